@@ -1,0 +1,122 @@
+#include "DataModule.h"
+#include "Clock.h"
+#include "FormInput.h"
+#include "FormLogon.h"
+#include "IniFile.h"
+#include <QLocale>
+
+namespace ktv {
+
+TDMod *DMod = nullptr;
+
+Dataset *TDMod::query(const char *name) { return new Dataset(this, QString::fromLatin1(name)); }
+
+StoredProc *TDMod::proc(const char *name, const char *procName)
+{
+    return new StoredProc(QSqlDatabase(), QString::fromLatin1(procName), this, QString::fromLatin1(name));
+}
+
+TDMod::TDMod(QObject *parent) : TDModCore(parent)
+{
+    setObjectName(QStringLiteral("DMod"));
+    if (!DMod) DMod = this;
+    setCoreDMod(this);
+    ADOQueryMenuType = query("ADOQueryMenuType");
+    ADOQueryMenu = query("ADOQueryMenu");
+    ADOQueryConsume = query("ADOQueryConsume");
+    ADOQueryAccountUnit = query("ADOQueryAccountUnit");
+    ADOQueryPayType = query("ADOQueryPayType");
+    ADOQueryMemberInfo = query("ADOQueryMemberInfo");
+    ADOQueryMemberCard = query("ADOQueryMemberCard");
+    ADOQueryMC_PlusMoneyHIS = query("ADOQueryMC_PlusMoneyHIS");
+    ADOQueryMC_ConsumeHIS = query("ADOQueryMC_ConsumeHIS");
+    ADOQueryMC_SellDetail = query("ADOQueryMC_SellDetail");
+    ADOQueryMC_MenuLib = query("ADOQueryMC_MenuLib");
+    ADOQueryMC_PosGetMenuHIS = query("ADOQueryMC_PosGetMenuHIS");
+    ADOQueryCancelOrderMenu = query("ADOQueryCancelOrderMenu");
+    ADOQueryRoomProperties = query("ADOQueryRoomProperties");
+    ADOQueryV_InstandPayConsume = query("ADOQueryV_InstandPayConsume");
+    ADOQueryPrintConsumeDetail = query("ADOQueryPrintConsumeDetail");
+    ADOQueryPrintConsume_LargessDetail = query("ADOQueryPrintConsume_LargessDetail");
+    ADOQueryPrintConsume_CancelDetail = query("ADOQueryPrintConsume_CancelDetail");
+    ADOQueryRoomDayReport = query("ADOQueryRoomDayReport");
+    ADOQueryTotalConsume = query("ADOQueryTotalConsume");
+
+    ADOStoredProcOpenRoom = proc("ADOStoredProcOpenRoom", "usp_OpenRoom");
+    ADOStoredProcSecondOpenRoom = proc("ADOStoredProcSecondOpenRoom", "usp_SecondOpenRoom");
+    ADOStoredProcCheckConsumeIsOutLimit = proc("ADOStoredProcCheckConsumeIsOutLimit", "Usp_CheckConsumeIsOutLimit");
+    ADOStoredProcAccountTotal = proc("ADOStoredProcAccountTotal", "usp_AccountTotal");
+    ADOStoredProcOrderDish = proc("ADOStoredProcOrderDish", "usp_OrderDish");
+    ADOStoredProcCommitOrderDish = proc("ADOStoredProcCommitOrderDish", "usp_CommitOrderDish");
+    ADOStoredProcCommitAccountUnit = proc("ADOStoredProcCommitAccountUnit", "usp_CommitAccountUnit");
+    ADOStoredProcModificationMenu = proc("ADOStoredProcModificationMenu", "usp_ModificationMenu");
+    ADOStoredProcCancelMenu = proc("ADOStoredProcCancelMenu", "usp_CancelMenu");
+    ADOStoredProcMenuSendBack = proc("ADOStoredProcMenuSendBack", "usp_MenuSendBack");
+    ADOStoredProcRoomPrice = proc("ADOStoredProcRoomPrice", "harnix_000118");
+    ADOStoredProc1MaxBackMenu = proc("ADOStoredProc1MaxBackMenu", "travok_getbackmenunum");
+    ADOStoredProcMemberCardSellDetail = proc("ADOStoredProcMemberCardSellDetail", "usp_MemberCardSellDetail");
+    ADOStoredProcMCPlusMoney = proc("ADOStoredProcMCPlusMoney", "usp_MC_PlusMoney");
+    ADOStoredProcMC_GetMenuFromLib = proc("ADOStoredProcMC_GetMenuFromLib", "usp_MC_GetMenuFromLib");
+    ADOStoredProcMC_CancelGetMenu = proc("ADOStoredProcMC_CancelGetMenu", "usp_MC_CancelGetMenu");
+    ADOStoredProcMC_CommitGetMenu = proc("ADOStoredProcMC_CommitGetMenu", "usp_MC_CommitGetMenu");
+    ADOStoredProcCreateInstantPayAccountUnit =
+        proc("ADOStoredProcCreateInstantPayAccountUnit", "usp_CreateInstantPayAccountUnit");
+    ADOStoredProcGetInstantPayMoney = proc("ADOStoredProcGetInstantPayMoney", "Harnix_000010");
+}
+
+void TDMod::ReadSettings()
+{
+    const IniFile srv(etcPath(QStringLiteral("DBConnSrv.ini")));
+    SQLServerName = srv.readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"), QStringLiteral("SQL"));
+
+    const QString s = QStringLiteral("LocalRunCfg");
+    const IniFile local(etcPath(QStringLiteral("Balance_Local.config")));
+    UseCancelMenu = local.readBool(s, QStringLiteral("UseCancelMenu"), false);
+    UseTimerRefresh = local.readInteger(s, QStringLiteral("UseTimerRefresh"), 0) != 0;
+    TimerRefreshInterval = local.readInteger(s, QStringLiteral("TimerRefreshInterval"), 60000);
+    UseViewPlace = local.readBool(s, QStringLiteral("UseViewPlace"), false);
+    ViewPlace = local.readString(s, QStringLiteral("ViewPlace"), QString());
+    InstantRoomOrderMode = local.readInteger(s, QStringLiteral("InstantRoomOrderMode"), 0);
+
+    const IniFile device(etcPath(QStringLiteral("Device.config")));
+    UseICCardDrv = device.readBool(s, QStringLiteral("UseICCardDrv"), false);
+    CardType = device.readInteger(s, QStringLiteral("CardType"), 0);
+    ICDrvPort = device.readInteger(s, QStringLiteral("ICDrvPort"), 0);
+    ICDrvBaud = device.readInteger(s, QStringLiteral("ICDrvBaud"), 9600);
+    UseSCCardDrv = device.readBool(s, QStringLiteral("UseSCCardDrv"), false);
+    SCDrvPort = device.readInteger(s, QStringLiteral("SCDrvPort"), 0);
+}
+
+std::optional<int> TDMod::DataModuleCreate()
+{
+    ReadSettings();
+
+    if (!ConnectDatabase()) {
+        dlg::showMessage(nullptr,
+                         QStringLiteral("数据库连接失败，请确认数据库服务器的IP地址或机器名是否正确；"
+                                        "或者本机有访问数据库服务器的权限？？？"),
+                         QStringLiteral("数据库连接失败"), MsgIcon::Error);
+        TfrmInput box;
+        box.setWindowTitle(QStringLiteral("请输入数据库服务器IP地址或机器名"));
+        box.Label->setText(QStringLiteral("数据库服务器IP地址或机器名:"));
+        box.setTextMode();
+        box.Edit->setEditText(QString());
+        if (dlg::showModal(&box) == mrOk)
+            IniFile(etcPath(QStringLiteral("DBConnSrv.ini")))
+                .writeString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"), box.text());
+        return 0;
+    }
+
+    {
+        TfrmLogon logon(nullptr, 0, this);
+        if (dlg::showModal(&logon) == mrCancel) return -1;
+    }
+
+    const QDateTime now = Clock::now();
+    WriteOperateLog(QStringLiteral("收银登陆"),
+                    QStringLiteral("登陆时间：") + QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                        + now.time().toString(QStringLiteral("HH:mm:ss")));
+    return std::nullopt;
+}
+
+} // namespace ktv

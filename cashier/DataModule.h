@@ -1,0 +1,69 @@
+#pragma once
+// TDMod: the cashier program's data module. Reads the local settings,
+// opens the connection through the agent, logs the cashier in, and holds
+// the shared datasets and procedures every cashier window works through.
+#include "DModCore.h"
+#include <optional>
+
+namespace ktv {
+
+class TDMod : public TDModCore {
+    Q_OBJECT
+public:
+    explicit TDMod(QObject *parent = nullptr);
+
+    // Start-up steps 3 to 10. Returns the exit code when the program must
+    // end (connection failed: 0; logon cancelled: -1), nothing to go on.
+    std::optional<int> DataModuleCreate();
+    void ReadSettings();
+
+    // Current room (filled by the room operations and the room board).
+    QString CurRoomName, CurRoomCode, CurAccountNo;
+    bool CurIsInstantPay = false;
+    int CurRoomState = 0;
+
+    // Cashier rights (read by the main window after logon).
+    bool RightOpenRoom = false, RightSecondOpen = false, RightMoveRoom = false, RightModifyItem = false,
+         RightModifyBill = false, RightVoidBill = false, RightPatchBill = false, RightOrder = false,
+         RightMember = false, RightCardTopUp = false;
+
+    QString LocalMacAddr;
+    QString SQLServerName;
+
+    // Local settings, named after their keys.
+    bool UseCancelMenu = false;
+    bool UseTimerRefresh = false;
+    int TimerRefreshInterval = 60000;
+    bool UseViewPlace = false;
+    QString ViewPlace;
+    int InstantRoomOrderMode = 0;
+    bool UseICCardDrv = false;
+    int CardType = 0;
+    int ICDrvPort = 0;
+    int ICDrvBaud = 9600;
+    bool UseSCCardDrv = false;
+    int SCDrvPort = 0;
+
+    // Shared datasets and procedures, by component name.
+    Dataset *ADOQueryMenuType, *ADOQueryMenu, *ADOQueryConsume, *ADOQueryAccountUnit, *ADOQueryPayType,
+        *ADOQueryMemberInfo, *ADOQueryMemberCard, *ADOQueryMC_PlusMoneyHIS, *ADOQueryMC_ConsumeHIS,
+        *ADOQueryMC_SellDetail, *ADOQueryMC_MenuLib, *ADOQueryMC_PosGetMenuHIS, *ADOQueryCancelOrderMenu,
+        *ADOQueryRoomProperties, *ADOQueryV_InstandPayConsume, *ADOQueryPrintConsumeDetail,
+        *ADOQueryPrintConsume_LargessDetail, *ADOQueryPrintConsume_CancelDetail, *ADOQueryRoomDayReport,
+        *ADOQueryTotalConsume;
+    StoredProc *ADOStoredProcOpenRoom, *ADOStoredProcSecondOpenRoom, *ADOStoredProcCheckConsumeIsOutLimit,
+        *ADOStoredProcAccountTotal, *ADOStoredProcOrderDish, *ADOStoredProcCommitOrderDish,
+        *ADOStoredProcCommitAccountUnit, *ADOStoredProcModificationMenu, *ADOStoredProcCancelMenu,
+        *ADOStoredProcMenuSendBack, *ADOStoredProcRoomPrice, *ADOStoredProc1MaxBackMenu,
+        *ADOStoredProcMemberCardSellDetail, *ADOStoredProcMCPlusMoney, *ADOStoredProcMC_GetMenuFromLib,
+        *ADOStoredProcMC_CancelGetMenu, *ADOStoredProcMC_CommitGetMenu,
+        *ADOStoredProcCreateInstantPayAccountUnit, *ADOStoredProcGetInstantPayMoney;
+
+private:
+    Dataset *query(const char *name);
+    StoredProc *proc(const char *name, const char *procName);
+};
+
+extern TDMod *DMod;
+
+} // namespace ktv

@@ -1,0 +1,21 @@
+// Account: the cashier program.
+#include "Application.h"
+#include "DataModule.h"
+#include "FormMain.h"
+#include "Schema.h"
+
+int main(int argc, char **argv)
+{
+    ktv::Application app(argc, argv, QStringLiteral("Travok娱乐管理"));
+    ktv::registerAllProcedures();
+    try {
+        ktv::TDMod dmod;
+        if (const std::optional<int> rc = dmod.DataModuleCreate()) return *rc;
+        ktv::TfrmMain main;
+        main.show();
+        return app.exec();
+    } catch (...) {
+        ktv::Application::showException(std::current_exception());
+        return 0;
+    }
+}

@@ -1,0 +1,14 @@
+#include "Schema.h"
+#include "procs/Procs.h"
+
+namespace ktv {
+
+void registerAllProcedures()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    procs::registerCoreProcedures();
+}
+
+} // namespace ktv

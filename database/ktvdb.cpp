@@ -1,0 +1,127 @@
+// Installation tool for the venue database.
+//   ktvdb create [--demo] [--force]    create the database the programs use
+//   ktvdb set-password TABLE CODE      reads the new password from standard input
+//   ktvdb check                        exits 0 when the programs can connect
+// The database is the one the connection agent opens (etc/Ambrel.ini and
+// the KTV_DB_* environment); an SQLite file is created when missing.
+#include "IniFile.h"
+#include "Password.h"
+#include "Schema.h"
+#include "Dataset.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QLibrary>
+#include <QSqlDatabase>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace ktv;
+
+namespace {
+QTextStream err(stderr);
+
+QString setting(const IniFile &ini, const char *key, const char *env, const QString &def = QString())
+{
+    const QByteArray e = qgetenv(env);
+    if (!e.isEmpty()) return QString::fromUtf8(e);
+    return ini.readString(QStringLiteral("Connection"), QString::fromLatin1(key), def);
+}
+
+// Opens (creating an SQLite file if needed) the database the agent would open.
+bool openForCreate(QSqlDatabase &db)
+{
+    const IniFile ini(etcPath(QStringLiteral("Ambrel.ini")));
+    const QString engine = setting(ini, "Engine", "KTV_DB_ENGINE", QStringLiteral("sqlite")).toLower();
+    if (engine.startsWith(QLatin1String("postgres"))) {
+        const IniFile srv(etcPath(QStringLiteral("DBConnSrv.ini")));
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("ktvdb"));
+        db.setHostName(setting(ini, "Host", "KTV_DB_HOST",
+                               srv.readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"),
+                                              QStringLiteral("SQL"))));
+        db.setPort(setting(ini, "Port", "KTV_DB_PORT", QStringLiteral("5432")).toInt());
+        db.setDatabaseName(setting(ini, "Database", "KTV_DB_NAME", QStringLiteral("venue")));
+        db.setUserName(setting(ini, "User", "KTV_DB_USER"));
+        db.setPassword(setting(ini, "Password", "KTV_DB_PASSWORD"));
+    } else {
+        QString file = setting(ini, "DatabaseFile", "KTV_DB_FILE", QStringLiteral("data/venue.db"));
+        if (QFileInfo(file).isRelative()) file = programDir() + QLatin1Char('/') + file;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ktvdb"));
+        db.setDatabaseName(file);
+    }
+    if (!db.open()) {
+        err << "cannot open the database: " << db.lastError().text() << "\n";
+        return false;
+    }
+    prepareConnection(db);
+    return true;
+}
+
+QString stationName()
+{
+    const QByteArray e = qgetenv("KTV_STATION_NAME");
+    if (!e.isEmpty()) return QString::fromUtf8(e);
+    return QHostInfo::localHostName().section(QLatin1Char('.'), 0, 0);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        err << "usage: ktvdb create [--demo] [--force] | set-password TABLE CODE | check\n";
+        return 2;
+    }
+    try {
+        QSqlDatabase db;
+        if (!openForCreate(db)) return 1;
+        const QString cmd = args[0];
+        if (cmd == QLatin1String("check")) {
+            return schema::exists(db) ? 0 : 1;
+        }
+        if (cmd == QLatin1String("create")) {
+            if (schema::exists(db)) {
+                if (!args.contains(QLatin1String("--force"))) {
+                    err << "the database already exists\n";
+                    return 0;
+                }
+            } else {
+                schema::create(db);
+            }
+            if (args.contains(QLatin1String("--demo"))) {
+                const QString pw = qEnvironmentVariable("KTV_DEMO_PASSWORD", QStringLiteral("1234"));
+                schema::loadDemoData(db, pw, stationName(), qEnvironmentVariableIntValue("KTV_STATION_PORT") > 0
+                                                                ? qEnvironmentVariableIntValue("KTV_STATION_PORT")
+                                                                : 8001);
+            }
+            return 0;
+        }
+        if (cmd == QLatin1String("set-password") && args.size() == 3) {
+            if (!schema::operatorTables().contains(args[1], Qt::CaseInsensitive)) {
+                err << "unknown operator table\n";
+                return 2;
+            }
+            QTextStream in(stdin);
+            const QString pw = in.readLine();
+            if (pw.isEmpty()) {
+                err << "an empty password is refused\n";
+                return 2;
+            }
+            const int n = execSql(db, QStringLiteral("UPDATE %1 SET 密码 = :p WHERE 员工代码 = :c").arg(args[1]),
+                                  {{QStringLiteral("p"), hashPassword(pw)}, {QStringLiteral("c"), args[2]}});
+            if (n != 1) {
+                err << "no such operator\n";
+                return 1;
+            }
+            return 0;
+        }
+        err << "unknown command\n";
+        return 2;
+    } catch (const DbError &e) {
+        err << e.message() << "\n";
+        return 1;
+    }
+}

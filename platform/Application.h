@@ -1,0 +1,22 @@
+#pragma once
+// The application object of every program: sets the fonts and shows an
+// exception that reaches the event loop instead of ending the program.
+#include <QApplication>
+
+namespace ktv {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int &argc, char **argv, const QString &programName);
+    bool notify(QObject *receiver, QEvent *event) override;
+    // The standard exception display (also used by the program entries).
+    static void showException(const std::exception_ptr &e);
+    static QString exceptionTitle;
+};
+
+// The CJK-capable font families in order of preference.
+QStringList cjkFontFamilies();
+QFont uiFont(int pointSize = 10, bool bold = false);
+
+} // namespace ktv

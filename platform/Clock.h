@@ -1,0 +1,20 @@
+#pragma once
+// The one source of "now", so business dates, timers and stamps can be
+// tested at fixed instants.
+#include <QDateTime>
+
+namespace ktv::Clock {
+
+QDateTime now();
+void setFixed(const QDateTime &t);   // tests: time stands still at t
+void advance(qint64 seconds);        // tests: move the fixed time on
+void useSystem();
+bool isFixed();
+
+// Texts in the stored formats.
+inline QString stamp(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+inline QString nowStamp() { return stamp(now()); }
+inline QString today() { return now().date().toString(QStringLiteral("yyyy-MM-dd")); }
+inline QString timeText() { return now().time().toString(QStringLiteral("HH:mm:ss")); }
+
+} // namespace ktv::Clock

@@ -1,0 +1,444 @@
+#include "Dataset.h"
+#include "Db.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace ktv {
+
+namespace {
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString ident(const QString &name)
+{
+    // Names are written unquoted; only the few with '/' need quotes.
+    if (name.contains(QLatin1Char('/')))
+        return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return name;
+}
+
+void bindAll(QSqlQuery &q, const QVariantMap &named, const QVariantList &positional)
+{
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    for (const QVariant &v : positional)
+        q.addBindValue(v);
+}
+
+QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
+                   const QVariantList &positional)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql))
+        throwSqlError(q.lastError(), sql);
+    bindAll(q, named, positional);
+    if (!q.exec())
+        throwSqlError(q.lastError(), sql);
+    return q;
+}
+} // namespace
+
+// ---- Field
+
+QVariant Field::value() const { return m_ds->currentValue(m_index); }
+bool Field::isNull() const { const QVariant v = value(); return !v.isValid() || v.isNull(); }
+QString Field::asString() const { return isNull() ? QString() : value().toString(); }
+QString Field::name() const { return m_ds->m_fields.value(m_index); }
+
+qint64 Field::asInt64() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull()) return 0;
+    bool ok = false;
+    const qint64 i = v.toLongLong(&ok);
+    if (ok) return i;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? qint64(d) : 0;
+}
+
+int Field::asInt() const { return int(asInt64()); }
+
+double Field::asDouble() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull()) return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : v.toString().trimmed().toDouble();
+}
+
+bool Field::asBool() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    return asDouble() != 0.0;
+}
+
+Money Field::asMoney() const { return Money::fromVariant(value()); }
+
+// ---- Dataset
+
+Dataset::Dataset(QObject *parent, const QString &objectName) : QObject(parent)
+{
+    setObjectName(objectName);
+}
+
+Dataset::Dataset(const QSqlDatabase &db, QObject *parent, const QString &objectName)
+    : QObject(parent), m_db(db)
+{
+    setObjectName(objectName);
+}
+
+void Dataset::setSql(const QString &sql)
+{
+    close();
+    m_sql = sql;
+    clearParams();
+}
+
+void Dataset::bind(const QString &name, const QVariant &value)
+{
+    m_named.insert(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+}
+
+void Dataset::bindValues(const QVariantList &values) { m_positional = values; }
+
+void Dataset::clearParams()
+{
+    m_named.clear();
+    m_positional.clear();
+}
+
+int Dataset::open()
+{
+    close();
+    QSqlQuery q = runQuery(m_db, m_sql, m_named, m_positional);
+    const QSqlRecord rec = q.record();
+    m_fields.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        m_fields << rec.fieldName(i);
+    const int n = int(m_fields.size());
+    while (q.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i);
+        m_rows.push_back(std::move(row));
+    }
+    q.finish();
+    m_state = Browse;
+    m_row = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    if (afterOpen) afterOpen(*this);
+    emit opened();
+    fire();
+    return recordCount();
+}
+
+int Dataset::execSql()
+{
+    close();
+    QSqlQuery q = runQuery(m_db, m_sql, m_named, m_positional);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+void Dataset::close()
+{
+    const bool was = m_state != Inactive;
+    m_state = Inactive;
+    m_rows.clear();
+    m_fields.clear();
+    m_row = -1;
+    m_eof = m_bof = true;
+    m_editBuffer.clear();
+    if (was) emit closed();
+}
+
+void Dataset::setData(const QStringList &fields, const QVector<QVector<QVariant>> &rows)
+{
+    close();
+    m_fields = fields;
+    m_rows = rows;
+    m_state = Browse;
+    m_row = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    if (afterOpen) afterOpen(*this);
+    emit opened();
+    fire();
+}
+
+int Dataset::requery()
+{
+    const int keep = recNo();
+    disableControls();
+    open();
+    if (keep >= 1 && keep <= recordCount()) m_row = keep - 1;
+    enableControls();
+    return recordCount();
+}
+
+void Dataset::fire()
+{
+    if (m_controlsDisabled) return;
+    if (afterScroll) afterScroll(*this);
+    emit scrolled();
+}
+
+void Dataset::enableControls()
+{
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0)
+        fire();
+}
+
+void Dataset::setRow(int row)
+{
+    if (m_state == Edit || m_state == Insert) post();
+    m_row = row;
+    fire();
+}
+
+void Dataset::first()
+{
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    if (!m_rows.isEmpty()) setRow(0);
+}
+
+void Dataset::last()
+{
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    if (!m_rows.isEmpty()) setRow(int(m_rows.size()) - 1);
+}
+
+void Dataset::next()
+{
+    if (m_row + 1 < m_rows.size()) {
+        m_bof = false;
+        setRow(m_row + 1);
+    } else {
+        if (m_state == Edit || m_state == Insert) post();
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    if (m_row > 0) {
+        m_eof = false;
+        setRow(m_row - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    if (recNo < 1 || recNo > m_rows.size()) return;
+    m_eof = m_bof = false;
+    setRow(recNo - 1);
+}
+
+bool Dataset::locate(const QString &fieldName, const QVariant &value, bool caseInsensitive)
+{
+    const int c = fieldIndex(fieldName);
+    if (c < 0) return false;
+    const QString want = value.toString().trimmed();
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QString have = m_rows[r][c].toString().trimmed();
+        if (have.compare(want, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
+            m_eof = m_bof = false;
+            setRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (sameName(m_fields[i], name)) return i;
+    return -1;
+}
+
+Field Dataset::field(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(objectName(), name));
+    return Field(this, i);
+}
+
+QVariant Dataset::currentValue(int index) const
+{
+    if ((m_state == Edit || m_state == Insert) && index < m_editBuffer.size())
+        return m_editBuffer[index];
+    if (m_row < 0 || m_row >= m_rows.size() || index < 0 || index >= m_fields.size())
+        return QVariant();
+    return m_rows[m_row][index];
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size()) return QVariant();
+    return m_rows[row][column];
+}
+
+QVariant Dataset::valueAt(int row, const QString &name) const { return valueAt(row, fieldIndex(name)); }
+
+void Dataset::setUpdateTable(const QString &table, const QStringList &keyFields)
+{
+    m_table = table;
+    m_keys = keyFields;
+}
+
+void Dataset::edit()
+{
+    if (m_state == Edit || m_state == Insert) return;
+    if (m_row < 0) throw DbError(QStringLiteral("%1: 没有可编辑的记录").arg(objectName()));
+    m_editBuffer = m_rows[m_row];
+    m_editChanged = QVector<bool>(m_fields.size(), false);
+    m_state = Edit;
+}
+
+void Dataset::append()
+{
+    if (m_state == Edit || m_state == Insert) post();
+    if (m_state == Inactive) throw DbError(QStringLiteral("%1: 数据集未打开").arg(objectName()));
+    m_editBuffer = QVector<QVariant>(m_fields.size());
+    m_editChanged = QVector<bool>(m_fields.size(), false);
+    m_rowBeforeInsert = m_row;
+    m_state = Insert;
+}
+
+void Dataset::setValue(const QString &name, const QVariant &value)
+{
+    if (m_state != Edit && m_state != Insert) edit();
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(objectName(), name));
+    m_editBuffer[i] = value;
+    m_editChanged[i] = true;
+    if (onFieldChange) onFieldChange(*this, m_fields[i]);
+}
+
+void Dataset::post()
+{
+    if (m_state != Edit && m_state != Insert) return;
+    if (m_table.isEmpty()) throw DbError(QStringLiteral("%1: 数据集不可更新").arg(objectName()));
+    if (beforePost) beforePost(*this);
+    QVariantMap params;
+    QStringList cols, vals, sets, where;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_editChanged[i]) continue;
+        const QString p = QStringLiteral(":v%1").arg(i);
+        params.insert(p, m_editBuffer[i]);
+        cols << ident(m_fields[i]);
+        vals << p;
+        sets << ident(m_fields[i]) + QLatin1String(" = ") + p;
+    }
+    QString sql;
+    if (m_state == Edit) {
+        if (sets.isEmpty()) { m_state = Browse; m_editBuffer.clear(); return; }
+        for (int k = 0; k < m_keys.size(); ++k) {
+            const int i = fieldIndex(m_keys[k]);
+            const QString p = QStringLiteral(":k%1").arg(k);
+            params.insert(p, m_rows[m_row][i]);
+            where << ident(m_keys[k]) + QLatin1String(" = ") + p;
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING *")
+                  .arg(m_table, sets.join(QLatin1String(", ")), where.join(QLatin1String(" AND ")));
+    } else {
+        sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(m_table)
+                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
+                                   .arg(m_table, cols.join(QLatin1String(", ")), vals.join(QLatin1String(", ")));
+    }
+    QSqlQuery q = runQuery(m_db, sql, params, {});
+    QVector<QVariant> row = m_editBuffer;
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c) {
+            const int i = fieldIndex(rec.fieldName(c));
+            if (i >= 0) row[i] = q.value(c);
+        }
+    }
+    q.finish();
+    if (m_state == Edit) {
+        m_rows[m_row] = row;
+        m_state = Browse;
+        m_editBuffer.clear();
+        emit rowChanged(m_row);
+    } else {
+        m_rows.push_back(row);
+        m_row = int(m_rows.size()) - 1;
+        m_state = Browse;
+        m_editBuffer.clear();
+        m_eof = false;
+        emit rowInserted(m_row);
+        fire();
+    }
+}
+
+void Dataset::cancel()
+{
+    if (m_state == Insert) m_row = m_rowBeforeInsert;
+    if (m_state == Edit || m_state == Insert) {
+        m_state = Browse;
+        m_editBuffer.clear();
+        fire();
+    }
+}
+
+void Dataset::deleteRecord()
+{
+    if (m_state == Insert) { cancel(); return; }
+    if (m_row < 0) return;
+    if (m_table.isEmpty()) throw DbError(QStringLiteral("%1: 数据集不可更新").arg(objectName()));
+    m_state = Browse;
+    QVariantMap params;
+    QStringList where;
+    for (int k = 0; k < m_keys.size(); ++k) {
+        const QString p = QStringLiteral(":k%1").arg(k);
+        params.insert(p, m_rows[m_row][fieldIndex(m_keys[k])]);
+        where << ident(m_keys[k]) + QLatin1String(" = ") + p;
+    }
+    runQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QLatin1String(" AND "))),
+             params, {}).finish();
+    const int removed = m_row;
+    m_rows.removeAt(m_row);
+    emit rowRemoved(removed);
+    if (m_row >= m_rows.size()) m_row = int(m_rows.size()) - 1;
+    m_eof = m_rows.isEmpty();
+    fire();
+}
+
+int execSql(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
+{
+    QVariantMap named;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        named.insert(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+    QSqlQuery q = runQuery(db, sql, named, {});
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
+{
+    QVariantMap named;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        named.insert(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+    QSqlQuery q = runQuery(db, sql, named, {});
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    q.finish();
+    return v;
+}
+
+} // namespace ktv

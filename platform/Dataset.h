@@ -1,0 +1,155 @@
+#pragma once
+// The dataset the programs work through: SQL text with bound parameters,
+// open/exec, a client-side row buffer with a current record, navigation,
+// fields by name (ASCII case ignored, as PostgreSQL folds names), and
+// edit/insert/post/cancel against one table with before-post and
+// after-scroll hooks.
+#include "Money.h"
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace ktv {
+
+class Dataset;
+
+// A field of the current record.
+class Field {
+public:
+    Field(const Dataset *ds, int index) : m_ds(ds), m_index(index) {}
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;          // null -> ""
+    QString asTrimmed() const { return asString().trimmed(); }
+    int asInt() const;                 // null -> 0; numeric text truncated
+    qint64 asInt64() const;
+    double asDouble() const;
+    bool asBool() const;               // any non-zero number is true
+    Money asMoney() const;
+    QString name() const;
+private:
+    const Dataset *m_ds;
+    int m_index;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(QObject *parent = nullptr, const QString &objectName = QString());
+    Dataset(const QSqlDatabase &db, QObject *parent = nullptr, const QString &objectName = QString());
+
+    void setDatabase(const QSqlDatabase &db) { m_db = db; }
+    QSqlDatabase database() const { return m_db; }
+
+    // SQL text and parameters. Named (":code") or positional ("?").
+    void setSql(const QString &sql);
+    QString sql() const { return m_sql; }
+    void bind(const QString &name, const QVariant &value);
+    void bindValues(const QVariantList &values);     // positional, in order
+    void clearParams();
+    QVariantMap namedParams() const { return m_named; }
+    void setPrepared(bool p) { m_prepared = p; }
+    bool prepared() const { return m_prepared; }
+
+    // Opens the SELECT and buffers its rows; returns the record count.
+    int open();
+    // Executes a statement; returns the rows affected.
+    int execSql();
+    void close();
+    // Fills the buffer with rows made elsewhere (a procedure's result set).
+    void setData(const QStringList &fields, const QVector<QVector<QVariant>> &rows);
+    // Re-runs the same SELECT with the same parameters, keeping the record
+    // number where it still exists.
+    int requery();
+
+    bool isActive() const { return m_state != Inactive; }
+    State state() const { return m_state; }
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+
+    // Navigation over the buffer; the current record is 1-based as in recNo.
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recNo() const { return m_row + 1; }
+    void setRecNo(int recNo);
+    bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false);
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls();
+
+    // Fields of the current record.
+    int fieldCount() const { return int(m_fields.size()); }
+    QStringList fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &name) const;        // -1 when absent
+    Field field(const QString &name) const;           // throws when absent
+    Field field(int index) const { return Field(this, index); }
+    QVariant value(const QString &name) const { return field(name).value(); }
+    QVariant valueAt(int row, int column) const;
+    QVariant valueAt(int row, const QString &name) const;
+    const QVector<QVariant> &rowAt(int row) const { return m_rows.at(row); }
+
+    // Editing. The table and key fields name where post writes.
+    void setUpdateTable(const QString &table, const QStringList &keyFields);
+    QString updateTable() const { return m_table; }
+    void edit();
+    void append();
+    void setValue(const QString &name, const QVariant &value);
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool isModified() const { return m_state == Edit || m_state == Insert; }
+
+    // Hooks, run in the order the original component ran its events.
+    std::function<void(Dataset &)> beforePost;
+    std::function<void(Dataset &)> afterScroll;
+    std::function<void(Dataset &)> afterOpen;
+    // Called when a field of the record being edited changes.
+    std::function<void(Dataset &, const QString &field)> onFieldChange;
+
+signals:
+    void opened();
+    void closed();
+    void scrolled();
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+
+private:
+    friend class Field;
+    void setRow(int row);
+    void fire();
+    QVariant currentValue(int index) const;
+
+    QSqlDatabase m_db;
+    QString m_sql;
+    QVariantMap m_named;
+    QVariantList m_positional;
+    bool m_prepared = false;
+    State m_state = Inactive;
+    QStringList m_fields;
+    QVector<QVector<QVariant>> m_rows;
+    int m_row = -1;
+    bool m_eof = true, m_bof = true;
+    int m_controlsDisabled = 0;
+    QString m_table;
+    QStringList m_keys;
+    QVector<QVariant> m_editBuffer;
+    QVector<bool> m_editChanged;
+    int m_rowBeforeInsert = -1;
+};
+
+// Runs one statement with parameters; returns rows affected (exec) or
+// throws DbError. For statements whose results nobody browses.
+int execSql(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+// Runs a SELECT and returns the first column of its first row (invalid when none).
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+
+} // namespace ktv

@@ -1,0 +1,66 @@
+#include "DatasetModel.h"
+
+namespace ktv {
+
+DatasetModel::DatasetModel(Dataset *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
+{
+    connect(ds, &Dataset::opened, this, &DatasetModel::reset);
+    connect(ds, &Dataset::closed, this, &DatasetModel::reset);
+    connect(ds, &Dataset::rowChanged, this, [this](int r) {
+        emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    });
+    connect(ds, &Dataset::rowInserted, this, &DatasetModel::reset);
+    connect(ds, &Dataset::rowRemoved, this, &DatasetModel::reset);
+}
+
+void DatasetModel::setColumns(const QList<Column> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void DatasetModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_ds) return 0;
+    return m_columns.isEmpty() ? m_ds->fieldCount() : int(m_columns.size());
+}
+
+QString DatasetModel::fieldAt(int column) const
+{
+    if (!m_columns.isEmpty()) return m_columns.value(column).field;
+    return m_ds ? m_ds->fieldNames().value(column) : QString();
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!m_ds || !index.isValid()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QVariant v = m_ds->valueAt(index.row(), fieldAt(index.column()));
+        return v.isNull() ? QVariant(QString()) : v;
+    }
+    return {};
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+    if (!m_columns.isEmpty()) {
+        const Column c = m_columns.value(section);
+        return c.caption.isEmpty() ? c.field : c.caption;
+    }
+    return fieldAt(section);
+}
+
+} // namespace ktv

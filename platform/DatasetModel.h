@@ -1,0 +1,30 @@
+#pragma once
+// A table model over a Dataset for grids: one row per record, columns are
+// the dataset's fields (or a chosen list with captions).
+#include "Dataset.h"
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace ktv {
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column { QString field; QString caption; int width = 0; };
+    explicit DatasetModel(Dataset *ds, QObject *parent = nullptr);
+    void setColumns(const QList<Column> &columns);
+    Dataset *dataset() const { return m_ds; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    QString fieldAt(int column) const;
+
+private:
+    void reset();
+    QPointer<Dataset> m_ds;
+    QList<Column> m_columns;
+};
+
+} // namespace ktv

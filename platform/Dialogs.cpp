@@ -1,0 +1,106 @@
+#include "Dialogs.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ktv {
+
+KDialog::KDialog(QWidget *parent, Qt::WindowFlags f) : QDialog(parent, f) {}
+
+namespace dlg {
+
+namespace {
+Script *g_script = nullptr;
+
+QMessageBox::Icon toQt(MsgIcon i)
+{
+    switch (i) {
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Question: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+Script::Script() : m_previous(g_script) { g_script = this; }
+Script::~Script() { g_script = m_previous; }
+void Script::answerYes(int times) { for (int i = 0; i < times; ++i) m_answers << true; }
+void Script::answerNo(int times) { for (int i = 0; i < times; ++i) m_answers << false; }
+void Script::onModal(const ModalScript &fn) { m_modals << fn; }
+void Script::modalResult(int result) { m_modals << [result](QDialog *d) { d->done(result); }; }
+int Script::pendingAnswers() const { return int(m_answers.size()); }
+int Script::pendingModals() const { return int(m_modals.size()); }
+
+QStringList Script::messages() const
+{
+    QStringList out;
+    for (const Record &r : records)
+        if (r.kind != Record::Modal) out << r.text;
+    return out;
+}
+
+QString Script::lastMessage() const
+{
+    const QStringList m = messages();
+    return m.isEmpty() ? QString() : m.last();
+}
+
+void showMessage(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)
+{
+    if (g_script) {
+        g_script->records << Record{Record::Message, text, title, QString(), icon};
+        return;
+    }
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)
+{
+    if (g_script) {
+        g_script->records << Record{Record::Question, text, title, QString(), icon};
+        return g_script->m_answers.isEmpty() ? false : g_script->m_answers.takeFirst();
+    }
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+int showModal(QDialog *dialog)
+{
+    if (g_script) {
+        g_script->records << Record{Record::Modal, dialog->windowTitle(), QString(), dialog->objectName()};
+        int result = mrCancel;
+        bool finished = false;
+        const auto c = QObject::connect(dialog, &QDialog::finished, dialog, [&](int r) {
+            result = r;
+            finished = true;
+        });
+        if (!g_script->m_modals.isEmpty()) {
+            const ModalScript fn = g_script->m_modals.takeFirst();
+            dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
+            dialog->show();
+            fn(dialog);
+        }
+        QObject::disconnect(c);
+        if (!finished) {
+            dialog->done(mrCancel);
+            result = mrCancel;
+        }
+        dialog->hide();
+        return result == QDialog::Rejected ? int(mrCancel) : result;
+    }
+    const int r = dialog->exec();
+    return r == QDialog::Rejected ? int(mrCancel) : r;
+}
+
+void showModeless(QWidget *w)
+{
+    if (g_script) w->setAttribute(Qt::WA_DontShowOnScreen, true);
+    w->show();
+}
+
+} // namespace dlg
+} // namespace ktv

@@ -1,0 +1,71 @@
+#pragma once
+// The one seam through which every message box and modal window is shown.
+// In the programs they are real windows; in tests a script answers them and
+// may act on a dialog before it returns its modal result.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ktv {
+
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum class MsgIcon { None, Error, Warning, Information, Question };
+
+// A dialog whose closing without OK returns 2 (cancel) rather than Qt's 0.
+class KDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit KDialog(QWidget *parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
+    void reject() override { done(mrCancel); }
+    int modalResult() const { return result(); }
+    void setModalResult(int r) { done(r); }
+};
+
+namespace dlg {
+
+void showMessage(QWidget *parent, const QString &text, const QString &title, MsgIcon icon);
+bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question);
+// Shows the dialog modally and returns its modal result (1 OK, 2 cancel ...).
+int showModal(QDialog *dialog);
+// Shows a non-modal window (a please-wait window): never blocks.
+void showModeless(QWidget *w);
+
+// ---- test seam
+struct Record {
+    enum Kind { Message, Question, Modal } kind;
+    QString text, title, objectName;
+    MsgIcon icon = MsgIcon::None;
+};
+using ModalScript = std::function<void(QDialog *)>;
+
+class Script {
+public:
+    Script();           // installs itself; messages and modals are answered from it
+    ~Script();          // uninstalls
+    void answerYes(int times = 1);
+    void answerNo(int times = 1);
+    // Runs fn on the next modal dialog; the dialog's modal result is whatever
+    // fn set with done(); a dialog fn leaves open returns 2.
+    void onModal(const ModalScript &fn);
+    // Answers the next modal dialog with a result, without touching it.
+    void modalResult(int result);
+    QList<Record> records;
+    QStringList messages() const;       // texts of messages and questions in order
+    QString lastMessage() const;
+    int pendingAnswers() const;
+    int pendingModals() const;
+    void clear() { records.clear(); }
+private:
+    friend void dlg::showMessage(QWidget *, const QString &, const QString &, MsgIcon);
+    friend bool dlg::askYesNo(QWidget *, const QString &, const QString &, MsgIcon);
+    friend int dlg::showModal(QDialog *);
+    QList<bool> m_answers;
+    QList<ModalScript> m_modals;
+    Script *m_previous = nullptr;
+};
+
+} // namespace dlg
+} // namespace ktv

@@ -1,0 +1,17 @@
+#pragma once
+// GB2312/GBK byte codes, used only where bytes matter: pinyin initials,
+// field widths, ticket columns and card data. Text is UTF-8 everywhere else.
+#include <QByteArray>
+#include <QString>
+
+namespace ktv {
+
+// Characters with no GBK code become '?'.
+QByteArray toGb(const QString &text);
+QString fromGb(const QByteArray &bytes);
+// Width in GB2312 bytes: a Chinese character counts two.
+int gbWidth(const QString &text);
+// Pads or cuts text to exactly `width` GB bytes (never splitting a character).
+QString gbFit(const QString &text, int width, bool alignRight = false);
+
+} // namespace ktv

@@ -1,0 +1,30 @@
+#include "Library.h"
+#include "IniFile.h"
+#include <QFileInfo>
+
+namespace ktv {
+
+QString libraryPath(const QString &baseName)
+{
+    return QFileInfo(programDir() + QLatin1String("/lib") + baseName + QLatin1String(".so")).absoluteFilePath();
+}
+
+LibraryHandle::LibraryHandle(const QString &baseName)
+{
+    const QString path = libraryPath(baseName);
+    if (!QFileInfo::exists(path)) {
+        m_error = QStringLiteral("%1 not found").arg(path);
+        return;
+    }
+    m_lib.setFileName(path);
+    if (!m_lib.load()) m_error = m_lib.errorString();
+}
+
+LibraryHandle::~LibraryHandle() { unload(); }
+
+void LibraryHandle::unload()
+{
+    if (m_lib.isLoaded()) m_lib.unload();
+}
+
+} // namespace ktv

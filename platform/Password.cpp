@@ -1,0 +1,50 @@
+#include "Password.h"
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace ktv {
+
+int passwordIterations()
+{
+    bool ok = false;
+    const int env = qEnvironmentVariableIntValue("KTV_PBKDF2_ITERATIONS", &ok);
+    return ok && env > 0 ? env : 120000;
+}
+
+namespace {
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+}
+} // namespace
+
+QString hashPassword(const QString &password)
+{
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), 4);
+    const int it = passwordIterations();
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(it)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, it).toBase64()));
+}
+
+bool verifyPassword(const QString &password, const QString &stored)
+{
+    const QStringList parts = stored.trimmed().split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256")) return false;
+    bool ok = false;
+    const int it = parts[1].toInt(&ok);
+    if (!ok || it <= 0 || it > 10000000) return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray want = QByteArray::fromBase64(parts[3].toLatin1());
+    if (salt.isEmpty() || want.size() != 32) return false;
+    const QByteArray got = derive(password, salt, it);
+    unsigned char diff = 0;
+    for (int i = 0; i < want.size(); ++i)
+        diff |= static_cast<unsigned char>(got[i] ^ want[i]);
+    return diff == 0;
+}
+
+} // namespace ktv

@@ -1,0 +1,15 @@
+#pragma once
+// Operator passwords: a salted PBKDF2-SHA256 digest stored as one text
+// "pbkdf2-sha256$<iterations>$<salt b64>$<digest b64>". One function for
+// every program that sets or checks a password.
+#include <QString>
+
+namespace ktv {
+
+QString hashPassword(const QString &password);
+// False for an empty or malformed stored value ("no password set").
+bool verifyPassword(const QString &password, const QString &stored);
+// Iterations used for new digests (lower only in tests via KTV_PBKDF2_ITERATIONS).
+int passwordIterations();
+
+} // namespace ktv

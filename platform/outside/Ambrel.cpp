@@ -1,0 +1,91 @@
+// The connection agent: opens a program's database connection.
+//
+// The program names its connection; the agent registers it with the right
+// driver and opens it. Embedded SQLite is the default (one database file
+// for the whole installation); PostgreSQL when the settings name it.
+// Settings, later ones winning: etc/Ambrel.ini [Connection], then the
+// environment (KTV_DB_ENGINE, KTV_DB_FILE, KTV_DB_HOST, KTV_DB_PORT,
+// KTV_DB_NAME, KTV_DB_USER, KTV_DB_PASSWORD). The PostgreSQL host defaults
+// to SQLServerName of etc/DBConnSrv.ini, used only as a host name.
+// Credentials are never written to any log.
+#include "Db.h"
+#include "IniFile.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+QString setting(const ktv::IniFile &ini, const char *key, const char *env, const QString &def = QString())
+{
+    const QByteArray e = qgetenv(env);
+    if (!e.isEmpty()) return QString::fromUtf8(e);
+    return ini.readString(QStringLiteral("Connection"), QString::fromLatin1(key), def);
+}
+
+bool validHost(const QString &h)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._:\\-\\[\\]]{1,253}$"));
+    return re.match(h).hasMatch();
+}
+
+bool open(const QString &name)
+{
+    using namespace ktv;
+    const IniFile ini(etcPath(QStringLiteral("Ambrel.ini")));
+    const QString engine = setting(ini, "Engine", "KTV_DB_ENGINE", QStringLiteral("sqlite")).toLower();
+    if (QSqlDatabase::contains(name)) QSqlDatabase::removeDatabase(name);
+
+    if (engine == QLatin1String("postgres") || engine == QLatin1String("postgresql")) {
+        const IniFile srv(etcPath(QStringLiteral("DBConnSrv.ini")));
+        QString host = setting(ini, "Host", "KTV_DB_HOST",
+                               srv.readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"),
+                                              QStringLiteral("SQL")));
+        if (!validHost(host)) return false;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(host);
+        db.setPort(setting(ini, "Port", "KTV_DB_PORT", QStringLiteral("5432")).toInt());
+        db.setDatabaseName(setting(ini, "Database", "KTV_DB_NAME", QStringLiteral("venue")));
+        db.setUserName(setting(ini, "User", "KTV_DB_USER"));
+        db.setPassword(setting(ini, "Password", "KTV_DB_PASSWORD"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        if (!db.open()) return false;
+    } else {
+        QString file = setting(ini, "DatabaseFile", "KTV_DB_FILE", QStringLiteral("data/venue.db"));
+        if (QFileInfo(file).isRelative()) file = programDir() + QLatin1Char('/') + file;
+        // A missing file is a failed connection, never a new empty database.
+        if (!QFileInfo(file).isFile()) return false;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db.open()) return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    try {
+        prepareConnection(db);
+        // The venue database has its parameter row; anything else is not ours.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM T_经营参数"))) {
+            db.close();
+            return false;
+        }
+    } catch (...) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) bool ConnectionToSQLServer(const char *connectionName, int /*flag*/)
+{
+    if (!connectionName) return false;
+    try {
+        return open(QString::fromUtf8(connectionName));
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,144 @@
+#include "DModCore.h"
+#include "Db.h"
+#include "Gb2312.h"
+#include "Library.h"
+
+namespace ktv {
+
+namespace {
+TDModCore *g_dmod = nullptr;
+int g_connections = 0;
+
+struct InitialRange { int first, last; char initial; };
+// First-level GB2312 characters are ordered by pinyin; these ranges give
+// the initial. I, U and V have none; the gaps after S and X are deliberate.
+constexpr InitialRange kInitials[] = {
+    {0xB0A1, 0xB0C4, 'A'}, {0xB0C5, 0xB2C0, 'B'}, {0xB2C1, 0xB4ED, 'C'}, {0xB4EE, 0xB6E9, 'D'},
+    {0xB6EA, 0xB7A1, 'E'}, {0xB7A2, 0xB8C0, 'F'}, {0xB8C1, 0xB9FD, 'G'}, {0xB9FE, 0xBBF6, 'H'},
+    {0xBBF7, 0xBFA5, 'J'}, {0xBFA6, 0xC0AB, 'K'}, {0xC0AC, 0xC2E7, 'L'}, {0xC2E8, 0xC4C2, 'M'},
+    {0xC4C3, 0xC5B5, 'N'}, {0xC5B6, 0xC5BD, 'O'}, {0xC5BE, 0xC6D9, 'P'}, {0xC6DA, 0xC8BA, 'Q'},
+    {0xC8BB, 0xC8F5, 'R'}, {0xC8F6, 0xCBF0, 'S'}, {0xCBFA, 0xCDD9, 'T'}, {0xCDDA, 0xCEF3, 'W'},
+    {0xCEF4, 0xD188, 'X'}, {0xD1B9, 0xD4D0, 'Y'}, {0xD4D1, 0xD7F9, 'Z'},
+};
+} // namespace
+
+TDModCore *coreDMod() { return g_dmod; }
+void setCoreDMod(TDModCore *dm) { g_dmod = dm; }
+
+QChar pinyinInitialOfCode(int code)
+{
+    for (const InitialRange &r : kInitials)
+        if (code >= r.first && code <= r.last) return QLatin1Char(r.initial);
+    return QLatin1Char(' ');
+}
+
+TDModCore::TDModCore(QObject *parent) : QObject(parent)
+{
+    m_connName = QStringLiteral("ADOConnection%1").arg(++g_connections);
+    ADOQuery = new Dataset(this, QStringLiteral("ADOQuery"));
+    ADOQueryTemp = new Dataset(this, QStringLiteral("ADOQueryTemp"));
+    ADOStoredProcCreateSysOperateLog =
+        new StoredProc(QSqlDatabase(), QStringLiteral("usp_CreateSysOperateLog"), this,
+                       QStringLiteral("ADOStoredProcCreateSysOperateLog"));
+    if (!g_dmod) g_dmod = this;
+}
+
+TDModCore::~TDModCore()
+{
+    if (g_dmod == this) g_dmod = nullptr;
+    ADOConnection = QSqlDatabase();
+    for (Dataset *d : findChildren<Dataset *>()) d->setDatabase(QSqlDatabase());
+    for (StoredProc *p : findChildren<StoredProc *>()) p->setDatabase(QSqlDatabase());
+    if (QSqlDatabase::contains(m_connName)) QSqlDatabase::removeDatabase(m_connName);
+}
+
+void TDModCore::attachConnection(const QString &connectionName)
+{
+    ADOConnection = QSqlDatabase::database(connectionName, false);
+    for (Dataset *d : findChildren<Dataset *>()) d->setDatabase(ADOConnection);
+    for (StoredProc *p : findChildren<StoredProc *>()) p->setDatabase(ADOConnection);
+}
+
+bool TDModCore::ConnectDatabase()
+{
+    using AgentFn = bool (*)(const char *, int);
+    bool ok = false;
+    const QByteArray name = m_connName.toUtf8();
+    callLibrary<AgentFn>(QStringLiteral("Ambrel"), "ConnectionToSQLServer",
+                         [&](AgentFn fn) { ok = fn(name.constData(), 0); });
+    if (ok) attachConnection(m_connName);
+    return ok && ADOConnection.isOpen();
+}
+
+int TDModCore::RunQuery(Dataset *query, const QString &sql, const QVariantMap &params, bool open)
+{
+    query->close();
+    query->setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) query->bind(it.key(), it.value());
+    query->setPrepared(true);
+    return open ? query->open() : query->execSql();
+}
+
+int TDModCore::RunQuery(Dataset *query, const QString &sql, const QVariantList &params, bool open)
+{
+    query->close();
+    query->setSql(sql);
+    query->bindValues(params);
+    query->setPrepared(true);
+    return open ? query->open() : query->execSql();
+}
+
+QChar TDModCore::GetPinyinInitial(const QString &character)
+{
+    if (character.trimmed().isEmpty()) return QLatin1Char(' ');
+    const QByteArray b = toGb(character);
+    if (b.size() != 2) return QLatin1Char(' ');
+    return pinyinInitialOfCode(static_cast<unsigned char>(b[0]) * 256 + static_cast<unsigned char>(b[1]));
+}
+
+QString TDModCore::GetPinyinInitials(const QString &text)
+{
+    const QString t = text.trimmed();
+    QString out;
+    out.reserve(t.size());
+    for (int i = 0; i < t.size(); ++i) {
+        QString ch = t.mid(i, 1);
+        if (t[i].isHighSurrogate() && i + 1 < t.size()) ch = t.mid(i++, 2);
+        if (ch.size() == 1 && ch[0].unicode() < 0x80) {
+            out += ch;                      // a plain byte: copied unchanged
+            continue;
+        }
+        const QByteArray b = toGb(ch);
+        const bool doubleByte = b.size() == 2 && (b[0] & 0x80) && (b[1] & 0x80);
+        out += doubleByte ? GetPinyinInitial(ch) : QLatin1Char(' ');
+    }
+    return out;
+}
+
+QDate TDModCore::GetBusinessDate(const QDateTime &stamp)
+{
+    const QString hms = stamp.time().toString(QStringLiteral("HH:mm:ss"));
+    return hms > QLatin1String("12:00:00") ? stamp.date() : stamp.date().addDays(-1);
+}
+
+void TDModCore::WriteOperateLog(const QString &operType, const QString &operDesc)
+{
+    StoredProc *p = ADOStoredProcCreateSysOperateLog;
+    p->clearParams();
+    p->setParam(QStringLiteral("@UserName"), UserName);
+    p->setParam(QStringLiteral("@UserID"), UserID);
+    p->setParam(QStringLiteral("@OperType"), operType);
+    p->setParam(QStringLiteral("@OperDesc"), operDesc);
+    p->execProc();
+}
+
+qint64 TDModCore::GetNextOrderNo()
+{
+    // One statement raises and returns the counter, atomic against other stations.
+    const QVariant v = scalar(ADOConnection,
+                              QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
+    if (!v.isValid()) throw DbError(QStringLiteral("T_最大落单序号 没有记录"));
+    return v.toLongLong();
+}
+
+} // namespace ktv

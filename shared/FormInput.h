@@ -1,0 +1,61 @@
+#pragma once
+// TfrmInput: the input box for one count (with an up-down control and a
+// digit keypad) or one or two texts (reasons, names, passwords).
+#include "Dialogs.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace ktv {
+
+// Up-down control bound to an edit: the number in the edit is its position.
+class TUpDown : public QWidget {
+    Q_OBJECT
+public:
+    TUpDown(QComboBox *associate, QWidget *parent = nullptr);
+    int Min = 0;
+    int Max = 100;
+    int position() const;          // the edit's number, kept within Min..Max
+    void setPosition(int p);
+    void step(int delta);
+private:
+    QComboBox *m_edit;
+    mutable int m_last = 1;
+};
+
+class TfrmInput : public KDialog {
+    Q_OBJECT
+public:
+    explicit TfrmInput(QWidget *owner = nullptr);
+
+    QLabel *Label;
+    QComboBox *Edit;
+    TUpDown *UpDown;
+    QFrame *PanelNum;
+    QLabel *Label2;
+    QComboBox *Edit2;
+    QPushButton *BitBtn1;
+    QPushButton *BtnClear;
+    QPushButton *BitBtn2;
+    QList<QToolButton *> digitKeys;
+
+    // Modes the callers use.
+    void setTextMode();                       // hides the counter and the keypad
+    void setMasked(bool masked);              // '*' for each character, no list
+    void showSecond(const QString &prompt);   // the second value box
+    void setChoices(const QStringList &items);
+    void setMaxLength(int n);
+    QString text() const { return Edit->currentText(); }
+    QString text2() const { return Edit2->currentText(); }
+
+public slots:
+    void SpeedButton10Click();
+    void BtnClearClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+};
+
+} // namespace ktv

@@ -1,0 +1,64 @@
+#pragma once
+// TfrmLogon: the logon screen every client program shows before its main
+// window. Lists the enabled operators of the role's table, checks the
+// password digest and leaves the operator's code and name in the data
+// module; also changes an operator's password.
+#include "Dialogs.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace ktv {
+
+class TDModCore;
+
+// A picture label that reports clicks.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+};
+
+class TfrmLogon : public KDialog {
+    Q_OBJECT
+public:
+    explicit TfrmLogon(QWidget *owner, int role = 0, TDModCore *dm = nullptr);
+
+    int Role;
+    QLabel *Label3;
+    QList<QLabel *> moduleCaptions;       // Label21 ... Label27, Label29, Label2
+    QList<ClickLabel *> avatars;          // ImageUser, Image17 ... Image24
+    QComboBox *CBoxUserName;
+    QLineEdit *EditPassword;
+    QFrame *PanelKey;
+    QList<QToolButton *> digitKeys;       // SpeedButton2 ... SpeedButton11
+    QToolButton *SpeedButton12;
+    QPushButton *ImageOK;
+    QPushButton *ImageCancel;
+
+    QString table() const;
+
+public slots:
+    void FormCreate();
+    void CBoxUserNameChange();
+    void SpeedButton2Click();
+    void SpeedButton12Click();
+    void ImageOKClick();
+    void ImageCancelClick();
+    void Image19Click();
+
+private:
+    QWidget *keypadTarget() const;
+    TDModCore *m_dm;
+    QWidget *m_lastInput = nullptr;
+    bool eventFilter(QObject *o, QEvent *e) override;
+};
+
+} // namespace ktv

@@ -1,0 +1,55 @@
+#include "Operators.h"
+#include "Dataset.h"
+#include "Password.h"
+#include <QStringList>
+
+namespace ktv {
+
+QString logonRoleTable(int role)
+{
+    switch (role) {
+    case 0: case 4: case 6: return QStringLiteral("T_收银员");
+    case 1: return QStringLiteral("T_咨客员");
+    case 2: return QStringLiteral("T_出品员");
+    case 3: return QStringLiteral("E_人事管理员");
+    case 5: return QStringLiteral("T_后台查询员");
+    case 7: return QStringLiteral("T_系统管理员");
+    default: return QString();
+    }
+}
+
+namespace {
+bool knownTable(const QString &table)
+{
+    static const QStringList tables = {QStringLiteral("T_收银员"), QStringLiteral("T_咨客员"), QStringLiteral("T_出品员"),
+                                       QStringLiteral("E_人事管理员"), QStringLiteral("T_后台查询员"),
+                                       QStringLiteral("T_系统管理员"), QStringLiteral("T_点单员"),
+                                       QStringLiteral("T_高级经营权限人")};
+    return tables.contains(table, Qt::CaseInsensitive);
+}
+} // namespace
+
+bool checkOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code,
+                           const QString &password, QString *name)
+{
+    if (!knownTable(table) || code.trimmed().isEmpty()) return false;
+    // The manager table has no enabled flag; every operator table has one.
+    const bool hasEnabled = table.compare(QStringLiteral("T_高级经营权限人"), Qt::CaseInsensitive) != 0;
+    Dataset ds(db);
+    ds.setSql(QStringLiteral("SELECT 员工姓名, 密码 FROM %1 WHERE 员工代码 = :code%2")
+                  .arg(table, hasEnabled ? QStringLiteral(" AND 启用状态 = 1") : QString()));
+    ds.bind(QStringLiteral("code"), code.trimmed());
+    if (ds.open() == 0) return false;
+    if (!verifyPassword(password, ds.field(QStringLiteral("密码")).asString())) return false;
+    if (name) *name = ds.field(QStringLiteral("员工姓名")).asTrimmed();
+    return true;
+}
+
+int setOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code, const QString &newPassword)
+{
+    if (!knownTable(table) || newPassword.isEmpty()) return 0;
+    return execSql(db, QStringLiteral("UPDATE %1 SET 密码 = :p WHERE 员工代码 = :c").arg(table),
+                   {{QStringLiteral("p"), hashPassword(newPassword)}, {QStringLiteral("c"), code.trimmed()}});
+}
+
+} // namespace ktv

@@ -1,0 +1,22 @@
+#pragma once
+// Operator tables by logon role and the one password check and change
+// that every program uses (salted digests, never the typed text).
+#include <QSqlDatabase>
+#include <QString>
+
+namespace ktv {
+
+// The operator table of a logon role (0, 4, 6 cashier; 1 reception; 2
+// production; 3 personnel; 5 back office; 7 administrator); "" for others.
+QString logonRoleTable(int role);
+
+// Checks the password of an enabled operator. On success fills *name with
+// the operator's name from the row.
+bool checkOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code,
+                           const QString &password, QString *name = nullptr);
+// Stores the digest of a new password; refuses an empty one. Returns the
+// rows changed (0 or 1).
+int setOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code,
+                        const QString &newPassword);
+
+} // namespace ktv

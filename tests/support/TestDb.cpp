@@ -1,0 +1,155 @@
+#include "TestDb.h"
+#include "Dataset.h"
+#include "Schema.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+namespace ktv::test {
+
+namespace {
+std::atomic<int> g_counter{0};
+
+QString pg(const char *what, const char *def = "")
+{
+    const QByteArray v = qgetenv(QByteArray("KTV_TEST_PG_") + what);
+    return v.isEmpty() ? QString::fromLatin1(def) : QString::fromUtf8(v);
+}
+
+QSqlDatabase pgConnection(const QString &name, const QString &dbName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(pg("HOST", "127.0.0.1"));
+    db.setPort(pg("PORT", "5432").toInt());
+    db.setUserName(pg("USER", "postgres"));
+    db.setPassword(pg("PASSWORD"));
+    db.setDatabaseName(dbName);
+    return db;
+}
+} // namespace
+
+Engine engine()
+{
+    return qgetenv("KTV_TEST_ENGINE") == "postgres" ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+QString engineName() { return engine() == Engine::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+QString unavailableReason()
+{
+    if (engine() != Engine::PostgreSQL) return QString();
+    if (qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) return QStringLiteral("no PostgreSQL test server (KTV_TEST_PG_HOST)");
+    static QString reason = [] {
+        QSqlDatabase db = pgConnection(QStringLiteral("ktv_probe"), QStringLiteral("postgres"));
+        QString r;
+        if (!db.open()) r = QStringLiteral("PostgreSQL test server unreachable: ") + db.lastError().text();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("ktv_probe"));
+        return r;
+    }();
+    return reason;
+}
+
+QString binDir()
+{
+    const QByteArray b = qgetenv("KTV_BIN_DIR");
+    return b.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1String("/..") : QString::fromUtf8(b);
+}
+
+TestDatabase::TestDatabase(bool demo)
+{
+    const int n = ++g_counter;
+    m_conn = QStringLiteral("test_%1").arg(n);
+    if (engine() == Engine::PostgreSQL) {
+        m_dbName = QStringLiteral("ktvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
+        {
+            QSqlDatabase admin = pgConnection(QStringLiteral("ktv_admin"), QStringLiteral("postgres"));
+            if (!admin.open()) throwSqlError(admin.lastError(), QStringLiteral("open postgres"));
+            QSqlQuery q(admin);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_dbName));
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_dbName)))
+                throwSqlError(q.lastError(), QStringLiteral("create database"));
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ktv_admin"));
+    } else {
+        m_file = m_dir.path() + QLatin1String("/venue.db");
+    }
+    openConnection(m_conn);
+    QSqlDatabase d = db();
+    schema::create(d);
+    if (demo) schema::loadDemoData(d, QStringLiteral("1234"), QStringLiteral("teststation"), 8001);
+}
+
+void TestDatabase::openConnection(const QString &name) const
+{
+    QSqlDatabase d;
+    if (engine() == Engine::PostgreSQL) {
+        d = pgConnection(name, m_dbName);
+    } else {
+        d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        d.setDatabaseName(m_file);
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    }
+    if (!d.open()) throwSqlError(d.lastError(), QStringLiteral("open test database"));
+    prepareConnection(d);
+}
+
+QSqlDatabase TestDatabase::openAnother(const QString &name) const
+{
+    openConnection(name);
+    return QSqlDatabase::database(name, false);
+}
+
+void TestDatabase::applyEnvironment() const
+{
+    if (engine() == Engine::PostgreSQL) {
+        qputenv("KTV_DB_ENGINE", "postgres");
+        qputenv("KTV_DB_HOST", pg("HOST", "127.0.0.1").toUtf8());
+        qputenv("KTV_DB_PORT", pg("PORT", "5432").toUtf8());
+        qputenv("KTV_DB_USER", pg("USER", "postgres").toUtf8());
+        qputenv("KTV_DB_PASSWORD", pg("PASSWORD").toUtf8());
+        qputenv("KTV_DB_NAME", m_dbName.toUtf8());
+    } else {
+        qputenv("KTV_DB_ENGINE", "sqlite");
+        qputenv("KTV_DB_FILE", m_file.toUtf8());
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    const QStringList names = QSqlDatabase::connectionNames();
+    for (const QString &c : names) {
+        QSqlDatabase d = QSqlDatabase::database(c, false);
+        const bool ours = engine() == Engine::PostgreSQL ? d.databaseName() == m_dbName : d.databaseName() == m_file;
+        if (!ours) continue;
+        d.close();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(c);
+    }
+    if (engine() == Engine::PostgreSQL && !m_dbName.isEmpty()) {
+        {
+            QSqlDatabase admin = pgConnection(QStringLiteral("ktv_admin"), QStringLiteral("postgres"));
+            if (admin.open()) QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_dbName));
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ktv_admin"));
+    }
+}
+
+Installation::Installation(const QStringList &binaries)
+{
+    QDir().mkpath(m_dir.path() + QLatin1String("/etc"));
+    for (const QString &b : binaries) {
+        const QString src = binDir() + QLatin1Char('/') + b;
+        const QString dst = m_dir.path() + QLatin1Char('/') + b;
+        QFile::copy(src, dst);
+        QFile(dst).setPermissions(QFile(src).permissions());
+    }
+}
+
+} // namespace ktv::test
