@@ -28,6 +28,7 @@ Application::Application(int &argc, char **argv, const QString &programName) : Q
     setApplicationName(programName);
     exceptionTitle = programName;
     setFont(uiFont(10));
+    dlg::installScriptFromEnvironment();
 }
 
 void Application::showException(const std::exception_ptr &e)

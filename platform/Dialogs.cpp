@@ -1,5 +1,13 @@
 #include "Dialogs.h"
+#include <QAbstractButton>
+#include <cstdio>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -51,6 +59,8 @@ void showMessage(QWidget *parent, const QString &text, const QString &title, Msg
 {
     if (g_script) {
         g_script->records << Record{Record::Message, text, title, QString(), icon};
+        if (qEnvironmentVariableIsSet("KTV_DIALOG_SCRIPT"))
+            fprintf(stderr, "[message] %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
         return;
     }
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
@@ -100,6 +110,39 @@ void showModeless(QWidget *w)
 {
     if (g_script) w->setAttribute(Qt::WA_DontShowOnScreen, true);
     w->show();
+}
+
+void installScriptFromEnvironment()
+{
+    const QString path = qEnvironmentVariable("KTV_DIALOG_SCRIPT");
+    if (path.isEmpty() || g_script) return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    static Script script;   // lives as long as the program
+    const QJsonArray steps = QJsonDocument::fromJson(f.readAll()).array();
+    for (const QJsonValue &v : steps) {
+        const QJsonObject step = v.toObject();
+        if (step.contains(QLatin1String("answer"))) {
+            if (step.value(QLatin1String("answer")).toBool()) script.answerYes(); else script.answerNo();
+            continue;
+        }
+        script.onModal([step](QDialog *d) {
+            const QJsonObject set = step.value(QLatin1String("set")).toObject();
+            for (auto it = set.begin(); it != set.end(); ++it) {
+                QWidget *w = d->findChild<QWidget *>(it.key());
+                if (auto *le = qobject_cast<QLineEdit *>(w)) le->setText(it.value().toString());
+                else if (auto *cb = qobject_cast<QComboBox *>(w)) {
+                    if (cb->isEditable()) cb->setEditText(it.value().toString());
+                    else cb->setCurrentText(it.value().toString());
+                }
+            }
+            const QString click = step.value(QLatin1String("click")).toString();
+            if (!click.isEmpty())
+                if (auto *b = d->findChild<QAbstractButton *>(click)) b->click();
+            if (step.contains(QLatin1String("result")) && d->isVisible())
+                d->done(step.value(QLatin1String("result")).toInt());
+        });
+    }
 }
 
 } // namespace dlg

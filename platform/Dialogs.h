@@ -67,5 +67,14 @@ private:
     Script *m_previous = nullptr;
 };
 
+// Answers dialogs of a whole program from a JSON file named by the
+// environment variable KTV_DIALOG_SCRIPT, so tests can drive a real
+// process. Each element is a step:
+//   {"modal": "TfrmLogon", "set": {"EditPassword": "1234"}, "click": "ImageOK"}
+//   {"modal": "TfrmInput", "result": 2}
+//   {"answer": true}
+// Messages are written to standard error as "[message] title: text".
+void installScriptFromEnvironment();
+
 } // namespace dlg
 } // namespace ktv

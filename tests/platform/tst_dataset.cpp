@@ -1,0 +1,137 @@
+// The dataset and stored-procedure layer on both engines.
+#include "Dataset.h"
+#include "Db.h"
+#include "StoredProc.h"
+#include "TestDb.h"
+#include <QtTest>
+#include <memory>
+
+using namespace ktv;
+
+class TstDataset : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDatabase> tdb;
+    QSqlDatabase db;
+
+private slots:
+    void initTestCase()
+    {
+        KTV_REQUIRE_ENGINE();
+        tdb = std::make_unique<test::TestDatabase>();
+        db = tdb->db();
+        execSql(db, QStringLiteral("CREATE TABLE t_probe (ID %1, 名称 VARCHAR(10), 金额 NUMERIC(14,2), 启用状态 SMALLINT NOT NULL DEFAULT 0, RoomStateCount INTEGER)")
+                        .arg(identityColumnType(engineOf(db))));
+        // A procedure that inserts and then refuses when asked to.
+        ProcRegistry::add({QStringLiteral("usp_ProbeInsert"),
+                           {{QStringLiteral("@Name"), ParamType::Text, 4, ParamDir::Input},
+                            {QStringLiteral("@Refuse"), ParamType::Integer, 0, ParamDir::Input},
+                            {QStringLiteral("@Count"), ParamType::Integer, 0, ParamDir::Output}},
+                           [](ProcContext &c) {
+                               execSql(c.db, QStringLiteral("INSERT INTO t_probe (名称, 金额) VALUES (:n, 1.5)"),
+                                       {{QStringLiteral("n"), c.text(QStringLiteral("@Name"))}});
+                               c.setOut(QStringLiteral("@Count"), scalar(c.db, QStringLiteral("SELECT COUNT(*) FROM t_probe")));
+                               if (c.integer(QStringLiteral("@Refuse")))
+                                   return c.refuse(3, QStringLiteral("refused"));
+                               return 0;
+                           }});
+    }
+
+    void init() { if (db.isValid()) execSql(db, QStringLiteral("DELETE FROM t_probe")); }
+
+    void openEditAppendPost()
+    {
+        KTV_REQUIRE_ENGINE();
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT * FROM t_probe ORDER BY ID"));
+        ds.setUpdateTable(QStringLiteral("t_probe"), {QStringLiteral("ID")});
+        QCOMPARE(ds.open(), 0);
+        QVERIFY(ds.eof());
+        int posts = 0;
+        ds.beforePost = [&](Dataset &d) { ++posts; d.setValue(QStringLiteral("金额"), Money::fromString(QStringLiteral("0.10")).times(3).toVariant()); };
+        ds.append();
+        ds.setValue(QStringLiteral("名称"), QStringLiteral("可乐"));
+        ds.post();
+        QCOMPARE(posts, 1);
+        QCOMPARE(ds.recordCount(), 1);
+        // The row comes back as stored: identity and defaults filled in.
+        QVERIFY(ds.field(QStringLiteral("id")).asInt() > 0);
+        QCOMPARE(ds.field(QStringLiteral("启用状态")).asInt(), 0);
+        QCOMPARE(ds.field(QStringLiteral("金额")).asMoney().toString(), QStringLiteral("0.30"));
+        ds.edit();
+        ds.setValue(QStringLiteral("名称"), QStringLiteral("雪碧"));
+        ds.post();
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 名称 FROM t_probe")).toString(), QStringLiteral("雪碧"));
+        // ASCII names are found whatever case the engine returns.
+        QVERIFY(ds.fieldIndex(QStringLiteral("ROOMSTATECOUNT")) >= 0);
+        ds.deleteRecord();
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 0);
+    }
+
+    void parametersAreNeverSpliced()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString evil = QStringLiteral("x'); DELETE FROM t_probe; --");
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('keep')"));
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM t_probe WHERE 名称 = :n OR 名称 = :n"));
+        ds.bind(QStringLiteral("n"), evil);
+        ds.open();
+        QCOMPARE(ds.field(QStringLiteral("n")).asInt(), 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+    }
+
+    void procedureRefusalRollsBack()
+    {
+        KTV_REQUIRE_ENGINE();
+        StoredProc p(db, QStringLiteral("USP_PROBEINSERT"));
+        p.setParam(QStringLiteral("@Name"), QStringLiteral("abcdefgh"));
+        p.setParam(QStringLiteral("@Refuse"), 0);
+        QCOMPARE(p.execProc(), 0);
+        QCOMPARE(p.param(QStringLiteral("@Count")).toInt(), 1);
+        // Text parameters are cut to their declared width.
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 名称 FROM t_probe")).toString(), QStringLiteral("abcd"));
+
+        p.setParam(QStringLiteral("@Refuse"), 1);
+        QCOMPARE(p.execProc(), 3);
+        QCOMPARE(p.reason(), QStringLiteral("refused"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+    }
+
+    void procedureJoinsCallersTransaction()
+    {
+        KTV_REQUIRE_ENGINE();
+        // A refusal inside the caller's transaction undoes only the procedure.
+        runInTransaction(db, [&] {
+            execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('caller')"));
+            QCOMPARE(callProc(db, QStringLiteral("usp_ProbeInsert"), {{QStringLiteral("@Name"), QStringLiteral("p")}, {QStringLiteral("@Refuse"), 1}}), 3);
+        });
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+        // An exception undoes everything.
+        QVERIFY_THROWS_EXCEPTION(DbError, runInTransaction(db, [&] {
+            execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('lost')"));
+            execSql(db, QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+        }));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+    }
+
+    void serializationFailureIsRetried()
+    {
+        KTV_REQUIRE_ENGINE();
+        if (test::engine() != Engine::PostgreSQL) QSKIP("SQLite takes the write lock up front");
+        QSqlDatabase other = tdb->openAnother(QStringLiteral("other"));
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称, 金额) VALUES ('n', 0)"));
+        int attempts = 0;
+        runInTransaction(db, [&] {
+            ++attempts;
+            const int before = scalar(db, QStringLiteral("SELECT CAST(金额 AS INTEGER) FROM t_probe")).toInt();
+            if (attempts == 1) // another station commits a change to the row we read
+                execSql(other, QStringLiteral("UPDATE t_probe SET 金额 = 金额 + 1"));
+            execSql(db, QStringLiteral("UPDATE t_probe SET 金额 = :v"), {{QStringLiteral("v"), before + 10}});
+        });
+        QCOMPARE(attempts, 2);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT CAST(金额 AS INTEGER) FROM t_probe")).toInt(), 11);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDataset)
+#include "tst_dataset.moc"
