@@ -1,1 +1,80 @@
-int main() { return 0; }
+// Order numbers taken by 8 concurrent processes, through the data module's
+// GetNextOrderNo, against the bare UPDATE ... RETURNING loop.
+// Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
+#include "DModCore.h"
+#include "IniFile.h"
+#include "Schema.h"
+#include "TestDb.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <cstdio>
+
+using namespace ktv;
+
+namespace {
+constexpr int kProcesses = 8;
+constexpr int kPerProcess = 2000;
+
+int child(const QString &mode, int n, const QString &programDir)
+{
+    setProgramDirForTests(programDir);
+    TDModCore dm;
+    if (!dm.ConnectDatabase()) return 3;
+    if (mode == QLatin1String("ktv")) {
+        for (int i = 0; i < n; ++i) dm.GetNextOrderNo();
+    } else {
+        QSqlQuery q(dm.ADOConnection);
+        q.prepare(QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
+        for (int i = 0; i < n; ++i) {
+            if (!q.exec() || !q.next()) return 4;
+            q.finish();
+        }
+    }
+    return 0;
+}
+
+double run(const QString &mode, const QString &programDir)
+{
+    QList<QProcess *> procs;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kProcesses; ++i) {
+        auto *p = new QProcess;
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, QString::number(kPerProcess), programDir});
+        procs << p;
+    }
+    for (QProcess *p : procs) {
+        p->waitForFinished(-1);
+        if (p->exitCode() != 0) fprintf(stderr, "child failed: %d\n", p->exitCode());
+        delete p;
+    }
+    return kProcesses * kPerProcess / (t.nsecsElapsed() / 1e9);
+}
+
+void bench(const char *engine)
+{
+    test::TestDatabase tdb;
+    tdb.applyEnvironment();
+    test::Installation inst({QStringLiteral("libAmbrel.so")});
+    const double bare = run(QStringLiteral("bare"), inst.dir());
+    const double ktv = run(QStringLiteral("ktv"), inst.dir());
+    printf("order numbers, %d processes x %d, %-8s: GetNextOrderNo %8.0f/s, bare UPDATE RETURNING %8.0f/s, ratio %.2f\n",
+           kProcesses, kPerProcess, engine, ktv, bare, bare / ktv);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("--child")) return child(args[2], args[3].toInt(), args[4]);
+    qputenv("KTV_TEST_ENGINE", "sqlite");
+    bench("sqlite");
+    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
+        qputenv("KTV_TEST_ENGINE", "postgres");
+        bench("postgres");
+    }
+    return 0;
+}
