@@ -62,6 +62,15 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
     ADOStoredProcCreateInstantPayAccountUnit =
         proc("ADOStoredProcCreateInstantPayAccountUnit", "usp_CreateInstantPayAccountUnit");
     ADOStoredProcGetInstantPayMoney = proc("ADOStoredProcGetInstantPayMoney", "Harnix_000010");
+
+    ADOQueryConsume->setSql(QStringLiteral("SELECT * FROM T_消费明细库"));
+    ADOQueryConsume->setUpdateTable(QStringLiteral("T_消费明细库"), {QStringLiteral("ID")});
+    ADOQueryConsume->beforePost = [this](Dataset &ds) { ADOQueryConsumeBeforePost(ds); };
+    ADOQueryAccountUnit->setSql(QStringLiteral("SELECT * FROM T_帐单库"));
+    ADOQueryAccountUnit->setUpdateTable(QStringLiteral("T_帐单库"), {QStringLiteral("帐单号")});
+    ADOQueryPayType->setSql(QStringLiteral("SELECT * FROM T_帐单付款方式明细"));
+    ADOQueryPayType->setUpdateTable(QStringLiteral("T_帐单付款方式明细"), {QStringLiteral("ID")});
+    ADOQueryPayType->onFieldChange = [this](Dataset &ds, const QString &field) { DataSourcePayTypeDataChange(ds, field); };
 }
 
 void TDMod::ReadSettings()
@@ -116,6 +125,8 @@ std::optional<int> TDMod::DataModuleCreate()
     WriteOperateLog(QStringLiteral("收银登陆"),
                     QStringLiteral("登陆时间：") + QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                         + now.time().toString(QStringLiteral("HH:mm:ss")));
+    LoadSysOptions(SysOpt);
+    LocalMacAddr = GetLocalMacAddress();
     return std::nullopt;
 }
 

@@ -17,10 +17,21 @@ public:
     std::optional<int> DataModuleCreate();
     void ReadSettings();
 
-    // Current room (filled by the room operations and the room board).
-    QString CurRoomName, CurRoomCode, CurAccountNo;
-    bool CurIsInstantPay = false;
-    int CurRoomState = 0;
+    // ---- room operations (refusals tell the operator and return 0)
+    int SetRoomState(const QString &roomCode, int newState);   // rows changed
+    int CheckRoomCanOperate(bool items, const QString &roomCode);
+    int OpenRoom(const QString &roomCode);
+    int SecondOpenRoom(const QString &roomCode);
+    int SetRoomFree(const QString &roomCode);
+    int SetRoomRepair(const QString &roomCode);
+    virtual int MoveRoom(const QString &roomName, const QString &roomCode);
+    virtual int MoveRoom(const QString &roomName, const QString &roomCode, const QString &, const QString &, int);
+    int OrderDish(const QString &accountNo, const QString &roomCode, bool instantPay, const QString &roomName);
+    int PatchBill(const QString &accountNo, const QString &roomName, const QString &roomCode);
+
+    // ---- dataset events
+    void ADOQueryConsumeBeforePost(Dataset &ds);
+    void DataSourcePayTypeDataChange(Dataset &ds, const QString &field);
 
     // Cashier rights (read by the main window after logon).
     bool RightOpenRoom = false, RightSecondOpen = false, RightMoveRoom = false, RightModifyItem = false,
@@ -60,6 +71,7 @@ public:
         *ADOStoredProcCreateInstantPayAccountUnit, *ADOStoredProcGetInstantPayMoney;
 
 private:
+    int openWith(const QString &procName, StoredProc *proc, const QString &roomCode);
     Dataset *query(const char *name);
     StoredProc *proc(const char *name, const char *procName);
 };

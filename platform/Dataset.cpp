@@ -31,6 +31,12 @@ QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (named.isEmpty() && positional.isEmpty()) {
+        // Nothing to bind: run it directly (PostgreSQL cannot prepare DDL).
+        if (!q.exec(sql))
+            throwSqlError(q.lastError(), sql);
+        return q;
+    }
     if (!q.prepare(sql))
         throwSqlError(q.lastError(), sql);
     bindAll(q, named, positional);

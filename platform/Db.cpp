@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QThread>
+#include <cstdio>
 #include <QRandomGenerator>
 
 namespace ktv {
@@ -28,6 +29,8 @@ void throwSqlError(const QSqlError &err, const QString &context)
         text = err.driverText() + QLatin1String(": ") + text;
     if (!context.isEmpty())
         text = context + QLatin1String("\n") + text;
+    if (qEnvironmentVariableIsSet("KTV_SQL_TRACE"))
+        fprintf(stderr, "[sql error %s] %s\n", qPrintable(err.nativeErrorCode()), qPrintable(text));
     throw DbError(text.trimmed(), err.nativeErrorCode());
 }
 

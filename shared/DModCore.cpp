@@ -79,14 +79,6 @@ int TDModCore::RunQuery(Dataset *query, const QString &sql, const QVariantMap &p
     return open ? query->open() : query->execSql();
 }
 
-int TDModCore::RunQuery(Dataset *query, const QString &sql, const QVariantList &params, bool open)
-{
-    query->close();
-    query->setSql(sql);
-    query->bindValues(params);
-    query->setPrepared(true);
-    return open ? query->open() : query->execSql();
-}
 
 QChar TDModCore::GetPinyinInitial(const QString &character)
 {

@@ -3,8 +3,10 @@
 // helper, pinyin initials, the business date, the operation log and the
 // order-number counter. Each program's TDMod derives from it.
 #include "Dataset.h"
+#include "RoomTypes.h"
 #include "StoredProc.h"
 #include <QDate>
+#include <functional>
 #include <QObject>
 #include <QSqlDatabase>
 
@@ -34,7 +36,6 @@ public:
     // Replaces the query's SQL, binds the values and opens it (record count)
     // or executes it (rows affected). Database errors are thrown.
     int RunQuery(Dataset *query, const QString &sql, const QVariantMap &params, bool open);
-    int RunQuery(Dataset *query, const QString &sql, const QVariantList &params, bool open);
     int RunQuery(Dataset *query, const QString &sql, bool open) { return RunQuery(query, sql, QVariantMap(), open); }
 
     static QChar GetPinyinInitial(const QString &character);
@@ -43,6 +44,45 @@ public:
 
     void WriteOperateLog(const QString &operType, const QString &operDesc);
     qint64 GetNextOrderNo();
+
+    // ---- rooms
+    // The room last read by GetRoomState (and the room board's selection).
+    QString CurRoomName, CurRoomCode, CurAccountNo;
+    bool CurIsInstantPay = false;
+    int CurRoomState = 0;
+
+    int GetRoomState(const QString &roomCode);
+    bool CanSecondOpenRoom();
+    QString GetRoomStateDesc(int state);
+    int GetRoomStateColor(int state);          // red + green*256 + blue*65536
+    int GetRoomInfo(const QString &roomCode, TRoomInfo &info);
+    // True (after telling the operator) when the order would pass the room's ceiling.
+    bool CheckConsumeLimit(const QString &accountNo, const QString &dishCode, int quantity);
+
+    // ---- system options, lists and slips
+    TSysOptInfo SysOpt;
+    int LoadSysOptions(TSysOptInfo &opt);
+    QString GetRoomAreaList();
+    QString GetRoomTypeList();
+    QString GetPayTypeList(const QString &payTypeName, bool withCode);
+    QString GetCurrencyList();
+    QString GetCommissionManList(bool withCode);
+    QString GetMemberCardClassList();
+    QString GetPrivilegedManList(int kind, bool withCode);
+    QString GetMenuTypeList(bool withCode);
+    QString GetChargeCustomerList(bool withCode);
+    // The privileged person's lowest discount rate, by code where known.
+    int GetLowestAgioRate(const QString &employeeName, const QString &employeeCode = QString());
+    void PrintSlip(const QString &text);
+    QString GetLocalMacAddress();
+
+    // ---- station messages: sent through the main window when it has the
+    // network-message library loaded; nothing happens otherwise.
+    std::function<void(const QString &)> stationMessageSink;
+    void SendSysDDEMsg(const QString &code) { if (stationMessageSink) stationMessageSink(code); }
+
+    // Title of this program's message boxes.
+    QString MessageTitle = QStringLiteral("Travok娱乐管理");
 
 protected:
     QString m_connName;

@@ -18,16 +18,21 @@
 
 namespace {
 
-QString setting(const ktv::IniFile &ini, const char *key, const char *env, const QString &def = QString())
+// This library is unloaded right after the call, so nothing that outlives
+// it may point into its read-only data: every text handed to the
+// connection is copied onto the heap first.
+QString owned(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QString setting(const ktv::IniFile &ini, const char *key, const char *env, const char *def = "")
 {
     const QByteArray e = qgetenv(env);
     if (!e.isEmpty()) return QString::fromUtf8(e);
-    return ini.readString(QStringLiteral("Connection"), QString::fromLatin1(key), def);
+    return ini.readString(QStringLiteral("Connection"), QString::fromLatin1(key), owned(def));
 }
 
 bool validHost(const QString &h)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._:\\-\\[\\]]{1,253}$"));
+    const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._:\\-\\[\\]]{1,253}$"));
     return re.match(h).hasMatch();
 }
 
@@ -35,31 +40,31 @@ bool open(const QString &name)
 {
     using namespace ktv;
     const IniFile ini(etcPath(QStringLiteral("Ambrel.ini")));
-    const QString engine = setting(ini, "Engine", "KTV_DB_ENGINE", QStringLiteral("sqlite")).toLower();
+    const QString engine = setting(ini, "Engine", "KTV_DB_ENGINE", "sqlite").toLower();
     if (QSqlDatabase::contains(name)) QSqlDatabase::removeDatabase(name);
 
     if (engine == QLatin1String("postgres") || engine == QLatin1String("postgresql")) {
         const IniFile srv(etcPath(QStringLiteral("DBConnSrv.ini")));
-        QString host = setting(ini, "Host", "KTV_DB_HOST",
-                               srv.readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"),
-                                              QStringLiteral("SQL")));
+        QString host = setting(ini, "Host", "KTV_DB_HOST");
+        if (host.isEmpty())
+            host = srv.readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"), owned("SQL"));
         if (!validHost(host)) return false;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(owned("QPSQL"), name);
         db.setHostName(host);
-        db.setPort(setting(ini, "Port", "KTV_DB_PORT", QStringLiteral("5432")).toInt());
-        db.setDatabaseName(setting(ini, "Database", "KTV_DB_NAME", QStringLiteral("venue")));
+        db.setPort(setting(ini, "Port", "KTV_DB_PORT", "5432").toInt());
+        db.setDatabaseName(setting(ini, "Database", "KTV_DB_NAME", "venue"));
         db.setUserName(setting(ini, "User", "KTV_DB_USER"));
         db.setPassword(setting(ini, "Password", "KTV_DB_PASSWORD"));
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        db.setConnectOptions(owned("connect_timeout=5"));
         if (!db.open()) return false;
     } else {
-        QString file = setting(ini, "DatabaseFile", "KTV_DB_FILE", QStringLiteral("data/venue.db"));
+        QString file = setting(ini, "DatabaseFile", "KTV_DB_FILE", "data/venue.db");
         if (QFileInfo(file).isRelative()) file = programDir() + QLatin1Char('/') + file;
         // A missing file is a failed connection, never a new empty database.
         if (!QFileInfo(file).isFile()) return false;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(owned("QSQLITE"), name);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(owned("QSQLITE_BUSY_TIMEOUT=30000"));
         if (!db.open()) return false;
     }
     QSqlDatabase db = QSqlDatabase::database(name, false);

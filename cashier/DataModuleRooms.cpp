@@ -1,0 +1,243 @@
+// The cashier's room operations: the guarded state change, opening and
+// second opening, freeing and repair, and the gates to the bill windows.
+#include "DataModule.h"
+#include "Db.h"
+#include "Dialogs.h"
+#include "FormInput.h"
+#include "Screens.h"
+
+namespace ktv {
+
+namespace {
+// The states a room may be in for each new state; empty = any.
+QList<int> allowedFrom(int newState)
+{
+    switch (newState) {
+    case 0: return {2, 8, 9};
+    case 1: return {2};
+    case 2: return {0, 1};
+    case 3: case 4: return {5, 6, 7};
+    default: return {};
+    }
+}
+} // namespace
+
+int TDMod::SetRoomState(const QString &roomCode, int newState)
+{
+    if (newState < 0 || newState > 9) return 0;
+    const QList<int> from = allowedFrom(newState);
+    QString guard;
+    QVariantMap params{{QStringLiteral("s"), newState}, {QStringLiteral("c"), roomCode}};
+    if (!from.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < from.size(); ++i) {
+            names << QStringLiteral(":f%1").arg(i);
+            params.insert(QStringLiteral("f%1").arg(i), from[i]);
+        }
+        guard = QStringLiteral(" AND 房台状态代码 IN (%1)").arg(names.join(QLatin1String(", ")));
+    }
+    // The check and the change are one statement: two stations cannot both pass.
+    return RunQuery(ADOQueryTemp,
+                    QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c") + guard, params, false);
+}
+
+int TDMod::CheckRoomCanOperate(bool items, const QString &roomCode)
+{
+    const int state = GetRoomState(roomCode);
+    if (state != 3 && state != 4 && state != 6 && state != 7) {
+        dlg::showMessage(nullptr, QStringLiteral("此房台没有【开台】或已经【申请转台】，不能进行操作！"), MessageTitle,
+                         MsgIcon::Information);
+        return 0;
+    }
+    if (state == 6 || state == 7) {
+        SetRoomState(roomCode, 3);
+        CurRoomState = 3;
+    }
+    if (items && (!ADOQueryConsume->isActive() || ADOQueryConsume->isEmpty())) {
+        dlg::showMessage(nullptr, QStringLiteral("操作无效！\n\n没有落单记录可供修改。"), MessageTitle, MsgIcon::Information);
+        return 0;
+    }
+    return 1;
+}
+
+int TDMod::openWith(const QString &procName, StoredProc *proc, const QString &roomCode)
+{
+    if (!dlg::askYesNo(nullptr, QStringLiteral("是否确认将房台 【") + CurRoomName + QStringLiteral("】设置为开台？"),
+                       MessageTitle, MsgIcon::Question))
+        return 0;
+    int result = 1;
+    {
+        TfrmInput box;
+        box.setWindowTitle(QStringLiteral("输入"));
+        box.Label->setText(QStringLiteral("请输入客户人数："));
+        box.UpDown->Min = 1;
+        box.UpDown->setPosition(1);
+        if (dlg::showModal(&box) == mrOk) {
+            proc->setProcName(procName);
+            proc->setParam(QStringLiteral("@RoomID"), roomCode);
+            proc->setParam(QStringLiteral("@UserName"), UserName);
+            proc->setParam(QStringLiteral("@UserID"), UserID);
+            proc->setParam(QStringLiteral("@ConsumerCount"), box.UpDown->position());
+            if (proc->execProc() != 0) {
+                // Another station was quicker, or the room is gone: say so.
+                dlg::showMessage(nullptr,
+                                 QStringLiteral("房台 【%1】开台失败：%2").arg(CurRoomName.isEmpty() ? roomCode : CurRoomName,
+                                                                         proc->reason()),
+                                 MessageTitle, MsgIcon::Warning);
+                result = 0;
+            }
+        }
+    }
+    SendSysDDEMsg(MsgRoomStateChanged);
+    return result;
+}
+
+int TDMod::OpenRoom(const QString &roomCode)
+{
+    if (!RightOpenRoom) {
+        dlg::showMessage(nullptr, QStringLiteral("对不起，您没有【开台】的操作权限"), MessageTitle, MsgIcon::Error);
+        return 0;
+    }
+    const int state = GetRoomState(roomCode);
+    if (state != 0 && state != 1 && state != 2) {
+        dlg::showMessage(nullptr, QStringLiteral("此房台并非【空闲】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
+        return 0;
+    }
+    return openWith(QStringLiteral("usp_OpenRoom"), ADOStoredProcOpenRoom, roomCode);
+}
+
+int TDMod::SecondOpenRoom(const QString &roomCode)
+{
+    if (!CanSecondOpenRoom()) {
+        dlg::showMessage(nullptr, QStringLiteral("对不起，系统不允许二次开房"), MessageTitle, MsgIcon::Error);
+        return 0;
+    }
+    if (!RightSecondOpen) {
+        dlg::showMessage(nullptr, QStringLiteral("对不起，您没有【二次开台】的操作权限"), MessageTitle, MsgIcon::Error);
+        return 0;
+    }
+    if (GetRoomState(roomCode) != 8) {
+        dlg::showMessage(nullptr, QStringLiteral("此房台并非【结帐未走房】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
+        return 0;
+    }
+    return openWith(QStringLiteral("usp_SecondOpenRoom"), ADOStoredProcSecondOpenRoom, roomCode);
+}
+
+int TDMod::SetRoomFree(const QString &roomCode)
+{
+    const int state = GetRoomState(roomCode);
+    if (state != 2 && state != 8 && state != 9) {
+        dlg::showMessage(nullptr,
+                         QStringLiteral("无法设置【空房台】状态！\n\n要设置空房的房台，其状态必须是【带位】 或【结帐未走房】或【维修房】"),
+                         MessageTitle, MsgIcon::Warning);
+        return 0;
+    }
+    if (!dlg::askYesNo(nullptr, QStringLiteral("是否确定将此房台设置为【空闲】状态？"), MessageTitle)) return 0;
+    if (SetRoomState(roomCode, 0) != 1) {
+        dlg::showMessage(nullptr, QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"), MessageTitle, MsgIcon::Warning);
+        return 0;
+    }
+    return 1;
+}
+
+int TDMod::SetRoomRepair(const QString &roomCode)
+{
+    const int state = GetRoomState(roomCode);
+    if (state != 0 && state != 8) {
+        dlg::showMessage(nullptr,
+                         QStringLiteral("无法设置【维修房】状态！\n\n要设置维修状态的房台，其状态必须是【空房】 或者【结帐未走房】。"),
+                         MessageTitle, MsgIcon::Warning);
+        return 0;
+    }
+    if (!dlg::askYesNo(nullptr, QStringLiteral("是否设置此房台为【维修房】？"), MessageTitle)) return 0;
+    // Repair is allowed from any state by the guard; check the state again in the update.
+    const int n = RunQuery(ADOQueryTemp,
+                           QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 9 WHERE 房台代码 = :c AND 房台状态代码 IN (0, 8)"),
+                           {{QStringLiteral("c"), roomCode}}, false);
+    if (n != 1) {
+        dlg::showMessage(nullptr, QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"), MessageTitle, MsgIcon::Warning);
+        return 0;
+    }
+    return 1;
+}
+
+int TDMod::MoveRoom(const QString &roomName, const QString &roomCode)
+{
+    if (!RightMoveRoom) {
+        dlg::showMessage(nullptr, QStringLiteral("对不起，您没有【转/并台】的操作权限。"), MessageTitle, MsgIcon::Error);
+        return 0;
+    }
+    if (!CheckRoomCanOperate(false, roomCode)) return 0;
+    if (showMoveRoomScreen(roomName, roomCode) != mrOk) return 0;
+    SendSysDDEMsg(MsgRoomStateChanged);
+    return 1;
+}
+
+int TDMod::MoveRoom(const QString &roomName, const QString &roomCode, const QString &, const QString &, int)
+{
+    return MoveRoom(roomName, roomCode);
+}
+
+int TDMod::OrderDish(const QString &accountNo, const QString &roomCode, bool instantPay, const QString &roomName)
+{
+    if (!RightOrder) {
+        dlg::showMessage(nullptr, QStringLiteral("对不起，您没有【点单】的操作权限。"), MessageTitle, MsgIcon::Error);
+        return 0;
+    }
+    if (!CheckRoomCanOperate(false, roomCode)) return 0;
+    showOrderDishScreen(0, accountNo, roomCode, roomName, instantPay && InstantRoomOrderMode == 1);
+    SendSysDDEMsg(MsgOrderPlaced);
+    return 1;
+}
+
+int TDMod::PatchBill(const QString &accountNo, const QString &roomName, const QString &roomCode)
+{
+    if (!RightPatchBill) {
+        dlg::showMessage(nullptr, QStringLiteral("对不起，您没有【补单】的操作权限。"), MessageTitle, MsgIcon::Error);
+        return 0;
+    }
+    if (!CheckRoomCanOperate(false, roomCode)) return 0;
+    showPatchBillScreen(this, accountNo, roomCode, roomName);
+    return 1;
+}
+
+void TDMod::ADOQueryConsumeBeforePost(Dataset &ds)
+{
+    const int count = ds.field(QStringLiteral("数量")).asInt();
+    ds.setValue(QStringLiteral("金额"), ds.field(QStringLiteral("单价")).asMoney().times(count).toVariant());
+}
+
+void TDMod::DataSourcePayTypeDataChange(Dataset &ds, const QString &field)
+{
+    if (field.compare(QStringLiteral("币种"), Qt::CaseInsensitive) != 0) return;
+    if (ds.state() != Dataset::Edit && ds.state() != Dataset::Insert) return;
+    const QString rate = scalar(ADOConnection, QStringLiteral("SELECT 汇率 FROM T_汇率 WHERE 币种 = :c"),
+                                {{QStringLiteral("c"), ds.field(QStringLiteral("币种")).asTrimmed()}})
+                             .toString();
+    bool ok = false;
+    if (rateToScaled(rate, &ok) <= 0 || !ok) {
+        dlg::showMessage(nullptr, QStringLiteral("币种【%1】没有有效的汇率，请先设置汇率。").arg(ds.field(QStringLiteral("币种")).asTrimmed()),
+                         MessageTitle, MsgIcon::Warning);
+        return;
+    }
+    ds.setValue(QStringLiteral("汇率"), rate);
+    const QString accountNo = ADOQueryAccountUnit->isActive() ? ADOQueryAccountUnit->field(QStringLiteral("帐单号")).asTrimmed() : QString();
+    // What the bill's other payment lines already cover, in cents; the line
+    // being edited is not counted.
+    Dataset paid(ADOConnection);
+    const int id = ds.fieldIndex(QStringLiteral("ID"));
+    const bool editing = ds.state() == Dataset::Edit && id >= 0;
+    paid.setSql(QStringLiteral("SELECT 付款金额, 汇率 FROM T_帐单付款方式明细 WHERE 帐单号 = :b") +
+                (editing ? QStringLiteral(" AND ID <> :id") : QString()));
+    paid.bind(QStringLiteral("b"), accountNo);
+    if (editing) paid.bind(QStringLiteral("id"), ds.field(QStringLiteral("ID")).asInt64());
+    paid.open();
+    Money already;
+    for (paid.first(); !paid.eof(); paid.next())
+        already += paid.field(QStringLiteral("付款金额")).asMoney().mulRate(paid.field(QStringLiteral("汇率")).asString());
+    const Money due = ADOQueryAccountUnit->isActive() ? ADOQueryAccountUnit->field(QStringLiteral("应收金额")).asMoney() : Money();
+    // The rest of the bill in the chosen currency, exact to the cent.
+    ds.setValue(QStringLiteral("付款金额"), (due - already).divRate(rate).toVariant());
+}
+
+} // namespace ktv

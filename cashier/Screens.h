@@ -1,0 +1,22 @@
+#pragma once
+// The windows the room gates open. Each is implemented by the unit of its
+// window; Placeholders.cpp stands in for the ones not built yet.
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace ktv {
+
+// Move, merge or swap rooms; returns the modal result.
+int showMoveRoomScreen(const QString &roomName, const QString &roomCode);
+// The ordering screen (mode 0 cashier, 1 order clerk, 2 manager); the bar
+// variant for instant-pay rooms when `bar` is set. Returns the modal result.
+int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomCode, const QString &roomName, bool bar);
+// The supplementary bill; returns the modal result.
+int showPatchBillScreen(QObject *owner, const QString &accountNo, const QString &roomCode, const QString &roomName);
+
+// A plain window saying the function arrives later.
+int showNotYetAvailable(const QString &caption);
+
+} // namespace ktv

@@ -1,0 +1,261 @@
+// Room readers, system options, list builders and slips of the data module.
+#include "Db.h"
+#include "DModCore.h"
+#include "Dialogs.h"
+#include "PrintService.h"
+#include <QNetworkInterface>
+
+namespace ktv {
+
+namespace {
+QString joinLines(Dataset *q, const std::function<QString(Dataset *)> &entry)
+{
+    QString out;
+    for (q->first(); !q->eof(); q->next()) out += entry(q) + QLatin1String("\r\n");
+    return out;
+}
+
+QString codeEntry(Dataset *q, const char *code, const char *name, bool withCode)
+{
+    const QString n = q->field(QString::fromUtf8(name)).asTrimmed();
+    return withCode ? q->field(QString::fromUtf8(code)).asTrimmed() + QStringLiteral(" | ") + n : n;
+}
+} // namespace
+
+int TDModCore::GetRoomState(const QString &roomCode)
+{
+    RunQuery(ADOQuery,
+             QStringLiteral("SELECT 房台状态代码, 房台代码, 房台名称, 帐单号, 启用即付款结算 FROM T_房台库 WHERE 房台代码 = :c"),
+             {{QStringLiteral("c"), roomCode}}, true);
+    if (ADOQuery->isEmpty()) {
+        CurRoomState = 0;
+        CurRoomCode.clear();
+        CurRoomName.clear();
+        CurAccountNo.clear();
+        CurIsInstantPay = false;
+        return 0;
+    }
+    CurRoomState = ADOQuery->field(QStringLiteral("房台状态代码")).asInt();
+    CurRoomCode = ADOQuery->field(QStringLiteral("房台代码")).asTrimmed();
+    CurRoomName = ADOQuery->field(QStringLiteral("房台名称")).asTrimmed();
+    CurAccountNo = ADOQuery->field(QStringLiteral("帐单号")).asTrimmed();
+    CurIsInstantPay = ADOQuery->field(QStringLiteral("启用即付款结算")).asBool();
+    return CurRoomState;
+}
+
+bool TDModCore::CanSecondOpenRoom()
+{
+    return scalar(ADOConnection, QStringLiteral("SELECT 启用二次开台 FROM T_经营参数 ORDER BY ID")).toInt() != 0;
+}
+
+QString TDModCore::GetRoomStateDesc(int state)
+{
+    return scalar(ADOConnection, QStringLiteral("SELECT 房台状态描述 FROM T_房台状态 WHERE 房台状态代码 = :s"),
+                  {{QStringLiteral("s"), state}}).toString().trimmed();
+}
+
+int TDModCore::GetRoomStateColor(int state)
+{
+    const QString text = scalar(ADOConnection, QStringLiteral("SELECT 房台状态颜色 FROM T_房台状态 WHERE 房台状态代码 = :s"),
+                                {{QStringLiteral("s"), state}}).toString().trimmed();
+    bool okR = false, okG = false, okB = false;
+    const int r = text.mid(1, 2).toInt(&okR, 16);
+    const int g = text.mid(3, 2).toInt(&okG, 16);
+    const int b = text.mid(5, 2).toInt(&okB, 16);
+    if (text.size() < 7 || !okR || !okG || !okB)
+        throw DbError(QStringLiteral("'%1' is not a valid colour").arg(text));
+    return r + g * 256 + b * 65536;
+}
+
+int TDModCore::GetRoomInfo(const QString &roomCode, TRoomInfo &info)
+{
+    RunQuery(ADOQuery,
+             QStringLiteral("SELECT COALESCE(预订服务号, '') AS ReserveNo, COALESCE(房台名称, '') AS RoomName, "
+                            "COALESCE(房台状态代码, 0) AS RoomState, COALESCE(帐单号, '') AS AccountNo, "
+                            "COALESCE(房台状态描述, '') AS StateDesc, COALESCE(启用即付款结算, 0) AS IsInstantPay, "
+                            "COALESCE(房台区域描述, '') AS AreaDesc, COALESCE(房台类型描述, '') AS TypeDesc, "
+                            "COALESCE(房台费, 0) AS RoomFee, COALESCE(最低消费, 0) AS MinConsume, "
+                            "COALESCE(已收取最低消费, 0) AS MinConsumeCollected, "
+                            "COALESCE(特殊菜品前缀, '') AS SpecialItemPrefix, COALESCE(启用最低消费, 0) AS UseMinConsume "
+                            "FROM V_RoomStateDisplay WHERE 房台代码 = :c"),
+             {{QStringLiteral("c"), roomCode}}, true);
+    if (ADOQuery->isEmpty()) return 0;
+    auto f = [&](const char *n) { return ADOQuery->field(QString::fromLatin1(n)); };
+    info.ReserveNo = f("ReserveNo").asTrimmed();
+    info.RoomName = f("RoomName").asTrimmed();
+    info.RoomCode = roomCode;
+    info.RoomState = f("RoomState").asInt();
+    info.AccountNo = f("AccountNo").asTrimmed();
+    info.StateDesc = f("StateDesc").asTrimmed();
+    info.IsInstantPay = f("IsInstantPay").asBool();
+    info.AreaDesc = f("AreaDesc").asTrimmed();
+    info.TypeDesc = f("TypeDesc").asTrimmed();
+    info.RoomFee = int(f("RoomFee").asMoney().wholeTruncated());
+    info.MinConsume = int(f("MinConsume").asMoney().wholeTruncated());
+    info.MinConsumeCollected = f("MinConsumeCollected").asInt();
+    info.SpecialItemPrefix = f("SpecialItemPrefix").asTrimmed();
+    info.UseMinConsume = f("UseMinConsume").asBool();
+    return 1;
+}
+
+bool TDModCore::CheckConsumeLimit(const QString &accountNo, const QString &dishCode, int quantity)
+{
+    StoredProc p(ADOConnection, QStringLiteral("Usp_CheckConsumeIsOutLimit"));
+    p.setParam(QStringLiteral("@AccountNo"), accountNo);
+    p.setParam(QStringLiteral("@DishCode"), dishCode);
+    p.setParam(QStringLiteral("@DishQuantity"), quantity);
+    p.setParam(QStringLiteral("@CanConsumeMoney"), 0);
+    const int rc = p.execProc();
+    const Money left = Money::fromVariant(p.param(QStringLiteral("@CanConsumeMoney")));
+    // Over the ceiling is said by the return value too, so an order with
+    // nothing left (an amount of 0) is refused as well.
+    if (rc == 0 && left.isZero()) return false;
+    dlg::showMessage(nullptr,
+                     QStringLiteral("你点的菜已经超出房台的峰顶消费限制\n\r您还能继续点菜的金额为: ")
+                         + QString::number(left.wholeRounded()),
+                     QStringLiteral("点菜失败"), MsgIcon::Information);
+    return true;
+}
+
+int TDModCore::LoadSysOptions(TSysOptInfo &o)
+{
+    RunQuery(ADOQuery,
+             QStringLiteral(
+                 "SELECT 启用应收与实收差额限制 AS SysOpt_GatheringLimit, COALESCE(实收与应收差额限制金额, 0) AS SysOpt_CatheringLimitMoney, "
+                 "启用会员卡单一房台消费限制 AS SysOpt_MemberCardOnlyRoomConsu, 启用收银打印即付款收款小票 AS SysOpt_PrintInstantPayedUnit, "
+                 "启用二次开台 AS SysOpt_CanSecondOpenRoom, 启用取消明细 AS SysOpt_CanCancelOrderList, "
+                 "启用收银赠送需权限卡 AS SysOpt_BalanceLargessExecIC, 启用修改明细 AS SysOpt_CanModfOrderList, "
+                 "包房菜品执行单价 AS SysOpt_RoomConsumeExecPriceID, 大厅菜品执行单价 AS SysOpt_InstantPayConsumeExecPr, "
+                 "最低折扣限制 AS SysOpt_LowAgioLimit, 启用收银退品需权限卡 AS SysOpt_BalanceMenuBackExecIC, "
+                 "启用咨客修改预订资料需权限卡 AS SysOpt_CustEditExeclPopeomIC, 即付款流程模式 AS SysOpt_InstantPayFlowMode, "
+                 "启用即付款清台必打帐单 AS SysOpt_InstantClearRoomAfterPr, 启用即付款收银退品打印小票 AS SysOpt_InstantBalanceMenuBackP, "
+                 "启用即付款房台绑定收银 AS SysOpt_InstantRoomSpecifyBa, 启用落单后即付款限制 AS SysOpt_InstantPayedMoneyLimit "
+                 "FROM T_经营参数 ORDER BY ID"),
+             true);
+    if (ADOQuery->isEmpty()) return 0;
+    ADOQuery->first();
+    auto b = [&](const char *n) { return ADOQuery->field(QString::fromLatin1(n)).asBool(); };
+    auto i = [&](const char *n) { return ADOQuery->field(QString::fromLatin1(n)).asInt(); };
+    o.SysOpt_GatheringLimit = b("SysOpt_GatheringLimit");
+    o.SysOpt_CatheringLimitMoney = i("SysOpt_CatheringLimitMoney");
+    o.SysOpt_MemberCardOnlyRoomConsu = b("SysOpt_MemberCardOnlyRoomConsu");
+    o.SysOpt_PrintInstantPayedUnit = b("SysOpt_PrintInstantPayedUnit");
+    o.SysOpt_CanSecondOpenRoom = b("SysOpt_CanSecondOpenRoom");
+    o.SysOpt_CanCancelOrderList = b("SysOpt_CanCancelOrderList");
+    o.SysOpt_BalanceLargessExecIC = b("SysOpt_BalanceLargessExecIC");
+    o.SysOpt_CanModfOrderList = b("SysOpt_CanModfOrderList");
+    o.SysOpt_RoomConsumeExecPriceID = i("SysOpt_RoomConsumeExecPriceID");
+    o.SysOpt_InstantPayConsumeExecPr = i("SysOpt_InstantPayConsumeExecPr");
+    o.SysOpt_LowAgioLimit = i("SysOpt_LowAgioLimit");
+    o.SysOpt_BalanceMenuBackExecIC = b("SysOpt_BalanceMenuBackExecIC");
+    o.SysOpt_CustEditExeclPopeomIC = b("SysOpt_CustEditExeclPopeomIC");
+    o.SysOpt_InstantPayFlowMode = i("SysOpt_InstantPayFlowMode");
+    o.SysOpt_InstantClearRoomAfterPr = b("SysOpt_InstantClearRoomAfterPr");
+    o.SysOpt_InstantBalanceMenuBackP = b("SysOpt_InstantBalanceMenuBackP");
+    o.SysOpt_InstantRoomSpecifyBa = b("SysOpt_InstantRoomSpecifyBa");
+    o.SysOpt_InstantPayedMoneyLimit = b("SysOpt_InstantPayedMoneyLimit");
+    return 1;
+}
+
+QString TDModCore::GetRoomAreaList()
+{
+    RunQuery(ADOQuery, QStringLiteral("SELECT 房台区域描述 FROM T_房台区域"), true);
+    return joinLines(ADOQuery, [](Dataset *q) { return q->field(QStringLiteral("房台区域描述")).asTrimmed(); });
+}
+
+QString TDModCore::GetRoomTypeList()
+{
+    RunQuery(ADOQuery, QStringLiteral("SELECT 房台类型描述 FROM T_房台类型"), true);
+    return joinLines(ADOQuery, [](Dataset *q) { return q->field(QStringLiteral("房台类型描述")).asTrimmed(); });
+}
+
+QString TDModCore::GetPayTypeList(const QString &payTypeName, bool withCode)
+{
+    if (payTypeName == QLatin1String("ALL")) {
+        RunQuery(ADOQuery, QStringLiteral("SELECT 付款方式代码, 付款方式名称 FROM T_付款方式"), true);
+    } else {
+        RunQuery(ADOQuery,
+                 QStringLiteral("SELECT 付款方式代码, 付款方式名称 FROM T_付款方式 WHERE 统计分类代码 = "
+                                "(SELECT MIN(统计分类代码) FROM T_付款方式 WHERE 付款方式名称 = :n)"),
+                 {{QStringLiteral("n"), payTypeName}}, true);
+    }
+    return joinLines(ADOQuery, [withCode](Dataset *q) { return codeEntry(q, "付款方式代码", "付款方式名称", withCode); });
+}
+
+QString TDModCore::GetCurrencyList()
+{
+    RunQuery(ADOQuery, QStringLiteral("SELECT 币种 FROM T_汇率"), true);
+    return joinLines(ADOQuery, [](Dataset *q) { return q->field(QStringLiteral("币种")).asTrimmed(); });
+}
+
+QString TDModCore::GetCommissionManList(bool withCode)
+{
+    RunQuery(ADOQuery, QStringLiteral("SELECT 提成人代码, 提成人姓名 FROM T_提成权限人"), true);
+    return joinLines(ADOQuery, [withCode](Dataset *q) { return codeEntry(q, "提成人代码", "提成人姓名", withCode); });
+}
+
+QString TDModCore::GetMemberCardClassList()
+{
+    RunQuery(ADOQuery, QStringLiteral("SELECT 类别名称 FROM T_会员卡分类"), true);
+    return joinLines(ADOQuery, [](Dataset *q) { return q->field(QStringLiteral("类别名称")).asTrimmed(); });
+}
+
+QString TDModCore::GetPrivilegedManList(int kind, bool withCode)
+{
+    static const char *const filters[] = {"启用允许打折 = 1", "启用允许赠送 = 1", "启用允许公司数 = 1",
+                                          "启用允许签单 = 1", "启用允许记帐 = 1", "1 = 1"};
+    if (kind < 0 || kind > 5) return QString();
+    RunQuery(ADOQuery,
+             QStringLiteral("SELECT 员工代码, 员工姓名, 最低打折率, 最高赠送额, 已赠送金额 FROM T_高级经营权限人 WHERE %1")
+                 .arg(QString::fromUtf8(filters[kind])),
+             true);
+    return joinLines(ADOQuery, [kind, withCode](Dataset *q) {
+        QString note;
+        if (kind == 0) note = QStringLiteral(" <%1>").arg(q->field(QStringLiteral("最低打折率")).asInt());
+        if (kind == 1)
+            note = QStringLiteral(" <%1>").arg(q->field(QStringLiteral("最高赠送额")).asMoney().wholeTruncated()
+                                               - q->field(QStringLiteral("已赠送金额")).asMoney().wholeTruncated());
+        return codeEntry(q, "员工代码", "员工姓名", withCode) + note;
+    });
+}
+
+QString TDModCore::GetMenuTypeList(bool withCode)
+{
+    RunQuery(ADOQuery, QStringLiteral("SELECT 菜类代码, 菜类名称 FROM T_菜类库"), true);
+    return joinLines(ADOQuery, [withCode](Dataset *q) { return codeEntry(q, "菜类代码", "菜类名称", withCode); });
+}
+
+QString TDModCore::GetChargeCustomerList(bool withCode)
+{
+    RunQuery(ADOQuery, QStringLiteral("SELECT 客户代码, 客户名称 FROM T_记帐客户"), true);
+    return joinLines(ADOQuery, [withCode](Dataset *q) { return codeEntry(q, "客户代码", "客户名称", withCode); });
+}
+
+int TDModCore::GetLowestAgioRate(const QString &employeeName, const QString &employeeCode)
+{
+    // Names are not unique: the code decides where the caller has it.
+    const QVariant v = employeeCode.trimmed().isEmpty()
+        ? scalar(ADOConnection, QStringLiteral("SELECT 最低打折率 FROM T_高级经营权限人 WHERE 员工姓名 = :n ORDER BY 员工代码"),
+                 {{QStringLiteral("n"), employeeName.trimmed()}})
+        : scalar(ADOConnection, QStringLiteral("SELECT 最低打折率 FROM T_高级经营权限人 WHERE 员工代码 = :c"),
+                 {{QStringLiteral("c"), employeeCode.trimmed()}});
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void TDModCore::PrintSlip(const QString &text)
+{
+    print::printTextSlip(text);
+}
+
+QString TDModCore::GetLocalMacAddress()
+{
+    // The first real network adapter's address, as twelve hexadecimal digits.
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        if (i.flags().testFlag(QNetworkInterface::IsLoopBack)) continue;
+        const QString hw = i.hardwareAddress().remove(QLatin1Char(':')).toUpper();
+        if (hw.size() == 12 && hw != QLatin1String("000000000000")) return hw;
+    }
+    return QString();
+}
+
+} // namespace ktv
