@@ -9,6 +9,8 @@ void registerAllProcedures()
     if (done) return;
     done = true;
     procs::registerCoreProcedures();
+    procs::registerRoomProcedures();
+    procs::registerReportProcedures();
 }
 
 } // namespace ktv

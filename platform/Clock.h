@@ -17,4 +17,11 @@ inline QString nowStamp() { return stamp(now()); }
 inline QString today() { return now().date().toString(QStringLiteral("yyyy-MM-dd")); }
 inline QString timeText() { return now().time().toString(QStringLiteral("HH:mm:ss")); }
 
+// The business day runs from noon to noon: a stamp after 12:00:00 belongs
+// to its own date, any other (noon itself included) to the day before.
+inline QDate businessDate(const QDateTime &t)
+{
+    return t.time().toString(QStringLiteral("HH:mm:ss")) > QLatin1String("12:00:00") ? t.date() : t.date().addDays(-1);
+}
+
 } // namespace ktv::Clock

@@ -17,12 +17,20 @@ QString ident(const QString &name)
     return name;
 }
 
+// A text value is never NULL: an empty QString binds as ''. Pass an
+// invalid QVariant for NULL.
+QVariant bindable(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QVariant(QString::fromLatin1(""));
+    return v;
+}
+
 void bindAll(QSqlQuery &q, const QVariantMap &named, const QVariantList &positional)
 {
     for (auto it = named.cbegin(); it != named.cend(); ++it)
-        q.bindValue(it.key(), it.value());
+        q.bindValue(it.key(), bindable(it.value()));
     for (const QVariant &v : positional)
-        q.addBindValue(v);
+        q.addBindValue(bindable(v));
 }
 
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,

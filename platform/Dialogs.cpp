@@ -34,8 +34,9 @@ QMessageBox::Icon toQt(MsgIcon i)
 
 Script::Script() : m_previous(g_script) { g_script = this; }
 Script::~Script() { g_script = m_previous; }
-void Script::answerYes(int times) { for (int i = 0; i < times; ++i) m_answers << true; }
-void Script::answerNo(int times) { for (int i = 0; i < times; ++i) m_answers << false; }
+void Script::answerYes(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return true; }; }
+void Script::answerNo(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return false; }; }
+void Script::answerWith(const std::function<bool()> &fn) { m_answers << fn; }
 void Script::onModal(const ModalScript &fn) { m_modals << fn; }
 void Script::modalResult(int result) { m_modals << [result](QDialog *d) { d->done(result); }; }
 int Script::pendingAnswers() const { return int(m_answers.size()); }
@@ -71,7 +72,7 @@ bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIco
 {
     if (g_script) {
         g_script->records << Record{Record::Question, text, title, QString(), icon};
-        return g_script->m_answers.isEmpty() ? false : g_script->m_answers.takeFirst();
+        return g_script->m_answers.isEmpty() ? false : g_script->m_answers.takeFirst()();
     }
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);

@@ -47,6 +47,8 @@ public:
     ~Script();          // uninstalls
     void answerYes(int times = 1);
     void answerNo(int times = 1);
+    // Answers the next question with what fn returns (fn may act meanwhile).
+    void answerWith(const std::function<bool()> &fn);
     // Runs fn on the next modal dialog; the dialog's modal result is whatever
     // fn set with done(); a dialog fn leaves open returns 2.
     void onModal(const ModalScript &fn);
@@ -62,7 +64,7 @@ private:
     friend void dlg::showMessage(QWidget *, const QString &, const QString &, MsgIcon);
     friend bool dlg::askYesNo(QWidget *, const QString &, const QString &, MsgIcon);
     friend int dlg::showModal(QDialog *);
-    QList<bool> m_answers;
+    QList<std::function<bool()>> m_answers;
     QList<ModalScript> m_modals;
     Script *m_previous = nullptr;
 };

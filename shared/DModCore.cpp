@@ -1,7 +1,9 @@
 #include "DModCore.h"
+#include "Clock.h"
 #include "Db.h"
 #include "Gb2312.h"
 #include "Library.h"
+#include "procs/Procs.h"
 
 namespace ktv {
 
@@ -109,8 +111,7 @@ QString TDModCore::GetPinyinInitials(const QString &text)
 
 QDate TDModCore::GetBusinessDate(const QDateTime &stamp)
 {
-    const QString hms = stamp.time().toString(QStringLiteral("HH:mm:ss"));
-    return hms > QLatin1String("12:00:00") ? stamp.date() : stamp.date().addDays(-1);
+    return Clock::businessDate(stamp);
 }
 
 void TDModCore::WriteOperateLog(const QString &operType, const QString &operDesc)
@@ -126,11 +127,7 @@ void TDModCore::WriteOperateLog(const QString &operType, const QString &operDesc
 
 qint64 TDModCore::GetNextOrderNo()
 {
-    // One statement raises and returns the counter, atomic against other stations.
-    const QVariant v = scalar(ADOConnection,
-                              QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
-    if (!v.isValid()) throw DbError(QStringLiteral("T_最大落单序号 没有记录"));
-    return v.toLongLong();
+    return procs::nextOrderNo(ADOConnection);
 }
 
 } // namespace ktv

@@ -33,11 +33,8 @@ bool checkOperatorPassword(const QSqlDatabase &db, const QString &table, const Q
                            const QString &password, QString *name)
 {
     if (!knownTable(table) || code.trimmed().isEmpty()) return false;
-    // The manager table has no enabled flag; every operator table has one.
-    const bool hasEnabled = table.compare(QStringLiteral("T_高级经营权限人"), Qt::CaseInsensitive) != 0;
     Dataset ds(db);
-    ds.setSql(QStringLiteral("SELECT 员工姓名, 密码 FROM %1 WHERE 员工代码 = :code%2")
-                  .arg(table, hasEnabled ? QStringLiteral(" AND 启用状态 = 1") : QString()));
+    ds.setSql(QStringLiteral("SELECT 员工姓名, 密码 FROM %1 WHERE 员工代码 = :code AND 启用状态 = 1").arg(table));
     ds.bind(QStringLiteral("code"), code.trimmed());
     if (ds.open() == 0) return false;
     if (!verifyPassword(password, ds.field(QStringLiteral("密码")).asString())) return false;

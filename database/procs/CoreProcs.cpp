@@ -3,22 +3,41 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "StoredProc.h"
+#include "Db.h"
 
 namespace ktv::procs {
+
+void writeOperationLog(const QSqlDatabase &db, const QString &userName, const QString &userId,
+                       const QString &type, const QString &desc)
+{
+    execSql(db,
+            QStringLiteral("INSERT INTO S_系统操作日志 (操作时间, 员工姓名, 员工代码, 操作类型, 操作描述) "
+                           "VALUES (:d, :n, :u, :t, :s)"),
+            {{QStringLiteral("d"), Clock::nowStamp()}, {QStringLiteral("n"), userName.left(8)},
+             {QStringLiteral("u"), userId.left(6)}, {QStringLiteral("t"), type.left(20)},
+             {QStringLiteral("s"), desc.left(254)}});
+}
+
+QString businessDay(const QSqlDatabase &db)
+{
+    const QString open = scalar(db, QStringLiteral("SELECT 当前营业日期 FROM T_经营参数 ORDER BY ID")).toString().trimmed();
+    return open.isEmpty() ? Clock::businessDate(Clock::now()).toString(QStringLiteral("yyyy-MM-dd")) : open;
+}
+
+qint64 nextOrderNo(const QSqlDatabase &db)
+{
+    const QVariant v = scalar(db, QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
+    if (!v.isValid()) throw DbError(QStringLiteral("T_最大落单序号 没有记录"));
+    return v.toLongLong();
+}
 
 namespace {
 ProcParam in(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Input}; }
 
 int createSysOperateLog(ProcContext &c)
 {
-    execSql(c.db,
-            QStringLiteral("INSERT INTO S_系统操作日志 (操作时间, 员工姓名, 员工代码, 操作类型, 操作描述) "
-                           "VALUES (:d, :n, :u, :t, :s)"),
-            {{QStringLiteral("d"), Clock::nowStamp()},
-             {QStringLiteral("n"), c.text(QStringLiteral("@UserName"))},
-             {QStringLiteral("u"), c.text(QStringLiteral("@UserID"))},
-             {QStringLiteral("t"), c.text(QStringLiteral("@OperType"))},
-             {QStringLiteral("s"), c.text(QStringLiteral("@OperDesc"))}});
+    writeOperationLog(c.db, c.text(QStringLiteral("@UserName")), c.text(QStringLiteral("@UserID")),
+                      c.text(QStringLiteral("@OperType")), c.text(QStringLiteral("@OperDesc")));
     return 0;
 }
 } // namespace

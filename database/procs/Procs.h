@@ -1,5 +1,22 @@
 #pragma once
-// Registration of the stored-procedure families.
+// Registration of the stored-procedure families, and the helpers the
+// procedures share.
+#include <QSqlDatabase>
+#include <QString>
+
 namespace ktv::procs {
 void registerCoreProcedures();     // operation log and counters
+void registerRoomProcedures();     // opening rooms, ceilings, price rule
+
+// One row of the operation log.
+void writeOperationLog(const QSqlDatabase &db, const QString &userName, const QString &userId,
+                       const QString &type, const QString &desc);
+// The open business day ("yyyy-MM-dd").
+QString businessDay(const QSqlDatabase &db);
+// The next order sequence number (one atomic statement).
+qint64 nextOrderNo(const QSqlDatabase &db);
+// The T_菜品库 price column that applies to a room now: one of
+// 包房单价1-3 or 大厅单价1-3.
+QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode);
 }
+namespace ktv::procs { void registerReportProcedures(); }   // the cashier's revenue report rows and lists

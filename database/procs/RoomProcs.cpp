@@ -1,0 +1,254 @@
+// Opening rooms, the consumption ceiling and the price rule.
+#include "Clock.h"
+#include "Dataset.h"
+#include "Db.h"
+#include "Procs.h"
+#include "StoredProc.h"
+
+namespace ktv::procs {
+
+namespace {
+ProcParam in(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Input}; }
+ProcParam out(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Output}; }
+ProcParam inout(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::InputOutput}; }
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// A bill number: the business date as yyMMdd and a 7-digit counter.
+QString nextBillNo(const QSqlDatabase &db, const QString &day)
+{
+    const QVariant v = scalar(db, S("UPDATE T_最大帐单号 SET 帐单序号 = 帐单序号 + 1 RETURNING 帐单序号"));
+    if (!v.isValid()) throw DbError(S("T_最大帐单号 没有记录"));
+    const QDate d = QDate::fromString(day, S("yyyy-MM-dd"));
+    return d.toString(S("yyMMdd")) + QStringLiteral("%1").arg(v.toLongLong() % 10000000, 7, 10, QLatin1Char('0'));
+}
+
+QString homeCurrency(const QSqlDatabase &db)
+{
+    const QVariant v = scalar(db, S("SELECT 币种 FROM T_汇率 WHERE 汇率 = 1 ORDER BY 币种"));
+    return v.isValid() ? v.toString().trimmed() : S("人民币");
+}
+
+struct OpenKind { bool second; };
+
+// The common part of the two openings.
+int openRoom(ProcContext &c, OpenKind kind)
+{
+    const QSqlDatabase &db = c.db;
+    const QString room = c.text(S("@RoomID"));
+    const QString user = c.text(S("@UserName"));
+    const QString userId = c.text(S("@UserID"));
+    const qint64 guests = qMax<qint64>(1, c.integer(S("@ConsumerCount")));
+
+    Dataset r(db);
+    r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1"));
+    r.bind(S("c"), room);
+    if (r.open() == 0) return c.refuse(1, S("房台不存在或未启用"));
+    if (kind.second && scalar(db, S("SELECT 启用二次开台 FROM T_经营参数 ORDER BY ID")).toInt() != 1)
+        return c.refuse(3, S("系统不允许二次开房"));
+
+    Dataset p(db);
+    p.setSql(S("SELECT 税率, 服务费率, 最低消费计算方式 FROM T_经营参数 ORDER BY ID"));
+    p.open();
+    const QString tax = p.field(S("税率")).isNull() ? S("0") : p.field(S("税率")).asString();
+    const QString service = p.field(S("服务费率")).isNull() ? S("0") : p.field(S("服务费率")).asString();
+    const int minMode = p.field(S("最低消费计算方式")).asInt();
+
+    const bool instant = r.field(S("启用即付款结算")).asBool();
+    const bool useMin = r.field(S("启用最低消费")).asBool();
+    const QString day = businessDay(db);
+    const QString now = Clock::nowStamp();
+
+    // Reservation held by the room (first opening only).
+    QString reserveNo, bookerCode, bookerName, memberCard;
+    bool member = false;
+    const QString roomReserve = r.field(S("预订服务号")).asTrimmed();
+    if (!kind.second && !roomReserve.isEmpty()) {
+        Dataset rv(db);
+        rv.setSql(S("SELECT * FROM T_预订事务 WHERE 预订服务号 = :n AND 取消预订否 = 0 AND 预订受理否 = 0"));
+        rv.bind(S("n"), roomReserve);
+        if (rv.open() > 0) {
+            reserveNo = roomReserve;
+            bookerCode = rv.field(S("订位人代码")).asTrimmed();
+            bookerName = rv.field(S("订位人姓名")).asTrimmed();
+            if (rv.field(S("启用会员预订")).asBool()) {
+                const QString card = rv.field(S("会员卡编号")).asTrimmed();
+                if (!card.isEmpty()
+                    && scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息 WHERE 会员卡编号 = :c AND 状态代码 = 0"),
+                              {{S("c"), card}}).toInt() > 0) {
+                    memberCard = card;
+                    member = true;
+                }
+            }
+        }
+    }
+
+    // The bill: an instant-pay table's open instant-pay bill is reused.
+    QString bill;
+    const QString roomBill = r.field(S("帐单号")).asTrimmed();
+    if (instant && !roomBill.isEmpty()
+        && scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 = :b AND 帐单状态代码 = 0 AND 收入类别 = 1"),
+                  {{S("b"), roomBill}}).toInt() > 0)
+        bill = roomBill;
+
+    const Money fee = kind.second ? Money() : r.field(S("房台费")).asMoney();
+    const Money minPrice = kind.second ? Money() : r.field(S("最低消费单价")).asMoney();
+    Money minAmount;
+    if (!kind.second && useMin)
+        minAmount = minMode == 1 ? minPrice.times(guests) : r.field(S("最低消费")).asMoney();
+    const Money limit = r.field(S("消费限制金额")).asMoney();
+    const bool taxOn = rateToScaled(tax) > 0;
+
+    // Claim the room: the state guard decides between concurrent stations.
+    const QString guard = kind.second ? S("房台状态代码 = 8") : S("房台状态代码 IN (0, 1, 2, 8)");
+    const int newState = member ? 4 : 3;
+    if (bill.isEmpty()) bill = nextBillNo(db, day);
+    const int claimed = execSql(db,
+                                S("UPDATE T_房台库 SET 房台状态代码 = :s, 帐单号 = :b, 当日开台次数 = 当日开台次数 + 1, "
+                                  "已收取最低消费 = 0, 预订服务号 = :r WHERE 房台代码 = :c AND ") + guard,
+                                {{S("s"), newState}, {S("b"), bill}, {S("r"), reserveNo}, {S("c"), room}});
+    if (claimed != 1)
+        return c.refuse(2, kind.second ? S("房台并非【结帐未走房】状态") : S("房台并非【空闲】状态，可能已被其他站点开台"));
+
+    const QVariantMap values{
+        {S("b"), bill}, {S("rc"), room}, {S("rn"), r.field(S("房台名称")).asTrimmed()}, {S("ic"), instant ? 1 : 0},
+        {S("t"), now}, {S("d"), day}, {S("g"), guests}, {S("fee"), fee.toVariant()},
+        {S("hp"), r.field(S("小时费单价")).asMoney().toVariant()}, {S("pp"), r.field(S("节目费单价")).asMoney().toVariant()},
+        {S("mp"), minPrice.toVariant()}, {S("ma"), minAmount.toVariant()}, {S("sr"), service}, {S("tr"), tax},
+        {S("to"), taxOn ? 1 : 0}, {S("lo"), limit.cents() > 0 ? 1 : 0}, {S("la"), limit.toVariant()},
+        {S("cur"), homeCurrency(db)}, {S("guest"), r.field(S("客户姓名")).asTrimmed()}, {S("res"), reserveNo},
+        {S("bc"), bookerCode}, {S("bn"), bookerName}, {S("card"), memberCard}};
+    const bool exists = scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt() > 0;
+    if (exists) {
+        execSql(db, S("UPDATE T_帐单库 SET 开台时间 = :t, 消费人数 = :g, 房台费 = :fee, 小时费单价 = :hp, 节目费单价 = :pp, "
+                      "最低消费单价 = :mp, 最低消费金额 = :ma, 服务费率 = :sr, 税率 = :tr, 启用收取税费 = :to, "
+                      "启用消费限制 = :lo, 消费限制金额 = :la WHERE 帐单号 = :b"),
+                values);
+    } else {
+        execSql(db, S("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 查询日期, 消费人数, "
+                      "房台费, 小时费单价, 节目费单价, 最低消费单价, 最低消费金额, 服务费率, 税率, 启用收取税费, 启用消费限制, "
+                      "消费限制金额, 币种, 汇率, 折扣率, 客户姓名, 预订服务号, 订位人代码, 订位人姓名, 会员卡编号, 帐单打印次数) "
+                      "VALUES (:b, :rc, :rn, 0, :ic, :t, :d, :g, :fee, :hp, :pp, :mp, :ma, :sr, :tr, :to, :lo, :la, :cur, 1, "
+                      "100, :guest, :res, :bc, :bn, :card, 0)"),
+                values);
+    }
+    if (!reserveNo.isEmpty())
+        execSql(db, S("UPDATE T_预订事务 SET 预订受理否 = 1 WHERE 预订服务号 = :n"), {{S("n"), reserveNo}});
+
+    // Automatic orders, where the ordering procedures are installed.
+    if (!kind.second && ProcRegistry::find(S("usp_ExecReservAutoOrder"))) {
+        QStringList plans;
+        if (scalar(db, S("SELECT 启用开台后自动落单 FROM T_经营参数 ORDER BY ID")).toInt() == 1)
+            plans << r.field(S("自动落单方案代码")).asTrimmed();
+        if (!bookerCode.isEmpty())
+            plans << scalar(db, S("SELECT 自动落单方案代码 FROM T_高级经营权限人 WHERE 员工代码 = :c"), {{S("c"), bookerCode}})
+                         .toString().trimmed();
+        for (const QString &plan : plans) {
+            if (plan.isEmpty()) continue;
+            callProc(db, S("usp_ExecReservAutoOrder"),
+                     {{S("@AccountNo"), bill}, {S("@RoomID"), room}, {S("@AutoOrderPlanID"), plan},
+                      {S("@UserName"), user}, {S("@UserID"), userId}});
+        }
+    }
+
+    writeOperationLog(db, user, userId, kind.second ? S("二次开台") : S("开台"),
+                      S("房台：%1 帐单号：%2").arg(r.field(S("房台名称")).asTrimmed(), bill));
+    c.setOut(S("@AccountNo"), bill);
+    return 0;
+}
+
+int openRoomProc(ProcContext &c) { return openRoom(c, {false}); }
+int secondOpenRoomProc(ProcContext &c) { return openRoom(c, {true}); }
+
+int checkConsumeIsOutLimit(ProcContext &c)
+{
+    const QSqlDatabase &db = c.db;
+    c.setOut(S("@CanConsumeMoney"), Money().toVariant());
+    Dataset b(db);
+    b.setSql(S("SELECT 房台代码, 启用消费限制, 消费限制金额, 应收金额, 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :b"));
+    b.bind(S("b"), c.text(S("@AccountNo")));
+    if (b.open() == 0) return 0;
+    const Money ceiling = b.field(S("消费限制金额")).asMoney();
+    if (!b.field(S("启用消费限制")).asBool() || ceiling.cents() <= 0) return 0;
+
+    const int scheme = scalar(db, S("SELECT 房台封顶消费限制方案 FROM T_经营参数 ORDER BY ID")).toInt();
+    Money base = scheme == 1 ? b.field(S("菜类消费金额")).asMoney() : b.field(S("应收金额")).asMoney();
+    // The bill's pending lines count too (gifts excepted).
+    Dataset pending(db);
+    pending.setSql(S("SELECT 金额 FROM T_消费明细库 WHERE 帐单号 = :b AND (明细号 IS NULL OR 明细号 = '') "
+                     "AND 取消单否 = 0 AND 提赠方式代码 <> 1"));
+    pending.bind(S("b"), c.text(S("@AccountNo")));
+    pending.open();
+    for (pending.first(); !pending.eof(); pending.next()) base += pending.field(S("金额")).asMoney();
+
+    const QString column = priceColumnForRoom(db, b.field(S("房台代码")).asTrimmed());
+    const Money price = Money::fromVariant(
+        scalar(db, S("SELECT %1 FROM T_菜品库 WHERE 菜品代码 = :d").arg(column), {{S("d"), c.text(S("@DishCode"))}}));
+    const Money added = price.times(c.integer(S("@DishQuantity")));
+    if (base + added <= ceiling) return 0;
+    const Money left = ceiling - base;
+    c.setOut(S("@CanConsumeMoney"), (left.cents() > 0 ? left : Money()).toVariant());
+    // Over the ceiling: said by the return value, whatever amount is left.
+    return c.refuse(1, S("超出房台的峰顶消费限制"));
+}
+
+int priceRuleProc(ProcContext &c)
+{
+    c.setOut(S("@ExecPriceField"), priceColumnForRoom(c.db, c.text(S("@RoomID"))));
+    return 0;
+}
+} // namespace
+
+QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode)
+{
+    Dataset r(db);
+    r.setSql(S("SELECT 启用即付款结算, 房台执行菜品单价 FROM T_房台库 WHERE 房台代码 = :c"));
+    r.bind(S("c"), roomCode);
+    if (r.open() == 0) return S("包房单价1");
+    const bool instant = r.field(S("启用即付款结算")).asBool();
+    Dataset p(db);
+    p.setSql(S("SELECT 菜品单价执行模式, 大厅菜品执行单价, 包房菜品执行单价 FROM T_经营参数 ORDER BY ID"));
+    p.open();
+    const int mode = p.field(S("菜品单价执行模式")).asInt();
+    int n = p.field(instant ? S("大厅菜品执行单价") : S("包房菜品执行单价")).asInt();
+    if (mode == 1) {
+        n = r.field(S("房台执行菜品单价")).asInt();
+    } else if (mode == 2) {
+        const QDateTime now = Clock::now();
+        const QString t = now.time().toString(S("HH:mm:ss"));
+        const QString weekday = QString::number(now.date().dayOfWeek());
+        Dataset rules(db);
+        rules.setSql(S("SELECT 开始时间, 截止时间, 星期几列表, 执行单价 FROM T_时段单价表 "
+                       "WHERE 启用状态 = 1 AND 房台模式 = :m ORDER BY ID"));
+        rules.bind(S("m"), instant ? 0 : 1);
+        rules.open();
+        for (rules.first(); !rules.eof(); rules.next()) {
+            const QString from = rules.field(S("开始时间")).asTrimmed();
+            const QString to = rules.field(S("截止时间")).asTrimmed();
+            const QStringList days = rules.field(S("星期几列表")).asTrimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            if (!days.contains(weekday)) continue;
+            const bool inside = from <= to ? (t >= from && t <= to) : (t >= from || t <= to);
+            if (!inside) continue;
+            n = rules.field(S("执行单价")).asTrimmed().right(1).toInt();
+            break;
+        }
+    }
+    if (n < 1 || n > 3) n = 1;
+    return (instant ? S("大厅单价") : S("包房单价")) + QString::number(n);
+}
+
+void registerRoomProcedures()
+{
+    const QList<ProcParam> open = {in("@RoomID", ParamType::Text, 6), in("@UserName", ParamType::Text, 8),
+                                   in("@UserID", ParamType::Text, 6), in("@ConsumerCount", ParamType::Integer),
+                                   out("@AccountNo", ParamType::Text, 15)};
+    ProcRegistry::add({S("usp_OpenRoom"), open, openRoomProc});
+    ProcRegistry::add({S("usp_SecondOpenRoom"), open, secondOpenRoomProc});
+    ProcRegistry::add({S("Usp_CheckConsumeIsOutLimit"),
+                       {in("@AccountNo", ParamType::Text, 15), in("@DishCode", ParamType::Text, 4),
+                        in("@DishQuantity", ParamType::Integer), inout("@CanConsumeMoney", ParamType::Money)},
+                       checkConsumeIsOutLimit});
+    ProcRegistry::add({S("harnix_000118"), {in("@RoomID", ParamType::Text, 6), out("@ExecPriceField", ParamType::Text, 10)},
+                       priceRuleProc, false});
+}
+
+} // namespace ktv::procs

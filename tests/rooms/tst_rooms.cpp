@@ -1,0 +1,493 @@
+// Room states and room operations, readers, lists and slips on both engines.
+#include "DataModule.h"
+#include "FormInput.h"
+#include "IniFile.h"
+#include "Schema.h"
+#include "TestDb.h"
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+
+using namespace ktv;
+
+namespace {
+const QString kRoom = QStringLiteral("000013");   // private room "201": fee 98, minimum 380
+const QString kTitle = QStringLiteral("Travok娱乐管理");
+
+void setState(const QSqlDatabase &db, const QString &room, int state)
+{
+    execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c"),
+            {{QStringLiteral("s"), state}, {QStringLiteral("c"), room}});
+}
+int stateOf(const QSqlDatabase &db, const QString &room)
+{
+    return scalar(db, QStringLiteral("SELECT 房台状态代码 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), room}}).toInt();
+}
+dlg::ModalScript guests(int n)
+{
+    return [n](QDialog *d) {
+        auto *box = static_cast<TfrmInput *>(d);
+        box->Edit->setEditText(QString::number(n));
+        box->BitBtn1->click();
+    };
+}
+} // namespace
+
+class TstRooms : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDatabase> tdb;
+    std::unique_ptr<TDMod> dm;
+    QStringList sent;
+    QSqlDatabase db;
+
+    void allRights(bool on)
+    {
+        dm->RightOpenRoom = dm->RightSecondOpen = dm->RightMoveRoom = dm->RightOrder = dm->RightPatchBill = on;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KTV_REQUIRE_ENGINE();
+        registerAllProcedures();
+        tdb = std::make_unique<test::TestDatabase>(true);
+        db = tdb->db();
+        dm = std::make_unique<TDMod>();
+        dm->attachConnection(tdb->connectionName());
+        dm->UserID = QStringLiteral("000001");
+        dm->UserName = QStringLiteral("张明");
+        dm->stationMessageSink = [this](const QString &m) { sent << m; };
+    }
+
+    void init()
+    {
+        if (!dm) return;
+        sent.clear();
+        allRights(true);
+        execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 0, 帐单号 = ''"));
+        execSql(db, QStringLiteral("DELETE FROM T_帐单库"));
+        execSql(db, QStringLiteral("DELETE FROM T_帐单付款方式明细"));
+        execSql(db, QStringLiteral("UPDATE T_经营参数 SET 启用二次开台 = 1"));
+    }
+
+    void guardMatrix()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QList<QList<int>> allowed = {{2, 8, 9}, {2}, {0, 1}, {5, 6, 7}, {5, 6, 7}, {}, {}, {}, {}, {}};
+        for (int from = 0; from <= 9; ++from) {
+            for (int to = 0; to <= 9; ++to) {
+                setState(db, kRoom, from);
+                const bool ok = allowed[to].isEmpty() || allowed[to].contains(from);
+                QCOMPARE(dm->SetRoomState(kRoom, to), ok ? 1 : 0);
+                QCOMPARE(stateOf(db, kRoom), ok ? to : from);
+            }
+        }
+        QCOMPARE(dm->SetRoomState(QStringLiteral("999999"), 6), 0);
+    }
+
+    void checkRoomCanOperate_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("items");
+        QTest::addColumn<bool>("haveLines");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("occupied") << 3 << false << false << 1 << 3 << "";
+        QTest::newRow("bill requested back to occupied") << 6 << false << false << 1 << 3 << "";
+        QTest::newRow("printing back to occupied") << 7 << false << false << 1 << 3 << "";
+        QTest::newRow("printing, items asked, lines there") << 7 << true << true << 1 << 3 << "";
+        QTest::newRow("printing, items asked, no lines") << 7 << true << false << 0 << 3 << "操作无效！\n\n没有落单记录可供修改。";
+        QTest::newRow("bill requested, no lines") << 6 << true << false << 0 << 3 << "操作无效！\n\n没有落单记录可供修改。";
+        QTest::newRow("free") << 0 << false << false << 0 << 0 << "此房台没有【开台】或已经【申请转台】，不能进行操作！";
+        QTest::newRow("change requested") << 5 << false << false << 0 << 5 << "此房台没有【开台】或已经【申请转台】，不能进行操作！";
+    }
+    void checkRoomCanOperate()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(int, state);
+        QFETCH(bool, items);
+        QFETCH(bool, haveLines);
+        setState(db, kRoom, state);
+        dm->ADOQueryConsume->setSql(haveLines ? QStringLiteral("SELECT * FROM T_房台库 WHERE 房台代码 = '000013'")
+                                              : QStringLiteral("SELECT * FROM T_消费明细库 WHERE 1 = 0"));
+        dm->ADOQueryConsume->open();
+        dlg::Script script;
+        QTEST(dm->CheckRoomCanOperate(items, kRoom), "result");
+        QTEST(stateOf(db, kRoom), "after");
+        QFETCH(QString, message);
+        QCOMPARE(script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void openRoomCreatesBill()
+    {
+        KTV_REQUIRE_ENGINE();
+        setState(db, kRoom, 1);   // a reserved room opens too
+        dlg::Script script;
+        script.answerYes();
+        script.onModal(guests(5));
+        QCOMPARE(dm->OpenRoom(kRoom), 1);
+        QCOMPARE(script.records.first().text, QStringLiteral("是否确认将房台 【201】设置为开台？"));
+        QCOMPARE(sent, QStringList{MsgRoomStateChanged});
+        QCOMPARE(dm->GetRoomState(kRoom), 3);
+        const QString bill = dm->CurAccountNo;
+        QCOMPARE(bill.size(), 13);
+        Dataset b(db);
+        b.setSql(QStringLiteral("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"));
+        b.bind(QStringLiteral("b"), bill);
+        QCOMPARE(b.open(), 1);
+        QCOMPARE(b.field(QStringLiteral("帐单状态代码")).asInt(), 0);
+        QCOMPARE(b.field(QStringLiteral("消费人数")).asInt(), 5);
+        QCOMPARE(b.field(QStringLiteral("房台费")).asMoney().toString(), QStringLiteral("98.00"));
+        QCOMPARE(b.field(QStringLiteral("最低消费金额")).asMoney().toString(), QStringLiteral("380.00"));
+        QCOMPARE(b.field(QStringLiteral("收入类别")).asInt(), 0);
+        QCOMPARE(b.field(QStringLiteral("房台名称")).asTrimmed(), QStringLiteral("201"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '开台'")).toInt(), 1);
+
+        // Settled and reopened a second time: no room fee and no minimum.
+        execSql(db, QStringLiteral("UPDATE T_帐单库 SET 帐单状态代码 = 1 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
+        setState(db, kRoom, 8);
+        script.answerYes();
+        script.onModal(guests(2));
+        QCOMPARE(dm->SecondOpenRoom(kRoom), 1);
+        dm->GetRoomState(kRoom);
+        QVERIFY(dm->CurAccountNo != bill);
+        QCOMPARE(Money::fromVariant(scalar(db, QStringLiteral("SELECT 房台费 + 最低消费金额 FROM T_帐单库 WHERE 帐单号 = :b"),
+                                           {{QStringLiteral("b"), dm->CurAccountNo}})).cents(), 0);
+    }
+
+    void openRoomGuestCountCancelled()
+    {
+        KTV_REQUIRE_ENGINE();
+        dlg::Script script;
+        script.answerYes();
+        script.modalResult(mrCancel);
+        QCOMPARE(dm->OpenRoom(kRoom), 1);
+        QCOMPARE(sent, QStringList{MsgRoomStateChanged});
+        QCOMPARE(stateOf(db, kRoom), 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), kRoom}}).toInt(), 0);
+    }
+
+    void openRoomTakenMeanwhileIsRefused()
+    {
+        KTV_REQUIRE_ENGINE();
+        dlg::Script script;
+        script.answerYes();
+        // Another station opens the room while this one asks for the guest count.
+        script.onModal([&](QDialog *d) {
+            QCOMPARE(callProc(tdb->openAnother(QStringLiteral("station2")), QStringLiteral("usp_OpenRoom"),
+                              {{QStringLiteral("@RoomID"), kRoom}, {QStringLiteral("@UserName"), QStringLiteral("李红")},
+                               {QStringLiteral("@UserID"), QStringLiteral("000002")}, {QStringLiteral("@ConsumerCount"), 3}}),
+                     0);
+            guests(4)(d);
+        });
+        QCOMPARE(dm->OpenRoom(kRoom), 0);
+        QVERIFY(script.lastMessage().contains(QStringLiteral("开台失败")));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), kRoom}}).toInt(), 1);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 消费人数 FROM T_帐单库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), kRoom}}).toInt(), 3);
+    }
+
+    void openRefusals_data()
+    {
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("open without right") << false << true << false << 0 << "对不起，您没有【开台】的操作权限" << int(MsgIcon::Error);
+        QTest::newRow("open paid room") << false << true << true << 8 << "此房台并非【空闲】状态，不能开台。" << int(MsgIcon::Warning);
+        QTest::newRow("open occupied room") << false << true << true << 3 << "此房台并非【空闲】状态，不能开台。" << int(MsgIcon::Warning);
+        QTest::newRow("second open not allowed") << true << false << false << 3 << "对不起，系统不允许二次开房" << int(MsgIcon::Error);
+        QTest::newRow("second open without right") << true << true << false << 3 << "对不起，您没有【二次开台】的操作权限" << int(MsgIcon::Error);
+        QTest::newRow("second open of a free room") << true << true << true << 0 << "此房台并非【结帐未走房】状态，不能开台。" << int(MsgIcon::Warning);
+    }
+    void openRefusals()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(bool, second);
+        QFETCH(bool, option);
+        QFETCH(bool, right);
+        QFETCH(int, state);
+        execSql(db, QStringLiteral("UPDATE T_经营参数 SET 启用二次开台 = :o"), {{QStringLiteral("o"), option ? 1 : 0}});
+        dm->RightOpenRoom = dm->RightSecondOpen = right;
+        setState(db, kRoom, state);
+        dlg::Script script;
+        QCOMPARE(second ? dm->SecondOpenRoom(kRoom) : dm->OpenRoom(kRoom), 0);
+        QCOMPARE(script.records.size(), 1);
+        QTEST(script.records.first().text, "message");
+        QTEST(int(script.records.first().icon), "icon");
+        QCOMPARE(script.records.first().title, kTitle);
+        QCOMPARE(stateOf(db, kRoom), state);
+        QVERIFY(sent.isEmpty());
+    }
+
+    void freeAndRepair()
+    {
+        KTV_REQUIRE_ENGINE();
+        dlg::Script script;
+        setState(db, kRoom, 3);
+        QCOMPARE(dm->SetRoomFree(kRoom), 0);
+        QVERIFY(script.lastMessage().startsWith(QStringLiteral("无法设置【空房台】状态！")));
+        setState(db, kRoom, 8);
+        script.answerNo();
+        QCOMPARE(dm->SetRoomFree(kRoom), 0);
+        QCOMPARE(stateOf(db, kRoom), 8);
+        script.answerYes();
+        QCOMPARE(dm->SetRoomRepair(kRoom), 1);
+        QCOMPARE(stateOf(db, kRoom), 9);
+        script.answerYes();
+        QCOMPARE(dm->SetRoomFree(kRoom), 1);
+        QCOMPARE(stateOf(db, kRoom), 0);
+        // Another station opened the room while the question was up.
+        setState(db, kRoom, 8);
+        script.answerWith([&] {
+            execSql(tdb->openAnother(QStringLiteral("station3")),
+                    QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 3 WHERE 房台代码 = :c"), {{QStringLiteral("c"), kRoom}});
+            return true;
+        });
+        QCOMPARE(dm->SetRoomFree(kRoom), 0);
+        QCOMPARE(stateOf(db, kRoom), 3);
+        QCOMPARE(script.lastMessage(), QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"));
+        QVERIFY(sent.isEmpty());   // freeing leaves the message to the caller
+    }
+
+    void consumeCeiling_data()
+    {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("shown");
+        // Ceiling 1000; 青岛啤酒 costs 25 in this room.
+        QTest::newRow("within") << "600.00" << 10 << false << "";
+        QTest::newRow("350 left") << "650.00" << 20 << true << "350";
+        QTest::newRow("0.40 left rounds to 0, still refused") << "999.60" << 1 << true << "0";
+        QTest::newRow("exactly at the ceiling") << "975.00" << 1 << false << "";
+    }
+    void consumeCeiling()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, due);
+        QFETCH(int, count);
+        const QString bill = QStringLiteral("0000000000099");
+        execSql(db, QStringLiteral("DELETE FROM T_帐单库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
+        execSql(db, QStringLiteral("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 启用消费限制, 消费限制金额, 应收金额) "
+                                   "VALUES (:b, :r, '201', 1, 1000, :d)"),
+                {{QStringLiteral("b"), bill}, {QStringLiteral("r"), kRoom}, {QStringLiteral("d"), due}});
+        dlg::Script script;
+        QTEST(dm->CheckConsumeLimit(bill, QStringLiteral("0101"), count), "refused");
+        QFETCH(QString, shown);
+        if (shown.isEmpty()) {
+            QVERIFY(script.records.isEmpty());
+        } else {
+            QCOMPARE(script.lastMessage(), QStringLiteral("你点的菜已经超出房台的峰顶消费限制\n\r您还能继续点菜的金额为: ") + shown);
+            QCOMPARE(script.records.first().title, QStringLiteral("点菜失败"));
+        }
+    }
+
+    void coloursAndDescriptions()
+    {
+        KTV_REQUIRE_ENGINE();
+        execSql(db, QStringLiteral("UPDATE T_房台状态 SET 房台状态颜色 = '#FF0000' WHERE 房台状态代码 = 0"));
+        execSql(db, QStringLiteral("UPDATE T_房台状态 SET 房台状态颜色 = '#0000FF' WHERE 房台状态代码 = 1"));
+        QCOMPARE(dm->GetRoomStateColor(0), 255);
+        QCOMPARE(dm->GetRoomStateColor(1), 16711680);
+        QCOMPARE(dm->GetRoomStateDesc(8), QStringLiteral("结帐未走房"));
+        execSql(db, QStringLiteral("UPDATE T_房台状态 SET 房台状态颜色 = '#GG0000' WHERE 房台状态代码 = 1"));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm->GetRoomStateColor(1));
+    }
+
+    void roomInfo()
+    {
+        KTV_REQUIRE_ENGINE();
+        TRoomInfo info;
+        info.RoomName = QStringLiteral("untouched");
+        QCOMPARE(dm->GetRoomInfo(QStringLiteral("999999"), info), 0);
+        QCOMPARE(info.RoomName, QStringLiteral("untouched"));
+        QCOMPARE(dm->GetRoomInfo(kRoom, info), 1);
+        QCOMPARE(info.RoomName, QStringLiteral("201"));
+        QCOMPARE(info.RoomFee, 98);
+        QCOMPARE(info.MinConsume, 380);
+        QCOMPARE(info.UseMinConsume, true);
+        QCOMPARE(info.StateDesc, QStringLiteral("空房"));
+        QCOMPARE(info.AccountNo, QString());
+        QCOMPARE(dm->GetRoomState(QStringLiteral("999999")), 0);
+        QCOMPARE(dm->CurRoomName, QString());
+    }
+
+    void listsAndOptions()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QStringList payTypes = dm->GetPayTypeList(QStringLiteral("ALL"), true).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(payTypes.contains(QStringLiteral("00 | 现金")));
+        execSql(db, QStringLiteral("UPDATE T_高级经营权限人 SET 最高赠送额 = 500, 已赠送金额 = 120 WHERE 员工代码 = '000011'"));
+        QVERIFY(dm->GetPrivilegedManList(1, true).contains(QStringLiteral("000011 | 黄志强 <380>\r\n")));
+        QVERIFY(dm->GetPrivilegedManList(0, false).contains(QStringLiteral("黄志强 <70>\r\n")));
+        // Two people of one name: the code decides.
+        execSql(db, QStringLiteral("INSERT INTO T_高级经营权限人 (员工代码, 员工姓名, 最低打折率, 启用状态) VALUES ('000099', '黄志强', 50, 1)"));
+        QCOMPARE(dm->GetLowestAgioRate(QStringLiteral("黄志强"), QStringLiteral("000099")), 50);
+        QCOMPARE(dm->GetLowestAgioRate(QStringLiteral("黄志强"), QStringLiteral("000011")), 70);
+        QCOMPARE(dm->GetLowestAgioRate(QStringLiteral("无此人")), 0);
+        execSql(db, QStringLiteral("DELETE FROM T_高级经营权限人 WHERE 员工代码 = '000099'"));
+        execSql(db, QStringLiteral("UPDATE T_经营参数 SET 即付款流程模式 = 2, 启用修改明细 = 1"));
+        TSysOptInfo opt;
+        QCOMPARE(dm->LoadSysOptions(opt), 1);
+        QCOMPARE(opt.SysOpt_InstantPayFlowMode, 2);
+        QCOMPARE(opt.SysOpt_CanModfOrderList, true);
+    }
+
+    void currencyChange()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString bill = QStringLiteral("0000000000098");
+        execSql(db, QStringLiteral("DELETE FROM T_汇率 WHERE 币种 = '港币'"));
+        execSql(db, QStringLiteral("INSERT INTO T_汇率 (币种, 汇率) VALUES ('港币', 8)"));
+        execSql(db, QStringLiteral("INSERT INTO T_帐单库 (帐单号, 房台代码, 应收金额) VALUES (:b, '000013', 1000)"), {{QStringLiteral("b"), bill}});
+        execSql(db, QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 付款金额) VALUES (:b, '现金', '人民币', 1, 200)"),
+                {{QStringLiteral("b"), bill}});
+        dm->ADOQueryAccountUnit->setSql(QStringLiteral("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"));
+        dm->ADOQueryAccountUnit->bind(QStringLiteral("b"), bill);
+        dm->ADOQueryAccountUnit->open();
+        Dataset *pay = dm->ADOQueryPayType;
+        pay->setSql(QStringLiteral("SELECT * FROM T_帐单付款方式明细 WHERE 帐单号 = :b"));
+        pay->bind(QStringLiteral("b"), bill);
+        pay->open();
+        pay->append();
+        pay->setValue(QStringLiteral("帐单号"), bill);
+        pay->setValue(QStringLiteral("币种"), QStringLiteral("港币"));
+        QCOMPARE(pay->field(QStringLiteral("付款金额")).asMoney().toString(), QStringLiteral("100.00"));
+        QCOMPARE(rateToScaled(pay->field(QStringLiteral("汇率")).asString()), 80000);
+        pay->post();
+        // Editing that line again: it does not count as already paid.
+        pay->edit();
+        pay->setValue(QStringLiteral("币种"), QStringLiteral("人民币"));
+        QCOMPARE(pay->field(QStringLiteral("付款金额")).asMoney().toString(), QStringLiteral("800.00"));
+        pay->cancel();
+        // A currency without a usable rate changes nothing and says why.
+        dlg::Script script;
+        pay->edit();
+        pay->setValue(QStringLiteral("币种"), QStringLiteral("无此币"));
+        QCOMPARE(pay->field(QStringLiteral("付款金额")).asMoney().toString(), QStringLiteral("100.00"));
+        QCOMPARE(script.records.size(), 1);
+        pay->cancel();
+    }
+
+    void orderLineAmountBeforePost()
+    {
+        KTV_REQUIRE_ENGINE();
+        Dataset *c = dm->ADOQueryConsume;
+        c->setSql(QStringLiteral("SELECT * FROM T_消费明细库 WHERE 1 = 0"));
+        c->open();
+        c->append();
+        c->setValue(QStringLiteral("帐单号"), QStringLiteral("0000000000098"));
+        c->setValue(QStringLiteral("单价"), QStringLiteral("12.35"));
+        c->setValue(QStringLiteral("数量"), 3);
+        c->post();
+        QCOMPARE(c->field(QStringLiteral("金额")).asMoney().toString(), QStringLiteral("37.05"));
+    }
+
+    void gatesCheckRights()
+    {
+        KTV_REQUIRE_ENGINE();
+        allRights(false);
+        dlg::Script script;
+        QCOMPARE(dm->MoveRoom(QStringLiteral("201"), kRoom), 0);
+        QCOMPARE(dm->OrderDish(QString(), kRoom, false, QStringLiteral("201")), 0);
+        QCOMPARE(dm->PatchBill(QString(), QStringLiteral("201"), kRoom), 0);
+        QCOMPARE(script.messages(), (QStringList{QStringLiteral("对不起，您没有【转/并台】的操作权限。"),
+                                                 QStringLiteral("对不起，您没有【点单】的操作权限。"),
+                                                 QStringLiteral("对不起，您没有【补单】的操作权限。")}));
+        allRights(true);
+        setState(db, kRoom, 6);
+        script.modalResult(mrCancel);
+        QCOMPARE(dm->OrderDish(QString(), kRoom, false, QStringLiteral("201")), 1);
+        QCOMPARE(sent, QStringList{MsgOrderPlaced});
+        QCOMPARE(stateOf(db, kRoom), 3);
+    }
+
+    void printSlipJobs_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("one page") << 60 << 1;
+        QTest::newRow("two pages") << 61 << 2;
+    }
+    void printSlipJobs()
+    {
+        QFETCH(int, lines);
+        QTemporaryDir spool;
+        qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8());
+        QStringList text;
+        for (int i = 1; i <= lines; ++i) text << QStringLiteral("第%1行 青岛啤酒").arg(i);
+        dm->PrintSlip(text.join(QLatin1Char('\n')));
+        qunsetenv("KTV_PRINT_SPOOL");
+        QStringList pdfs = QDir(spool.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        QTEST(int(pdfs.size()), "jobs");
+        if (lines == 61) {
+            // The second job holds line 61 alone, at the top of its page.
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), spool.filePath(pdfs.last()), QStringLiteral("-")});
+            QVERIFY(p.waitForFinished());
+            const QString html = QString::fromUtf8(p.readAllStandardOutput());
+            QVERIFY(html.contains(QStringLiteral("第61行")));
+            QVERIFY(!html.contains(QStringLiteral("第60行")));
+            QProcess first;
+            first.start(QStringLiteral("pdftotext"), {spool.filePath(pdfs.first()), QStringLiteral("-")});
+            QVERIFY(first.waitForFinished());
+            const QString page1 = QString::fromUtf8(first.readAllStandardOutput());
+            QVERIFY(page1.contains(QStringLiteral("第1行")) && page1.contains(QStringLiteral("第60行")));
+        }
+    }
+
+    // Two processes open the same free rooms at the same moment: one bill each, one refusal.
+    void concurrentOpening()
+    {
+        KTV_REQUIRE_ENGINE();
+        tdb->applyEnvironment();
+        test::Installation inst({QStringLiteral("libAmbrel.so")});
+        QList<QProcess *> procs;
+        for (int i = 0; i < 2; ++i) {
+            auto *p = new QProcess(this);
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), inst.dir()});
+            procs << p;
+        }
+        int opened = 0, refused = 0;
+        for (QProcess *p : procs) {
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitCode(), 0);
+            for (const QByteArray &l : p->readAllStandardOutput().split('\n')) {
+                if (l == "0") ++opened;
+                else if (l == "2") ++refused;
+            }
+        }
+        QCOMPARE(opened, 10);
+        QCOMPARE(refused, 10);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 房台代码 BETWEEN '000013' AND '000022'")).toInt(), 10);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--open")) {
+        // Child station: tries to open rooms 000013-000022.
+        setProgramDirForTests(args[2]);
+        registerAllProcedures();
+        TDModCore dm;
+        if (!dm.ConnectDatabase()) return 3;
+        for (int r = 13; r <= 22; ++r) {
+            const int rc = callProc(dm.ADOConnection, QStringLiteral("usp_OpenRoom"),
+                                    {{QStringLiteral("@RoomID"), QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0'))},
+                                     {QStringLiteral("@UserName"), QStringLiteral("站点")}, {QStringLiteral("@UserID"), QStringLiteral("000001")},
+                                     {QStringLiteral("@ConsumerCount"), 2}});
+            printf("%d\n", rc);
+        }
+        return 0;
+    }
+    TstRooms t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_rooms.moc"
