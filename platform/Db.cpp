@@ -93,8 +93,10 @@ void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int max
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             if (!e.isSerializationFailure() || attempt >= maxAttempts)
                 throw;
-            // Back off a little so concurrent stations do not collide again at once.
-            QThread::msleep(QRandomGenerator::global()->bounded(2, 10 * attempt + 5));
+            // Back off, growing and with jitter, so concurrent stations do not
+            // collide again at once.
+            const int cap = qMin(200, 2 << qMin(attempt, 7));
+            QThread::msleep(QRandomGenerator::global()->bounded(1, cap + 1));
         } catch (...) {
             depth = 0;
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

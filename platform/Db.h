@@ -46,7 +46,7 @@ void prepareConnection(QSqlDatabase &db);
 // retried a bounded number of times on a serialization failure or deadlock,
 // so fn must have no effects outside the database. When the connection is
 // already inside a transaction opened here, fn joins it.
-void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int maxAttempts = 8);
+void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int maxAttempts = 40);
 bool inTransaction(const QSqlDatabase &db);
 
 // Dialect pieces: the few texts that differ between the engines.

@@ -1,0 +1,105 @@
+// Rooms opened and freed by 8 concurrent stations, each on its own rooms,
+// through usp_OpenRoom and the guarded free, against the bare statements
+// the procedure runs. SQLite, and PostgreSQL when KTV_TEST_PG_HOST is set.
+#include "Clock.h"
+#include "DModCore.h"
+#include "IniFile.h"
+#include "Schema.h"
+#include "TestDb.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <cstdio>
+
+using namespace ktv;
+
+namespace {
+constexpr int kStations = 8;
+constexpr int kRoomsPerStation = 10;
+constexpr int kRounds = 20;
+
+QString roomCode(int station, int i) { return QStringLiteral("9%1%2").arg(station, 2, 10, QLatin1Char('0')).arg(i, 3, 10, QLatin1Char('0')); }
+
+int child(const QString &mode, int station, const QString &programDir)
+{
+    setProgramDirForTests(programDir);
+    registerAllProcedures();
+    TDModCore dm;
+    if (!dm.ConnectDatabase()) return 3;
+    QSqlDatabase db = dm.ADOConnection;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kRoomsPerStation; ++i) {
+            const QString room = roomCode(station, i);
+            if (mode == QLatin1String("ktv")) {
+                if (callProc(db, QStringLiteral("usp_OpenRoom"),
+                             {{QStringLiteral("@RoomID"), room}, {QStringLiteral("@UserName"), QStringLiteral("bench")},
+                              {QStringLiteral("@UserID"), QStringLiteral("000001")}, {QStringLiteral("@ConsumerCount"), 2}}) != 0)
+                    return 4;
+            } else {
+                runInTransaction(db, [&] {
+                    const QString bill = QStringLiteral("B%1").arg(scalar(db, QStringLiteral("UPDATE T_最大帐单号 SET 帐单序号 = 帐单序号 + 1 RETURNING 帐单序号")).toLongLong());
+                    execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 3, 帐单号 = :b WHERE 房台代码 = :c AND 房台状态代码 IN (0, 1, 2, 8)"),
+                            {{QStringLiteral("b"), bill}, {QStringLiteral("c"), room}});
+                    execSql(db, QStringLiteral("INSERT INTO T_帐单库 (帐单号, 房台代码, 开台时间, 消费人数) VALUES (:b, :c, :t, 2)"),
+                            {{QStringLiteral("b"), bill}, {QStringLiteral("c"), room}, {QStringLiteral("t"), Clock::nowStamp()}});
+                    execSql(db, QStringLiteral("INSERT INTO S_系统操作日志 (操作时间, 员工姓名, 员工代码, 操作类型, 操作描述) VALUES (:t, 'bench', '000001', '开台', :c)"),
+                            {{QStringLiteral("t"), Clock::nowStamp()}, {QStringLiteral("c"), room}});
+                });
+            }
+            execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 8 WHERE 房台代码 = :c"), {{QStringLiteral("c"), room}});
+            execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 0 WHERE 房台代码 = :c AND 房台状态代码 IN (2, 8, 9)"),
+                    {{QStringLiteral("c"), room}});
+        }
+    }
+    return 0;
+}
+
+double run(const QString &mode, const QString &programDir)
+{
+    QList<QProcess *> procs;
+    QElapsedTimer t;
+    t.start();
+    for (int s = 0; s < kStations; ++s) {
+        auto *p = new QProcess;
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, QString::number(s), programDir});
+        procs << p;
+    }
+    for (QProcess *p : procs) {
+        p->waitForFinished(-1);
+        if (p->exitCode() != 0) fprintf(stderr, "station failed: %d %s\n", p->exitCode(), p->readAllStandardError().constData());
+        delete p;
+    }
+    return kStations * kRoomsPerStation * kRounds / (t.nsecsElapsed() / 1e9);
+}
+
+void bench(const char *engine)
+{
+    test::TestDatabase tdb(true);
+    QSqlDatabase db = tdb.db();
+    for (int s = 0; s < kStations; ++s)
+        for (int i = 0; i < kRoomsPerStation; ++i)
+            execSql(db, QStringLiteral("INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 启用状态, 房台费, 最低消费, 启用最低消费) "
+                                       "VALUES (:c, :n, '01', '01', 1, 98, 380, 1)"),
+                    {{QStringLiteral("c"), roomCode(s, i)}, {QStringLiteral("n"), QStringLiteral("B%1").arg(roomCode(s, i))}});
+    tdb.applyEnvironment();
+    test::Installation inst({QStringLiteral("libAmbrel.so")});
+    const double bare = run(QStringLiteral("bare"), inst.dir());
+    const double ktv = run(QStringLiteral("ktv"), inst.dir());
+    printf("room opening, %d stations x %d openings, %-8s: usp_OpenRoom %7.0f/s, bare statements %7.0f/s, ratio %.2f\n",
+           kStations, kRoomsPerStation * kRounds, engine, ktv, bare, bare / ktv);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("--child")) return child(args[2], args[3].toInt(), args[4]);
+    qputenv("KTV_TEST_ENGINE", "sqlite");
+    bench("sqlite");
+    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
+        qputenv("KTV_TEST_ENGINE", "postgres");
+        bench("postgres");
+    }
+    return 0;
+}
