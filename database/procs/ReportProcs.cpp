@@ -1,0 +1,188 @@
+// The cashier's revenue report rows and the lists of its filters.
+#include "Procs.h"
+#include "Clock.h"
+#include "Dataset.h"
+#include "Db.h"
+#include "Money.h"
+#include "StoredProc.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace ktv::procs {
+
+namespace {
+ProcParam in(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Input}; }
+ProcParam out(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Output}; }
+
+QString s(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// Runs a SELECT and hands each row to fn.
+void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
+             const std::function<void(const QSqlQuery &)> &fn)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) throwSqlError(q.lastError(), sql);
+    while (q.next()) fn(q);
+}
+
+// Kinds of the revenue report's filters.
+enum class Scope { All, Cashier, Area };
+
+const QStringList kRevenueColumns = {
+    s("帐单号"), s("房台名称"), s("订位人姓名"), s("收银员姓名"), s("最低消费"), s("菜类消费金额"), s("配送金额"),
+    s("折扣率"), s("折扣金额"), s("赠送金额"), s("现金"), s("信用卡"), s("会员卡"), s("支票"), s("签单"), s("记帐"),
+    s("公司数"), s("实收金额"), s("应收金额"), s("凭证号")};
+
+// The result column that a pay type adds to (-1: none).
+int payColumn(const QString &payType)
+{
+    static const QHash<QString, QString> into = {
+        {s("现金"), s("现金")}, {s("信用卡"), s("信用卡")}, {s("会员卡"), s("会员卡")}, {s("支票"), s("支票")},
+        {s("现金支票"), s("支票")}, {s("签单"), s("签单")}, {s("记帐"), s("记帐")}, {s("挂账"), s("记帐")},
+        {s("公司数"), s("公司数")}};
+    const auto it = into.constFind(payType);
+    return it == into.cend() ? -1 : int(kRevenueColumns.indexOf(*it));
+}
+
+// One row per bill of the live day: state 1 (normal income) or 2 (void
+// bills) by bill kind, private rooms, instant-pay tables or both by room
+// class, ordered by room name; each pay-type column the sum of the bill's
+// payment lines of that type.
+int revenueRows(ProcContext &c, Scope scope)
+{
+    const int roomClass = int(c.integer(QStringLiteral("@RoomClass")));
+    const int billKind = int(c.integer(QStringLiteral("@BillKind")));
+    QVector<QVector<QVariant>> rows;
+    const int state = billKind == 1 ? 1 : billKind == 2 ? 2 : -1;
+    QString code;
+    if (scope == Scope::Cashier) code = c.text(QStringLiteral("@BalanceID"));
+    if (scope == Scope::Area) code = c.text(QStringLiteral("@RoomPlaceID"));
+    if (state < 0 || (scope != Scope::All && code.isEmpty())) {
+        c.setResult(kRevenueColumns, rows);
+        return 0;
+    }
+
+    QString sql = s("SELECT b.帐单号, b.房台名称, b.订位人姓名, b.收银员姓名, b.最低消费金额, b.菜类消费金额, b.折扣率, "
+                    "b.折扣金额, b.赠送金额, b.实收金额, b.应收金额, b.备注, b.会员卡编号, p.付款方式名称, p.付款金额 "
+                    "FROM T_帐单库 b LEFT JOIN T_帐单付款方式明细 p ON p.帐单号 = b.帐单号 ");
+    QVariantMap params{{QStringLiteral("state"), state}};
+    QStringList where{s("b.帐单状态代码 = :state")};
+    if (roomClass == 0 || roomClass == 1) {
+        where << s("b.收入类别 = :cls");
+        params.insert(QStringLiteral("cls"), roomClass);
+    }
+    if (scope == Scope::Cashier) {
+        where << s("b.收银员代码 = :code");
+        params.insert(QStringLiteral("code"), code);
+    } else if (scope == Scope::Area) {
+        where << s("b.房台代码 IN (SELECT r.房台代码 FROM T_房台库 r WHERE r.房台区域代码 = :code)");
+        params.insert(QStringLiteral("code"), code);
+    }
+    sql += QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) + s(" ORDER BY b.房台名称, b.帐单号, p.ID");
+
+    const int n = int(kRevenueColumns.size());
+    QVector<Money> sums;
+    QString current;
+    const int voucher = int(kRevenueColumns.indexOf(s("凭证号")));
+    auto flush = [&]() {
+        if (current.isEmpty()) return;
+        for (int i = 0; i < n; ++i)
+            if (payColumn(kRevenueColumns[i]) == i) rows.last()[i] = sums[i].toString();
+    };
+    eachRow(c.db, sql, params, [&](const QSqlQuery &q) {
+        const QString bill = q.value(0).toString();
+        if (bill != current) {
+            flush();
+            current = bill;
+            sums = QVector<Money>(n);
+            QVector<QVariant> row(n);
+            row[0] = bill;
+            row[1] = q.value(1);
+            row[2] = q.value(2);
+            row[3] = q.value(3);
+            row[4] = Money::fromVariant(q.value(4)).toString();
+            row[5] = Money::fromVariant(q.value(5)).toString();
+            row[6] = Money().toString();                  // no source for delivery amounts
+            row[7] = q.value(6);
+            row[8] = Money::fromVariant(q.value(7)).toString();
+            row[9] = Money::fromVariant(q.value(8)).toString();
+            row[17] = Money::fromVariant(q.value(9)).toString();
+            row[18] = Money::fromVariant(q.value(10)).toString();
+            row[voucher] = QString();
+            rows.push_back(row);
+        }
+        if (q.value(13).isNull()) return;                 // a bill without payment lines
+        const QString type = q.value(13).toString().trimmed();
+        const int col = payColumn(type);
+        if (col >= 0) sums[col] += Money::fromVariant(q.value(14));
+        if (type == s("信用卡")) rows.last()[voucher] = q.value(11).toString();
+        else if (type == s("会员卡")) rows.last()[voucher] = q.value(12).toString();
+    });
+    flush();
+    c.setResult(kRevenueColumns, rows);
+    return 0;
+}
+
+// A list of "code name" entries, each after an "@" ('' for none).
+QString codeList(const QSqlDatabase &db, const QString &sql)
+{
+    QString out;
+    eachRow(db, sql, {}, [&](const QSqlQuery &q) {
+        out += QLatin1Char('@') + q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed();
+    });
+    return out;
+}
+
+int getBalanceList(ProcContext &c)
+{
+    const QString list = codeList(c.db, s("SELECT 员工代码, 员工姓名 FROM T_收银员 WHERE 启用状态 = 1 ORDER BY 员工代码"));
+    if (list.size() > 1000) qWarning("usp_GetBalanceList: the cashier list is %d characters long", int(list.size()));
+    c.setOut(QStringLiteral("@BalanceListList"), list);
+    return 0;
+}
+
+int getRoomPlaceList(ProcContext &c)
+{
+    c.setOut(QStringLiteral("@RoomPlaceDescList"),
+             codeList(c.db, s("SELECT 房台区域代码, 房台区域描述 FROM T_房台区域 ORDER BY 房台区域代码")));
+    return 0;
+}
+
+// The open business day; without one, the business date of now (a stamp
+// after noon belongs to its own date, noon itself and earlier to the day before).
+int getWorkDay(ProcContext &c)
+{
+    QString day = scalar(c.db, s("SELECT 当前营业日期 FROM T_经营参数 WHERE ID = 1")).toString().trimmed();
+    if (day.isEmpty()) {
+        const QDateTime now = Clock::now();
+        const QDate d = now.time().toString(QStringLiteral("HH:mm:ss")) > QLatin1String("12:00:00") ? now.date()
+                                                                                                   : now.date().addDays(-1);
+        day = d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    c.setOut(QStringLiteral("@WorkDay"), day);
+    return 0;
+}
+} // namespace
+
+void registerReportProcedures()
+{
+    const QList<ProcParam> revenue{in("@RoomClass", ParamType::Integer), in("@BillKind", ParamType::Integer)};
+    ProcRegistry::add({QStringLiteral("Harnix_000023"), revenue, [](ProcContext &c) { return revenueRows(c, Scope::All); }});
+    ProcRegistry::add({QStringLiteral("Harnix_000024"), revenue + QList<ProcParam>{in("@BalanceID", ParamType::Text, 6)},
+                       [](ProcContext &c) { return revenueRows(c, Scope::Cashier); }});
+    ProcRegistry::add({QStringLiteral("Harnix_000025"), revenue + QList<ProcParam>{in("@RoomPlaceID", ParamType::Text, 2)},
+                       [](ProcContext &c) { return revenueRows(c, Scope::Area); }});
+    ProcRegistry::add({QStringLiteral("usp_GetBalanceList"),
+                       {in("@ShowBalanceID", ParamType::Integer), out("@BalanceListList", ParamType::Text)},
+                       getBalanceList});
+    ProcRegistry::add({QStringLiteral("Harnix_000071"),
+                       {in("@ShowRoomPlaceID", ParamType::Integer), out("@RoomPlaceDescList", ParamType::Text)},
+                       getRoomPlaceList});
+    ProcRegistry::add({QStringLiteral("usp_GetWorkDay"), {out("@WorkDay", ParamType::Text, 10)}, getWorkDay});
+}
+
+} // namespace ktv::procs

@@ -1,0 +1,230 @@
+#include "PrintService.h"
+#include "Application.h"
+#include "Db.h"
+#include "IniFile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+namespace ktv::print {
+
+namespace {
+constexpr int kPdfResolution = 600;   // dots per inch of spooled jobs, as a common laser printer
+
+QString safeTitle(const QString &title)
+{
+    QString out;
+    for (const QChar c : title) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')) out += c;
+        else if (c.isSpace() && !out.endsWith(QLatin1Char('_'))) out += QLatin1Char('_');
+        if (out.size() >= 40) break;
+    }
+    return out.isEmpty() ? QStringLiteral("job") : out;
+}
+
+// A page layout for a size in mm; a size wider than high is a landscape
+// page of the turned size.
+QPageLayout layoutFor(QSizeF sizeMm, QPageLayout::Orientation orientation)
+{
+    if (sizeMm.width() > sizeMm.height()) {
+        sizeMm.transpose();
+        orientation = orientation == QPageLayout::Portrait ? QPageLayout::Landscape : QPageLayout::Portrait;
+    }
+    return QPageLayout(QPageSize(sizeMm, QPageSize::Millimeter), orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+} // namespace
+
+QString spoolDir()
+{
+    QString dir = qEnvironmentVariable("KTV_PRINT_SPOOL").trimmed();
+    if (dir.isEmpty())
+        dir = IniFile(etcPath(QStringLiteral("Printer.ini")))
+                  .readString(QStringLiteral("Print"), QStringLiteral("SpoolDir")).trimmed();
+    if (dir.isEmpty()) return QString();
+    if (QDir::isRelativePath(dir)) dir = programDir() + QLatin1Char('/') + dir;
+    return QDir::cleanPath(dir);
+}
+
+QString reserveSpoolFile(const QString &dir, const QString &title)
+{
+    if (!QDir().mkpath(dir))
+        throw UserError(QStringLiteral("打印目录 %1 无法创建").arg(dir));
+    static const QRegularExpression numbered(QStringLiteral("^(\\d+)[-_.]"));
+    const QString tail = safeTitle(title);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        qint64 next = 1;
+        const QStringList names = QDir(dir).entryList(QDir::Files);
+        for (const QString &n : names) {
+            const auto m = numbered.match(n);
+            if (m.hasMatch()) next = std::max(next, m.captured(1).toLongLong() + 1);
+        }
+        const QString path = QStringLiteral("%1/%2-%3.pdf").arg(dir).arg(next, 6, 10, QLatin1Char('0')).arg(tail);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;   // ours now
+    }
+    throw UserError(QStringLiteral("打印目录 %1 无法写入").arg(dir));
+}
+
+// ---- PrintJob
+
+struct PrintJob::Impl {
+    std::unique_ptr<QPdfWriter> pdf;
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPainter> painter;
+    QString output;
+    QPagedPaintDevice *device() const
+    {
+        return pdf ? static_cast<QPagedPaintDevice *>(pdf.get()) : static_cast<QPagedPaintDevice *>(printer.get());
+    }
+};
+
+PrintJob::PrintJob() : d(std::make_unique<Impl>()) {}
+
+PrintJob::~PrintJob()
+{
+    if (isActive()) abort();
+}
+
+bool PrintJob::isActive() const { return d->painter && d->painter->isActive(); }
+QPainter *PrintJob::painter() const { return d->painter.get(); }
+QPagedPaintDevice *PrintJob::device() const { return d->device(); }
+
+int PrintJob::resolution() const
+{
+    if (d->pdf) return d->pdf->resolution();
+    if (d->printer) return d->printer->resolution();
+    return 96;
+}
+
+QSizeF PrintJob::pageSizeDots() const
+{
+    const QPagedPaintDevice *dev = d->device();
+    if (!dev) return {};
+    return dev->pageLayout().fullRectPixels(resolution()).size();
+}
+
+void PrintJob::beginPdf(const QString &path, const QString &title, const QSizeF &pageSizeMm,
+                        QPageLayout::Orientation orientation)
+{
+    if (isActive()) throw UserError(QStringLiteral("打印作业已开始"));
+    d = std::make_unique<Impl>();
+    const QFileInfo fi(path);
+    QDir().mkpath(fi.absolutePath());
+    d->pdf = std::make_unique<QPdfWriter>(path);
+    d->pdf->setResolution(kPdfResolution);
+    d->pdf->setTitle(title);
+    d->pdf->setCreator(QStringLiteral("KTV"));
+    d->pdf->setPageLayout(layoutFor(pageSizeMm.isValid() && !pageSizeMm.isEmpty() ? pageSizeMm : QSizeF(210, 297),
+                                    orientation));
+    d->painter = std::make_unique<QPainter>();
+    if (!d->painter->begin(d->pdf.get())) {
+        d = std::make_unique<Impl>();
+        throw UserError(QStringLiteral("无法写入打印文件 %1").arg(path));
+    }
+    d->output = path;
+}
+
+void PrintJob::begin(const QString &title, const QSizeF &pageSizeMm, QPageLayout::Orientation orientation,
+                     bool fullPage)
+{
+    const QString spool = spoolDir();
+    if (!spool.isEmpty()) {
+        const QString path = reserveSpoolFile(spool, title);
+        try {
+            beginPdf(path, title, pageSizeMm, orientation);
+        } catch (...) {
+            QFile::remove(path);
+            throw;
+        }
+        return;
+    }
+    if (isActive()) throw UserError(QStringLiteral("打印作业已开始"));
+    d = std::make_unique<Impl>();
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw UserError(QStringLiteral("没有找到默认打印机，请先安装打印机。"));
+    d->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    d->printer->setDocName(title);
+    d->printer->setFullPage(fullPage);
+    if (pageSizeMm.isValid() && !pageSizeMm.isEmpty()) {
+        const QPageLayout l = layoutFor(pageSizeMm, orientation);
+        d->printer->setPageSize(l.pageSize());
+        d->printer->setPageOrientation(l.orientation());
+    } else {
+        d->printer->setPageOrientation(orientation);
+    }
+    d->painter = std::make_unique<QPainter>();
+    if (!d->painter->begin(d->printer.get())) {
+        d = std::make_unique<Impl>();
+        throw UserError(QStringLiteral("打印机 %1 无法打印").arg(info.printerName()));
+    }
+    d->output = info.printerName();
+}
+
+void PrintJob::newPage()
+{
+    if (!isActive()) return;
+    d->device()->newPage();
+}
+
+QString PrintJob::end()
+{
+    if (!isActive()) return QString();
+    const bool ok = d->painter->end();
+    const QString out = d->output;
+    d = std::make_unique<Impl>();   // the writer closes its file here
+    if (!ok) throw UserError(QStringLiteral("打印失败：%1").arg(out));
+    return out;
+}
+
+void PrintJob::abort()
+{
+    const bool wasPdf = bool(d->pdf);
+    const QString out = d->output;
+    if (d->printer) d->printer->abort();
+    if (d->painter && d->painter->isActive()) d->painter->end();
+    d = std::make_unique<Impl>();
+    if (wasPdf && !out.isEmpty()) QFile::remove(out);
+}
+
+// ---- text slips
+
+QStringList printTextLines(const QStringList &lines, const QString &title)
+{
+    QStringList outputs;
+    const int pages = int((lines.size() + kSlipLinesPerPage - 1) / kSlipLinesPerPage);
+    for (int page = 0; page < pages; ++page) {
+        PrintJob job;
+        job.begin(title, QSizeF(), QPageLayout::Portrait, false);
+        QPainter *p = job.painter();
+        p->setFont(uiFont(10));
+        const QFontMetrics fm(p->font(), job.device());   // whole printer units
+        const int first = page * kSlipLinesPerPage;
+        const int last = std::min<int>(int(lines.size()), first + kSlipLinesPerPage);
+        for (int i = first; i < last; ++i) {
+            const int top = 10 + (i - first) * fm.height();
+            p->drawText(QPoint(10, top + fm.ascent()), lines.at(i));
+        }
+        outputs << job.end();
+    }
+    return outputs;
+}
+
+QStringList printTextSlip(const QString &text, const QString &title)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (t.isEmpty()) return {};
+    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    return printTextLines(t.split(QLatin1Char('\n')), title);
+}
+
+} // namespace ktv::print
