@@ -35,12 +35,12 @@ TfrmLogon::TfrmLogon(QWidget *owner, int role, TDModCore *dm)
     setWindowTitle(QStringLiteral("系统登陆"));
     setFixedSize(790, 600);
     setStyleSheet(QStringLiteral(
-        "TfrmLogon { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #1d3557, stop:1 #457b9d); }"
+        "#TfrmLogon { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #1d3557, stop:1 #457b9d); }"
         "QLabel { color: white; }"
         "QLabel#Label3 { font-size: 22pt; font-weight: bold; }"
         "QFrame#PanelModules { background: rgba(255,255,255,30); border-radius: 6px; }"
-        "QFrame#PanelKey QToolButton { min-width: 44px; min-height: 36px; font-size: 14pt; }"
-        "ClickLabel { background: #f1faee; color: #1d3557; border-radius: 8px; font-size: 28pt; }"));
+        "QFrame#PanelKey QToolButton { min-width: 52px; min-height: 40px; font-size: 14pt; }"
+        "QLabel[avatar=\"true\"] { background: #f1faee; color: #1d3557; border-radius: 8px; font-size: 16pt; }"));
 
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -63,7 +63,8 @@ TfrmLogon::TfrmLogon(QWidget *owner, int role, TDModCore *dm)
 
     const char *avatarNames[] = {"ImageUser", "Image17", "Image18", "Image19", "Image20", "Image21", "Image22", "Image23", "Image24"};
     for (const char *n : avatarNames) {
-        auto *a = new ClickLabel(QStringLiteral("👤"), this);
+        auto *a = new ClickLabel(QStringLiteral("操作员"), this);
+        a->setProperty("avatar", true);
         a->setObjectName(QString::fromLatin1(n));
         a->setFixedSize(81, 81);
         a->setAlignment(Qt::AlignCenter);
@@ -94,6 +95,8 @@ TfrmLogon::TfrmLogon(QWidget *owner, int role, TDModCore *dm)
     PanelKey = new QFrame(this);
     PanelKey->setObjectName(QStringLiteral("PanelKey"));
     auto *kg = new QGridLayout(PanelKey);
+    kg->setSpacing(6);
+    PanelKey->setFixedWidth(200);
     // SpeedButton2..4 are 1..3, SpeedButton5..11 are 4..9 and 0.
     for (int i = 0; i < 10; ++i) {
         const int tag = i < 9 ? i + 1 : 0;
@@ -146,7 +149,7 @@ TfrmLogon::TfrmLogon(QWidget *owner, int role, TDModCore *dm)
     panel->addWidget(label5, 2, 0);
     panel->addWidget(EditPassword, 2, 1);
     panel->addWidget(label1, 3, 1);
-    panel->addWidget(PanelKey, 4, 1);
+    panel->addWidget(PanelKey, 4, 1, Qt::AlignLeft);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ImageOK);
@@ -169,7 +172,7 @@ void TfrmLogon::FormCreate()
         if (a->objectName() == QLatin1String(look.avatar)) a->show();
     for (QLabel *l : moduleCaptions)
         if (l->objectName() == QLatin1String(look.caption)) {
-            l->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+            l->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: white; border-radius: 3px;"));
         }
     m_dm->RunQuery(m_dm->ADOQuery,
                    QStringLiteral("SELECT 员工姓名, 员工代码 FROM %1 WHERE 启用状态 = 1 ORDER BY 员工代码").arg(table()),
