@@ -17,20 +17,18 @@ QString GetFileVersionText(const QString &filePath)
 {
     QFile f(filePath);
     if (!f.open(QIODevice::ReadOnly)) return QString();
-    const QByteArray marker("KTV-FILEVERSION:");
+    // The marker text also stands in this reader's own code: take the
+    // occurrence followed by a well-formed version.
+    static const QByteArray marker = QByteArray("KTV-FILE") + "VERSION:";
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,5}\\.\\d{1,5}\\.\\d{1,5}\\.\\d{1,5});"));
     QByteArray carry;
     while (!f.atEnd()) {
-        QByteArray chunk = carry + f.read(1 << 20);
-        int at = chunk.indexOf(marker);
-        if (at >= 0) {
-            chunk += f.read(64);
-            const int end = chunk.indexOf(';', at);
-            if (end < 0) return QString();
-            const QString v = QString::fromLatin1(chunk.mid(at + marker.size(), end - at - marker.size()));
-            static const QRegularExpression re(QStringLiteral("^\\d{1,5}\\.\\d{1,5}\\.\\d{1,5}\\.\\d{1,5}$"));
-            return re.match(v).hasMatch() ? v : QString();
+        const QByteArray chunk = carry + f.read(1 << 20) + f.peek(64);
+        for (int at = chunk.indexOf(marker); at >= 0; at = chunk.indexOf(marker, at + 1)) {
+            const QRegularExpressionMatch m = re.match(QString::fromLatin1(chunk.mid(at + marker.size(), 24)));
+            if (m.hasMatch()) return m.captured(1);
         }
-        carry = chunk.right(marker.size());
+        carry = chunk.right(marker.size() + 64);
     }
     return QString();
 }
