@@ -1,0 +1,72 @@
+// The schema on both engines: every view answers on the demo venue, the
+// seed rows are there, and the installation tool sets a password digest.
+#include "Dataset.h"
+#include "Password.h"
+#include "Schema.h"
+#include "TestDb.h"
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace ktv;
+
+class TstSchema : public QObject {
+    Q_OBJECT
+private slots:
+    void viewsAnswerOnDemoVenue()
+    {
+        KTV_REQUIRE_ENGINE();
+        test::TestDatabase tdb(true);
+        QSqlDatabase db = tdb.db();
+        const QStringList stmts = schema::statements(engineOf(db));
+        QStringList views;
+        const QRegularExpression re(QStringLiteral("^CREATE VIEW (\\S+)"));
+        for (const QString &s : stmts) {
+            const auto m = re.match(s);
+            if (m.hasMatch()) views << m.captured(1);
+        }
+        QCOMPARE(views.size(), 24);
+        for (const QString &v : views) {
+            Dataset ds(db);
+            ds.setSql(QStringLiteral("SELECT * FROM %1").arg(v));
+            ds.open();   // throws on a broken view
+        }
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_房台状态")).toInt(), 10);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM V_房台状态统计")).toInt(), 10);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_经营参数")).toInt(), 1);
+        QVERIFY(scalar(db, QStringLiteral("SELECT COUNT(*) FROM V_RoomStateDisplay WHERE 启用状态 = 1")).toInt() >= 40);
+        // Demo passwords are digests, never the text.
+        const QString pw = scalar(db, QStringLiteral("SELECT 密码 FROM T_收银员 WHERE 员工代码 = '000001'")).toString();
+        QVERIFY(pw.startsWith(QStringLiteral("pbkdf2-sha256$")));
+        QVERIFY(verifyPassword(QStringLiteral("1234"), pw));
+    }
+
+    void installationToolSetsPassword()
+    {
+        KTV_REQUIRE_ENGINE();
+        test::TestDatabase tdb(false);
+        tdb.applyEnvironment();
+        const QString tool = test::binDir() + QStringLiteral("/ktvdb");
+        QProcess p;
+        p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_系统管理员"), QStringLiteral("000000")});
+        p.write("s3cret pass\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString pw = scalar(tdb.db(), QStringLiteral("SELECT 密码 FROM T_系统管理员 WHERE 员工代码 = '000000'")).toString();
+        QVERIFY(verifyPassword(QStringLiteral("s3cret pass"), pw));
+        // An empty password and an unknown table are refused.
+        p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_系统管理员"), QStringLiteral("000000")});
+        p.write("\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_房台库; DROP TABLE T_房台库"), QStringLiteral("000000")});
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSchema)
+#include "tst_schema.moc"
