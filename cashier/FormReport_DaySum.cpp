@@ -1,0 +1,352 @@
+#include "FormReport_DaySum.h"
+#include "DataModule.h"
+#include "Db.h"
+#include "FormProgress.h"
+#include "Money.h"
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace ktv {
+
+using namespace report;
+
+namespace {
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// The pay types every report shows, in the order of their columns.
+const QStringList kPayColumns = {u("现金"), u("信用卡"), u("支票"), u("现金支票"), u("会员卡"),
+                                 u("签单"),  u("记帐"),   u("公司数"), u("跑单"),    u("挂账")};
+
+const QStringList kBillColumns = {u("帐单号"), u("房台名称"), u("收银员姓名"), u("订位人姓名"), u("折扣率"), u("折扣金额"),
+                                  u("赠送金额"), u("实收金额"), u("应收金额"), u("最低消费"), u("凭证号"), u("核准人")};
+enum BillCol { cBill, cRoom, cCashier, cBooker, cRate, cDiscount, cGift, cReceived, cDue, cMinimum, cVoucher, cApprover };
+
+struct PayLine { QString type; QString typeCode; Money amount; };
+struct Bill {
+    QVector<QVariant> head;            // kBillColumns
+    QString remark, card, signer, guarantor, host;
+    Money discount, gift, received, due, minimum;
+    QVector<PayLine> lines;
+};
+} // namespace
+
+DaySumRows BuildDaySumRows(const QSqlDatabase &db, int reportNo, const QString &cashierCode,
+                           const std::function<void(int, int)> &progress)
+{
+    // One statement reads the bills with their payment lines, so the report
+    // sees one consistent state of the day.
+    QString sql = u("SELECT b.帐单号, b.房台名称, b.收银员姓名, b.订位人姓名, b.折扣率, b.折扣金额, b.赠送金额, b.实收金额, "
+                    "b.应收金额, b.最低消费金额, b.备注, b.会员卡编号, b.签单人, b.记帐保证人, b.公司数接待人, "
+                    "p.付款方式名称, p.付款金额, t.付款方式代码 "
+                    "FROM T_帐单库 b "
+                    "LEFT JOIN T_帐单付款方式明细 p ON p.帐单号 = b.帐单号 "
+                    "LEFT JOIN T_付款方式 t ON t.付款方式名称 = p.付款方式名称 "
+                    "WHERE b.帐单状态代码 = 1 AND b.收入类别 = :cls");
+    QVariantMap params{{QStringLiteral(":cls"), reportNo == 3 ? 1 : 0}};
+    if (reportNo == 1) {
+        sql += u(" AND b.收银员代码 = :code");
+        params.insert(QStringLiteral(":code"), cashierCode);
+    }
+    sql += u(" ORDER BY b.帐单号, p.ID");
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(it.key(), it.value());
+    if (!q.exec()) throwSqlError(q.lastError(), sql);
+
+    QVector<Bill> bills;
+    QMap<QString, QString> extraTypes;        // pay types beyond the fixed columns: name -> code
+    while (q.next()) {
+        const QString no = q.value(0).toString();
+        if (bills.isEmpty() || bills.last().head[cBill].toString() != no) {
+            Bill b;
+            b.head = QVector<QVariant>(kBillColumns.size());
+            b.head[cBill] = no;
+            b.head[cRoom] = q.value(1).toString();
+            b.head[cCashier] = q.value(2);
+            b.head[cBooker] = q.value(3);
+            b.head[cRate] = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toInt());
+            b.discount = Money::fromVariant(q.value(5));
+            b.gift = Money::fromVariant(q.value(6));
+            b.received = Money::fromVariant(q.value(7));
+            b.due = Money::fromVariant(q.value(8));
+            b.minimum = Money::fromVariant(q.value(9));
+            b.remark = q.value(10).toString().trimmed();
+            b.card = q.value(11).toString().trimmed();
+            b.signer = q.value(12).toString().trimmed();
+            b.guarantor = q.value(13).toString().trimmed();
+            b.host = q.value(14).toString().trimmed();
+            bills.push_back(b);
+        }
+        const QString type = q.value(15).toString().trimmed();
+        if (type.isEmpty()) continue;
+        bills.last().lines.push_back({type, q.value(17).toString().trimmed(), Money::fromVariant(q.value(16))});
+        if (!kPayColumns.contains(type)) extraTypes.insert(type, q.value(17).toString().trimmed());
+    }
+    q.finish();
+    std::stable_sort(bills.begin(), bills.end(), [](const Bill &a, const Bill &b) {
+        return a.head[cRoom].toString() < b.head[cRoom].toString();
+    });
+
+    DaySumRows out;
+    out.payColumns = kPayColumns;
+    // Pay types the venue added: by their code, those no longer listed last.
+    QStringList extras = extraTypes.keys();
+    std::stable_sort(extras.begin(), extras.end(), [&](const QString &a, const QString &b) {
+        const QString ca = extraTypes.value(a), cb = extraTypes.value(b);
+        if (ca.isEmpty() != cb.isEmpty()) return cb.isEmpty();
+        return ca < cb;
+    });
+    out.payColumns << extras;
+    out.fields = kBillColumns + out.payColumns;
+    const int payBase = int(kBillColumns.size());
+    const int width = int(out.fields.size());
+
+    Money tDiscount, tGift, tDue, tReceived;
+    QVector<Money> tPay(out.payColumns.size());
+    const int count = int(bills.size());
+    for (int i = 0; i < count; ++i) {
+        if (progress) progress(i, count);
+        const Bill &b = bills[i];
+        QVector<QVariant> row(width);
+        for (int c = 0; c < b.head.size(); ++c) row[c] = b.head[c];
+        row[cDiscount] = b.discount.toString();
+        row[cGift] = b.gift.toString();
+        row[cReceived] = b.received.toString();
+        row[cDue] = b.due.toString();
+        row[cMinimum] = b.minimum.toString();
+        tDiscount += b.discount;
+        tGift += b.gift;
+        tDue += b.due;
+        tReceived += b.received;
+        QVector<Money> pay(out.payColumns.size());
+        QVector<bool> used(out.payColumns.size(), false);
+        QString voucher, approver;
+        for (const PayLine &l : b.lines) {
+            const int k = int(out.payColumns.indexOf(l.type));
+            pay[k] += l.amount;             // every line of a type counts
+            used[k] = true;
+            tPay[k] += l.amount;
+            if (l.type == u("信用卡")) voucher = b.remark;
+            else if (l.type == u("会员卡")) voucher = b.card;
+            else if (l.type == u("签单")) approver = b.signer;
+            else if (l.type == u("记帐") || l.type == u("挂账")) approver = b.guarantor;
+            else if (l.type == u("公司数")) approver = b.host;
+        }
+        row[cVoucher] = voucher;
+        row[cApprover] = approver;
+        for (int k = 0; k < pay.size(); ++k)
+            if (used[k]) row[payBase + k] = pay[k].toString();
+        out.rows.push_back(row);
+    }
+    if (progress) progress(count, count);
+
+    QVector<QVariant> total(width);
+    total[cRoom] = u("合计：");
+    total[cDiscount] = tDiscount.toString();
+    total[cGift] = tGift.toString();
+    total[cDue] = tDue.toString();
+    total[cReceived] = tReceived.toString();
+    for (int k = 0; k < tPay.size(); ++k) total[payBase + k] = tPay[k].toString();
+    out.rows.push_back(total);
+    return out;
+}
+
+// ---- window
+
+TfrmReport_DaySum::TfrmReport_DaySum(QWidget *owner, int reportNo) : KDialog(owner), ReportNo(reportNo)
+{
+    setObjectName(QStringLiteral("TfrmReport_DaySum"));
+    setWindowTitle(QStringLiteral("日营业汇总"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    DBGridOrderedMenu = new QTableView(this);
+    DBGridOrderedMenu->setObjectName(QStringLiteral("DBGridOrderedMenu"));
+    DBGridOrderedMenu->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridOrderedMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridOrderedMenu->verticalHeader()->setDefaultSectionSize(22);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    BitBtn5 = new QPushButton(QStringLiteral("打印报表"), Panel1);
+    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    BitBtn4 = new QPushButton(QStringLiteral("关闭"), Panel1);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    auto *bl = new QHBoxLayout(Panel1);
+    bl->addStretch(1);
+    bl->addWidget(BitBtn5);
+    bl->addWidget(BitBtn4);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(DBGridOrderedMenu, 1);
+    l->addWidget(Panel1);
+    setFixedSize(1000, 640);
+    if (!owner)
+        if (const QScreen *s = QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - rect().center());
+
+    QuickRep1 = new report::Report(this, QStringLiteral("QuickRep1"));
+    Dataset *ds = DMod->ADOQueryRoomDayReport;
+    ds->setDatabase(DMod->ADOConnection);
+    if (reportNo == 4) {
+        setWindowTitle(QStringLiteral("转并台日至查询"));
+        DMod->RunQuery(ds, u("SELECT 操作类型, 日期, 源房台名称, 源房台区域, 源房台类型, 目标房台名称, 目标房台区域, "
+                             "目标房台类型, 操作员姓名 FROM T_转并台日志 ORDER BY 日期, ID"),
+                       true);
+        DesignListReport(windowTitle(), {{u("操作类型"), 16}, {u("日期"), 34}, {u("源房台名称"), 22}, {u("源房台区域"), 20},
+                                         {u("源房台类型"), 18}, {u("目标房台名称"), 22}, {u("目标房台区域"), 20},
+                                         {u("目标房台类型"), 18}, {u("操作员姓名"), 18}});
+    } else if (reportNo == 5) {
+        setWindowTitle(QStringLiteral("作废帐单查询"));
+        DMod->RunQuery(ds, u("SELECT * FROM T_帐单库 WHERE 帐单状态代码 = 2 ORDER BY 帐单号"), true);
+        DesignListReport(windowTitle(), {{u("帐单号"), 26}, {u("房台名称"), 24}, {u("开台时间"), 32}, {u("结算时间"), 32},
+                                         {u("应收金额"), 20}, {u("收银员姓名"), 18}, {u("备注"), 40}});
+    } else {
+        BuildDaySumReport(reportNo);
+    }
+    DataSourceRoomDayReport = new DatasetModel(ds, this);
+    DataSourceRoomDayReport->setObjectName(QStringLiteral("DataSourceRoomDayReport"));
+    DBGridOrderedMenu->setModel(DataSourceRoomDayReport);
+    QuickRep1->setDataset(ds);
+
+    connect(BitBtn5, &QPushButton::clicked, this, &TfrmReport_DaySum::BitBtn5Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TfrmReport_DaySum::BitBtn4Click);
+}
+
+void TfrmReport_DaySum::BuildDaySumReport(int n)
+{
+    std::unique_ptr<TfrmProgress> progress(new TfrmProgress(nullptr));
+    progress->showNow();
+    const DaySumRows rows = BuildDaySumRows(DMod->ADOConnection, n, DMod->UserID, [&](int pos, int max) {
+        if (progress->ProgressBar->maximum() != max) progress->ProgressBar->setMaximum(max);
+        progress->setPosition(pos);
+    });
+    DMod->ADOQueryRoomDayReport->setData(rows.fields, rows.rows);
+    DesignDayReport(rows.payColumns);
+}
+
+void TfrmReport_DaySum::BitBtn5Click() { QuickRep1->print(); }
+void TfrmReport_DaySum::BitBtn4Click() { done(mrOk); }
+
+// The day report page: A4 portrait, margins top 8, bottom 10, left 10,
+// right 8 mm; a boxed head and a boxed line per row. Pay types without a
+// column of their own on the page add up under "其他".
+void TfrmReport_DaySum::DesignDayReport(const QStringList &payColumns)
+{
+    Report &r = *QuickRep1;
+    r.setPage(QSizeF(210, 297), QPageLayout::Portrait, QMarginsF(10, 8, 8, 10));
+    r.font = pixelFont(11);
+    r.title = ReportNo == 3 ? u("Dellmere大厅散台日营业报表") : u("Dellmere包房日营业报表");
+    const double w = r.contentWidth();
+
+    struct Col { const char *head; const char *field; double px; bool number; int group; };
+    const Col cols[] = {
+        {"房台号", "房台名称", 56, false, 0}, {"订位人", "订位人姓名", 43, false, 0}, {"收银员", "收银员姓名", 44, false, 0},
+        {"折扣率", "折扣率", 36, true, 0},    {"折扣额", "折扣金额", 48, true, 0},    {"赠送额", "赠送金额", 48, true, 0},
+        {"跑单", "跑单", 48, true, 0},        {"签单", "签单", 48, true, 1},          {"公司数", "公司数", 48, true, 1},
+        {"记帐", "记帐", 48, true, 1},        {"会员卡", "会员卡", 50, true, 1},      {"现金", "现金", 50, true, 1},
+        {"信用卡", "信用卡", 50, true, 1},    {"其他", "", 48, true, 1},              {"实收", "实收金额", 50, true, 2},
+        {"合计", "应收金额", 50, true, 2}};
+    double totalPx = 0;
+    for (const Col &c : cols) totalPx += c.px;
+    const double k = w / totalPx;     // the columns fill the width between the margins
+
+    QStringList printed;
+    for (const Col &c : cols) printed << QString::fromUtf8(c.field);
+    QStringList others;
+    for (const QString &p : payColumns)
+        if (!printed.contains(p)) others << p;
+
+    r.titleBand.enabled = true;
+    r.titleBand.height = 16;
+    r.titleBand.addText(QRectF(0, 0, w, 10), r.title, Qt::AlignCenter).setName(QStringLiteral("QRLabelTitle"))
+        .setFont(pixelFont(24, true));
+    r.titleBand.addSystem(QRectF(w - 70, 10, 70, 5), SystemData::DateTime, u("打印时间："), Qt::AlignRight | Qt::AlignVCenter);
+
+    r.columnHeader.enabled = true;
+    r.columnHeader.height = 11;
+    r.detail.height = 5.5;
+    double x = 0, groupStart[3] = {-1, -1, -1}, groupEnd[3] = {0, 0, 0};
+    for (const Col &c : cols) {
+        const double cw = c.px * k;
+        const QString head = QString::fromUtf8(c.head), field = QString::fromUtf8(c.field);
+        if (c.group == 0) {
+            r.columnHeader.addText(QRectF(x, 0, cw, 11), head, Qt::AlignCenter).setFrame(Frame::box());
+        } else {
+            r.columnHeader.addText(QRectF(x, 5.5, cw, 5.5), head, Qt::AlignCenter).setFrame(Frame::box());
+            if (groupStart[c.group] < 0) groupStart[c.group] = x;
+            groupEnd[c.group] = x + cw;
+        }
+        const Qt::Alignment a = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        if (field.isEmpty()) {
+            r.detail.addComputed(QRectF(x, 0, cw, 5.5), [others](const Context &ctx) {
+                    Money sum;
+                    bool any = false;
+                    for (const QString &f : others) {
+                        const QVariant v = ctx.value(f);
+                        if (v.isNull() || v.toString().isEmpty()) continue;
+                        sum += Money::fromVariant(v);
+                        any = true;
+                    }
+                    return any ? sum.toString() : QString();
+                }, a)
+                .setFrame(Frame::box()).setName(QStringLiteral("QRExprOther"));
+        } else {
+            r.detail.addField(QRectF(x, 0, cw, 5.5), field, a)
+                .setFormat(c.number && field != u("折扣率") ? Format::Money : Format::Auto)
+                .setFrame(Frame::box());
+        }
+        x += cw;
+    }
+    r.columnHeader.addText(QRectF(groupStart[1], 0, groupEnd[1] - groupStart[1], 5.5), u("付 款 方 式"), Qt::AlignCenter)
+        .setFrame(Frame::box());
+    r.columnHeader.addText(QRectF(groupStart[2], 0, groupEnd[2] - groupStart[2], 5.5), u("合 计 金 额"), Qt::AlignCenter)
+        .setFrame(Frame::box());
+    // The total row stands out.
+    for (Item &it : r.detail.items)
+        it.onPrint = [](const Context &ctx, Item &item) {
+            if (ctx.text(u("房台名称")) == u("合计：")) item.font.setBold(true);
+        };
+
+    r.pageFooter.enabled = true;
+    r.pageFooter.height = 7;
+    r.pageFooter.addSystem(QRectF(0, 1, w, 5), SystemData::PageNumber, u("页码:"), Qt::AlignCenter);
+}
+
+// The page of the move log and the void bills: their own columns, in mm.
+void TfrmReport_DaySum::DesignListReport(const QString &title, const QList<QPair<QString, double>> &columns)
+{
+    Report &r = *QuickRep1;
+    r.setPage(QSizeF(210, 297), QPageLayout::Portrait, QMarginsF(10, 8, 8, 10));
+    r.font = pixelFont(11);
+    r.title = title;
+    const double w = r.contentWidth();
+    r.titleBand.enabled = true;
+    r.titleBand.height = 16;
+    r.titleBand.addText(QRectF(0, 0, w, 10), title, Qt::AlignCenter).setName(QStringLiteral("QRLabelTitle"))
+        .setFont(pixelFont(24, true));
+    r.titleBand.addSystem(QRectF(w - 70, 10, 70, 5), SystemData::DateTime, u("打印时间："), Qt::AlignRight | Qt::AlignVCenter);
+    r.columnHeader.enabled = true;
+    r.columnHeader.height = 6;
+    r.detail.height = 5.5;
+    double x = 0;
+    for (const auto &c : columns) {
+        const bool number = c.first.endsWith(u("金额"));
+        r.columnHeader.addText(QRectF(x, 0, c.second, 6), c.first, Qt::AlignCenter).setFrame(Frame::box());
+        r.detail.addField(QRectF(x, 0, c.second, 5.5), c.first, (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+            .setFormat(number ? Format::Money : Format::Auto)
+            .setFrame(Frame::box());
+        x += c.second;
+    }
+    r.pageFooter.enabled = true;
+    r.pageFooter.height = 7;
+    r.pageFooter.addSystem(QRectF(0, 1, w, 5), SystemData::PageNumber, u("页码:"), Qt::AlignCenter);
+}
+
+} // namespace ktv
