@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "FormMain.h"
 #include "Schema.h"
+#include <QScreen>
 
 int main(int argc, char **argv)
 {
@@ -12,7 +13,9 @@ int main(int argc, char **argv)
         ktv::TDMod dmod;
         if (const std::optional<int> rc = dmod.DataModuleCreate()) return *rc;
         ktv::TfrmMain main;
-        main.show();
+        if (const std::optional<int> rc = main.FormCreate()) return *rc;
+        if (const QScreen *screen = main.screen()) main.setGeometry(screen->availableGeometry());
+        main.showMaximized();
         return app.exec();
     } catch (...) {
         ktv::Application::showException(std::current_exception());

@@ -1,0 +1,261 @@
+#include "FormChildRoomListCashier.h"
+#include "BoardScreens.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "FormQInputRoomID.h"
+#include "StoredProc.h"
+
+namespace ktv {
+
+MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room)
+{
+    Dataset paid(db);
+    paid.setSql(QStringLiteral("SELECT 付款金额, 汇率 FROM T_帐单付款方式明细 WHERE 帐单号 = :b"));
+    paid.bind(QStringLiteral("b"), room.AccountNo);
+    paid.open();
+    Money p1;
+    for (paid.first(); !paid.eof(); paid.next()) {
+        const Money amount = paid.field(QStringLiteral("付款金额")).asMoney();
+        QString rate = paid.field(QStringLiteral("汇率")).asTrimmed();
+        bool ok = false;
+        if (rate.isEmpty() || rateToScaled(rate, &ok) <= 0 || !ok) rate = QStringLiteral("1");
+        p1 += amount.mulRate(rate);
+    }
+    Dataset lines(db);
+    lines.setSql(QStringLiteral("SELECT 金额 FROM V_即付款消费明细 WHERE 帐单号 = :b AND 付款状态 = '已付款' "
+                                "AND 取消单否 = 0 AND COALESCE(提赠方式代码, 0) <> 1 AND 启用计入最低消费 = 0"));
+    lines.bind(QStringLiteral("b"), room.AccountNo);
+    lines.open();
+    Money p2;
+    for (lines.first(); !lines.eof(); lines.next()) p2 += lines.field(QStringLiteral("金额")).asMoney();
+
+    // P1 cut to whole yuan; d = P1 - P2 cut toward zero, never negative.
+    const Money p1Whole = Money::fromYuan(p1.wholeTruncated());
+    const int d = int(qMax<int64_t>(0, (p1Whole - p2).wholeTruncated()));
+    const int m = room.MinConsume;
+    MinimumCollection c;
+    c.paid = d;
+    c.amount = m;
+    if (room.MinConsumeCollected == 2) {
+        if (m - d < 1) c.step = MinimumCollection::AlreadyCovered;
+        else c.amount = m - d;
+    } else if (room.MinConsumeCollected == 0) {
+        if (d >= m) c.step = MinimumCollection::AlreadyCovered;
+        else if (d > 0) c.amount = m - d;
+    }
+    return c;
+}
+
+TfrmRoomListCashier::TfrmRoomListCashier(QWidget *owner, TDMod *dm)
+    : TfrmRoomList(owner, dm ? dm : DMod), m_cdm(dm ? dm : DMod)
+{
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    auto item = [this](const char *name, const QString &caption, void (TfrmRoomListCashier::*slot)()) {
+        QAction *a = PopupMenu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    O1 = item("O1", QStringLiteral("开台(&O)"), &TfrmRoomListCashier::O1Click);
+    N3 = item("N3", QStringLiteral("转并台(&E)"), &TfrmRoomListCashier::N3Click);
+    N12 = item("N12", QStringLiteral("续单"), &TfrmRoomListCashier::N12Click);
+    N8 = item("N8", QStringLiteral("二次开台"), &TfrmRoomListCashier::N8Click);
+    PopupMenu->addSeparator();
+    N10 = item("N10", QStringLiteral("预收最低消费"), &TfrmRoomListCashier::N10Click);
+    PopupMenu->addSeparator();
+    O2 = item("O2", QStringLiteral("点菜(&D)"), &TfrmRoomListCashier::O2Click);
+    P1 = item("P1", QStringLiteral("补单(&P)"), &TfrmRoomListCashier::P1Click);
+    PopupMenu->addSeparator();
+    N4 = item("N4", QStringLiteral("置空房(&C)"), &TfrmRoomListCashier::N4Click);
+    M1 = item("M1", QStringLiteral("置维修房台(&M)"), &TfrmRoomListCashier::M1Click);
+}
+
+void TfrmRoomListCashier::PopupMenuPopup()
+{
+    // Whatever reloads the board while the menu is open, its actions stay
+    // on this room.
+    m_menuRoom = selectedRoomCode();
+    const int record = RoomModel->recordOfCode(m_menuRoom);
+    m_menuRoomName = record ? RoomModel->tile(record).name : QString();
+    m_menuState = record ? RoomModel->tile(record).state : 0;
+    const int s = m_menuState;
+    TDMod *d = m_cdm;
+    O1->setEnabled((s == 0 || s == 1 || s == 2) && d->RightOpenRoom);
+    N3->setEnabled((s == 3 || s == 4) && d->RightMoveRoom);
+    TRoomInfo info;
+    const bool exists = d->GetRoomInfo(m_menuRoom, info) == 1;
+    N10->setEnabled(N3->isEnabled() && exists && (info.MinConsumeCollected == 0 || info.MinConsumeCollected == 2)
+                    && info.IsInstantPay && info.UseMinConsume);
+    if (exists && info.MinConsumeCollected == 0) N10->setText(QStringLiteral("预收最低消费"));
+    else if (exists && info.MinConsumeCollected == 2) N10->setText(QStringLiteral("[补]收最低消费"));
+    N12->setEnabled(s == 7);
+    N8->setEnabled(s == 8 && d->RightSecondOpen && d->SysOpt.SysOpt_CanSecondOpenRoom);
+    O2->setEnabled((s == 3 || s == 4) && d->RightOrder);
+    P1->setEnabled((s == 3 || s == 4) && d->RightPatchBill);
+    N4->setEnabled(s == 8 || s == 9);
+    M1->setEnabled(s == 0 || s == 8);
+}
+
+void TfrmRoomListCashier::runAccountTotal(const QString &accountNo, const QString &roomCode)
+{
+    // Until the bill totals exist there is nothing to bring up to date.
+    if (!ProcRegistry::find(QStringLiteral("usp_AccountTotal"))) return;
+    StoredProc *p = m_cdm->ADOStoredProcAccountTotal;
+    p->clearParams();
+    p->setParam(QStringLiteral("@AccountNo"), accountNo);
+    p->setParam(QStringLiteral("@RoomID"), roomCode);
+    p->execProc();
+}
+
+void TfrmRoomListCashier::openRoomWork(const QString &roomCode, bool doubleClick)
+{
+    TRoomInfo info;
+    if (m_cdm->GetRoomInfo(roomCode, info) != 1) return;
+    switch (info.RoomState) {
+    case 0: case 1: case 2:
+        m_cdm->OpenRoom(roomCode);
+        return;
+    case 8: case 9:
+        if (!dlg::askYesNo(this, QStringLiteral("是否确认将房台 【") + info.RoomName + QStringLiteral("】设置为空台？"),
+                           m_cdm->MessageTitle, MsgIcon::Question))
+            return;
+        if (m_cdm->SetRoomState(roomCode, 0) != 1)
+            dlg::showMessage(this, QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"), m_cdm->MessageTitle,
+                             MsgIcon::Warning);
+        m_cdm->SendSysDDEMsg(MsgRoomStateChanged);
+        return;
+    default:
+        break;
+    }
+    if (info.IsInstantPay) {
+        showInstantAccountMagrScreen(info.AccountNo, roomCode, info.RoomName);
+        return;
+    }
+    if (doubleClick) runAccountTotal(info.AccountNo, roomCode);
+    showAccountMagrScreen(info.AccountNo, roomCode, info.RoomName);
+}
+
+void TfrmRoomListCashier::DBGridRoomListDblClickCell(int row, int column)
+{
+    const int record = RoomModel->recordAt(RoomModel->index(row, column));
+    if (record == 0) return;
+    openRoomWork(RoomModel->tile(record).code, true);
+}
+
+void TfrmRoomListCashier::DBGridRoomListKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    QString code;
+    {
+        TfrmQInputRoomID input(this);
+        if (dlg::showModal(&input) != mrOk) return;
+        code = input.RoomCode;
+    }
+    openRoomWork(code, false);
+}
+
+int TfrmRoomListCashier::setCollectedFlag(const QString &roomCode, int from, int to)
+{
+    return m_cdm->RunQuery(m_cdm->ADOQueryTemp,
+                           QStringLiteral("UPDATE T_房台库 SET 已收取最低消费 = :to WHERE 房台代码 = :c AND 已收取最低消费 = :from"),
+                           {{QStringLiteral("to"), to}, {QStringLiteral("c"), roomCode}, {QStringLiteral("from"), from}},
+                           false);
+}
+
+void TfrmRoomListCashier::collectMinimum(const TRoomInfo &room, int amount)
+{
+    // Claim the flag first: of two stations only one gets past here.
+    const int from = room.MinConsumeCollected;
+    if ((from != 0 && from != 2) || setCollectedFlag(room.RoomCode, from, 1) != 1) {
+        dlg::showMessage(this, QStringLiteral("当前房台的最低消费已由其他收银站收取，无需重复收取。"), m_cdm->MessageTitle,
+                         MsgIcon::Warning);
+        return;
+    }
+    bool taken = false;
+    try {
+        taken = showPayTypeScreen(this, room.AccountNo, Money::fromYuan(amount), QStringLiteral("付款方式明细")) == mrOk;
+    } catch (...) {
+        setCollectedFlag(room.RoomCode, 1, from);
+        throw;
+    }
+    if (!taken) setCollectedFlag(room.RoomCode, 1, from);
+}
+
+void TfrmRoomListCashier::O1Click()
+{
+    const QString code = m_menuRoom;
+    m_cdm->OpenRoom(code);
+    TRoomInfo info;
+    if (m_cdm->GetRoomInfo(code, info) != 1) return;
+    if (!info.IsInstantPay || !info.UseMinConsume || (info.RoomState != 3 && info.RoomState != 4)
+        || info.MinConsumeCollected != 0)
+        return;
+    dlg::showMessage(this, QStringLiteral("当前房台是即付款低消房台，按【确定】进行预收低消操作!!!"), m_cdm->MessageTitle,
+                     MsgIcon::Warning);
+    collectMinimum(info, info.MinConsume);
+}
+
+void TfrmRoomListCashier::N3Click() { m_cdm->MoveRoom(m_menuRoomName, m_menuRoom); }
+
+void TfrmRoomListCashier::N12Click()
+{
+    m_cdm->SetRoomState(m_menuRoom, 3);
+    m_cdm->SendSysDDEMsg(MsgRoomStateChanged);
+}
+
+void TfrmRoomListCashier::N8Click() { m_cdm->SecondOpenRoom(m_menuRoom); }
+
+void TfrmRoomListCashier::N10Click()
+{
+    TRoomInfo info;
+    if (m_cdm->GetRoomInfo(m_menuRoom, info) != 1) return;
+    const MinimumCollection c = minimumToCollect(m_cdm->ADOConnection, info);
+    if (c.step == MinimumCollection::AlreadyCovered) {
+        if (setCollectedFlag(info.RoomCode, info.MinConsumeCollected, 1) == 1)
+            dlg::showMessage(this,
+                             info.MinConsumeCollected == 2
+                                 ? QStringLiteral("当前房台以付款金额已超过最低消费，无需再补收最低消费。")
+                                 : QStringLiteral("当前房台已付款（不入低消）消费项已超过最低消费，无需再补收最低消费。"),
+                             m_cdm->MessageTitle, MsgIcon::None);
+        return;
+    }
+    if (info.MinConsumeCollected == 0 && c.paid > 0)
+        dlg::showMessage(this,
+                         QStringLiteral("当前房台有已付款（不入低消）消费项[%1元]，需补收低消[%2元]。").arg(c.paid).arg(c.amount),
+                         m_cdm->MessageTitle, MsgIcon::Warning);
+    collectMinimum(info, c.amount);
+}
+
+void TfrmRoomListCashier::O2Click()
+{
+    TRoomInfo info;
+    if (m_cdm->GetRoomInfo(m_menuRoom, info) != 1) return;
+    if (info.AccountNo.isEmpty()) {
+        dlg::showMessage(this, QStringLiteral("房台初始化存在错误，没有帐单号，不能使用点单！\n\n请与系统管理员联系。"),
+                         m_cdm->MessageTitle, MsgIcon::Error);
+        return;
+    }
+    m_cdm->OrderDish(info.AccountNo, info.RoomCode, info.IsInstantPay, info.RoomName);
+    if (info.IsInstantPay) runAccountTotal(info.AccountNo, info.RoomCode);
+}
+
+void TfrmRoomListCashier::P1Click()
+{
+    m_cdm->GetRoomState(m_menuRoom);
+    m_cdm->PatchBill(m_cdm->CurAccountNo, m_cdm->CurRoomName, m_menuRoom);
+}
+
+void TfrmRoomListCashier::N4Click()
+{
+    m_cdm->SetRoomFree(m_menuRoom);
+    m_cdm->SendSysDDEMsg(MsgRoomStateChanged);
+}
+
+void TfrmRoomListCashier::M1Click()
+{
+    m_cdm->SetRoomRepair(m_menuRoom);
+    m_cdm->SendSysDDEMsg(MsgRoomStateChanged);
+}
+
+} // namespace ktv

@@ -1,0 +1,63 @@
+#pragma once
+// The cashier's room board: the shared board with the cashier's context
+// menu (open, move, continue, second opening, minimum-charge collection,
+// order, supplementary items, set free, repair) and the double click or
+// Enter that opens a room's work.
+#include "FormChildRoomList.h"
+#include "Money.h"
+#include "RoomTypes.h"
+#include <QAction>
+
+namespace ktv {
+
+class TDMod;
+
+// The minimum charge still to collect in advance on an instant-pay table.
+struct MinimumCollection {
+    enum Step { Collect, AlreadyCovered } step = Collect;
+    int paid = 0;          // d: whole yuan paid that do not count towards the minimum
+    int amount = 0;        // a: whole yuan to collect
+};
+// P1 (the bill's payment lines at their exchange rates, exact to the cent,
+// cut to whole yuan) less P2 (paid instant-pay lines that do not count
+// towards the minimum) decides what is still due of the minimum m.
+MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room);
+
+class TfrmRoomListCashier : public TfrmRoomList {
+    Q_OBJECT
+public:
+    explicit TfrmRoomListCashier(QWidget *owner = nullptr, TDMod *dm = nullptr);
+
+    QAction *O1, *N3, *N12, *N8, *N10, *O2, *P1, *N4, *M1;
+
+    // The room the context menu was opened on; its actions act on it.
+    QString menuRoomCode() const { return m_menuRoom; }
+
+    void PopupMenuPopup() override;
+    void DBGridRoomListDblClickCell(int row, int column) override;
+    void DBGridRoomListKeyDown(int key) override;
+
+public slots:
+    void O1Click();
+    void N3Click();
+    void N12Click();
+    void N8Click();
+    void N10Click();
+    void O2Click();
+    void P1Click();
+    void N4Click();
+    void M1Click();
+
+private:
+    void openRoomWork(const QString &roomCode, bool doubleClick);
+    // Claims the room's collection flag, opens the payment dialog for the
+    // amount and gives the flag back when nothing was taken.
+    void collectMinimum(const TRoomInfo &room, int amount);
+    void runAccountTotal(const QString &accountNo, const QString &roomCode);
+    int setCollectedFlag(const QString &roomCode, int from, int to);
+    TDMod *m_cdm;
+    QString m_menuRoom, m_menuRoomName;
+    int m_menuState = 0;
+};
+
+} // namespace ktv

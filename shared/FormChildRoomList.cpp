@@ -1,0 +1,753 @@
+#include "FormChildRoomList.h"
+#include "Application.h"
+#include "DModCore.h"
+#include "Money.h"
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ktv {
+
+namespace {
+const QStringList kStateNames = {QStringLiteral("空房"),     QStringLiteral("今日预定房"), QStringLiteral("已带位"),
+                                 QStringLiteral("已入客"),   QStringLiteral("会员入客"),   QStringLiteral("申请装房"),
+                                 QStringLiteral("申请买单"), QStringLiteral("正在打单"),   QStringLiteral("结帐未走房"),
+                                 QStringLiteral("维修房")};
+const QString kAllAreas = QStringLiteral("全部区域");
+const QString kAllTypes = QStringLiteral("全部类型");
+
+QString moneyText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return QString();
+    return Money::fromVariant(v).toString();
+}
+
+QColor readableOn(const QColor &bg)
+{
+    const int luminance = (bg.red() * 299 + bg.green() * 587 + bg.blue() * 114) / 1000;
+    return luminance < 140 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QStringList lines(const QString &text)
+{
+    QStringList out;
+    for (const QString &l : text.split(QLatin1Char('\n'))) {
+        const QString t = QString(l).remove(QLatin1Char('\r')).trimmed();
+        if (!t.isEmpty()) out << t;
+    }
+    return out;
+}
+
+// The picture of each state: a disc with the state's first character.
+const QString kStateGlyphs = QStringLiteral("空订带客会换买打结修");
+} // namespace
+
+QPixmap roomStatePicture(int state)
+{
+    static QVector<QPixmap> cache;
+    if (cache.isEmpty()) {
+        static const QColor rims[] = {QColor(0, 128, 0),  QColor(170, 140, 0), QColor(0, 130, 140), QColor(190, 0, 0),
+                                      QColor(160, 0, 160), QColor(200, 100, 0), QColor(0, 80, 200),  QColor(100, 0, 200),
+                                      QColor(90, 90, 90),  QColor(110, 60, 0)};
+        for (int s = 0; s < 10; ++s) {
+            QPixmap pm(24, 24);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(rims[s], 2));
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+            QFont f = uiFont(9, true);
+            f.setPixelSize(13);
+            p.setFont(f);
+            p.setPen(rims[s]);
+            p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, kStateGlyphs.mid(s, 1));
+            cache << pm;
+        }
+    }
+    return state >= 0 && state < cache.size() ? cache[state] : QPixmap();
+}
+
+// ---- TRoomTileModel
+
+TRoomTileModel::TRoomTileModel(Dataset *ds, int columns, QObject *parent)
+    : QAbstractTableModel(parent), m_ds(ds), m_columns(columns)
+{
+}
+
+void TRoomTileModel::reload()
+{
+    beginResetModel();
+    m_tiles.clear();
+    if (m_ds && m_ds->isActive()) {
+        auto col = [this](const char *n) { return m_ds->fieldIndex(QString::fromUtf8(n)); };
+        const int cCode = col("房台代码"), cName = col("房台名称"), cType = col("房台类型描述"), cCustomer = col("客户姓名"),
+                  cState = col("房台状态代码"), cColour = col("房台状态颜色"), cOpen = col("当日开台次数"),
+                  cMin = col("最低消费"), cFee = col("房台费");
+        auto text = [](const QVector<QVariant> &row, int c) { return c < 0 ? QString() : row[c].toString().trimmed(); };
+        const int n = m_ds->recordCount();
+        m_tiles.reserve(n);
+        QHash<QString, QColor> colours;
+        for (int r = 0; r < n; ++r) {
+            const QVector<QVariant> &row = m_ds->rowAt(r);
+            TRoomTile t;
+            t.code = text(row, cCode);
+            t.name = text(row, cName);
+            t.typeDesc = text(row, cType);
+            t.customer = text(row, cCustomer);
+            t.state = cState < 0 ? 0 : row[cState].toInt();
+            t.openCount = cOpen < 0 ? 0 : row[cOpen].toInt();
+            t.minConsume = cMin < 0 ? QString() : Money::fromVariant(row[cMin]).toDisplay();
+            t.roomFee = cFee < 0 ? QString() : Money::fromVariant(row[cFee]).toDisplay();
+            const QString c = text(row, cColour);
+            auto it = colours.find(c);
+            if (it == colours.end()) {
+                QColor q(c);
+                it = colours.insert(c, q.isValid() ? q : QColor(Qt::lightGray));
+            }
+            t.background = *it;
+            t.foreground = readableOn(t.background);
+            m_tiles.push_back(std::move(t));
+        }
+    }
+    endResetModel();
+}
+
+int TRoomTileModel::recordAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() < 0 || index.column() < 0) return 0;
+    const int record = index.row() * m_columns + index.column() + 1;
+    return record <= m_tiles.size() ? record : 0;
+}
+
+QModelIndex TRoomTileModel::indexOfRecord(int record) const
+{
+    if (record < 1) return QModelIndex();
+    return index((record - 1) / m_columns, (record - 1) % m_columns);
+}
+
+int TRoomTileModel::recordOfCode(const QString &code) const
+{
+    if (code.isEmpty()) return 0;
+    for (int i = 0; i < m_tiles.size(); ++i)
+        if (m_tiles[i].code == code) return i + 1;
+    return 0;
+}
+
+int TRoomTileModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid()) return 0;
+    return int((m_tiles.size() + m_columns - 1) / m_columns);
+}
+
+int TRoomTileModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_columns; }
+
+QVariant TRoomTileModel::data(const QModelIndex &index, int role) const
+{
+    const int record = recordAt(index);
+    if (record == 0) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole: return m_tiles[record - 1].name;
+    case Qt::ToolTipRole: return hintText ? QVariant(hintText(record)) : QVariant();
+    case Qt::UserRole: return m_tiles[record - 1].code;
+    default: return QVariant();
+    }
+}
+
+// ---- TRoomTileDelegate
+
+TRoomTileDelegate::TRoomTileDelegate(Layout layout, QObject *parent) : QStyledItemDelegate(parent), m_layout(layout)
+{
+    m_small = uiFont(9);
+    m_small.setPixelSize(12);
+    m_smallBold = m_small;
+    m_smallBold.setBold(true);
+    m_large = uiFont(14, true);
+    m_large.setPixelSize(layout == Board ? 20 : 16);
+}
+
+QSize TRoomTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return m_layout == Board ? QSize(90, 95) : QSize(70, 70);
+}
+
+void TRoomTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const TRoomTileModel *>(index.model());
+    const int record = model ? model->recordAt(index) : 0;
+    const QRect cell = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    if (record == 0) {
+        if (selected) p->fillRect(cell.adjusted(1, 1, -1, -1), option.palette.highlight().color().lighter(170));
+        return;
+    }
+    const TRoomTile &t = model->tile(record);
+    p->save();
+    const QRect r = cell.adjusted(1, 1, -1, -1);
+    p->fillRect(r, t.background);
+    p->setPen(t.foreground);
+    const QColor shadow = t.foreground == QColor(Qt::white) ? QColor(0, 0, 0, 160) : QColor(255, 255, 255, 170);
+    auto shadowed = [&](const QRect &box, int flags, const QString &s) {
+        p->setPen(shadow);
+        p->drawText(box.translated(1, 1), flags, s);
+        p->setPen(t.foreground);
+        p->drawText(box, flags, s);
+    };
+    const int x = r.left() + 3, w = r.width() - 6;
+    if (m_layout == Board) {
+        // 1: openings today, blanks, "￥" and the minimum charge in bold.
+        p->setFont(m_small);
+        const QString head = QString::number(t.openCount) + QStringLiteral("        ￥");
+        const QRect line1(x, r.top() + 2, w, 15);
+        p->drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, head);
+        const int headWidth = QFontMetrics(m_small).horizontalAdvance(head);
+        p->setFont(m_smallBold);
+        p->drawText(line1.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, t.minConsume);
+        // 2: spacer; 3: the name, large, bold and shadowed.
+        p->setFont(m_large);
+        shadowed(QRect(r.left(), r.top() + 24, r.width(), 28), Qt::AlignCenter, t.name);
+        // 4: the type.
+        p->setFont(m_small);
+        p->drawText(QRect(r.left(), r.top() + 53, r.width(), 15), Qt::AlignCenter, t.typeDesc);
+        // 5: the state picture and the guest.
+        const QPixmap pm = roomStatePicture(t.state);
+        p->drawPixmap(x, r.bottom() - 24, pm);
+        p->drawText(QRect(x + 26, r.bottom() - 24, w - 26, 24), Qt::AlignLeft | Qt::AlignVCenter, t.customer);
+    } else {
+        p->setFont(m_large);
+        shadowed(QRect(r.left(), r.top() + 2, r.width(), 22), Qt::AlignCenter, t.name);
+        p->setFont(m_small);
+        p->drawText(QRect(r.left(), r.top() + 24, r.width(), 14), Qt::AlignCenter, QStringLiteral("￥") + t.roomFee);
+        p->drawText(QRect(r.left(), r.top() + 38, r.width(), 14), Qt::AlignCenter, t.typeDesc);
+        p->drawText(QRect(x, r.top() + 52, w, 14), Qt::AlignLeft | Qt::AlignVCenter, t.customer);
+    }
+    if (selected) {
+        p->setPen(QPen(t.foreground == QColor(Qt::white) ? QColor(255, 255, 255) : QColor(0, 0, 128), 3));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(r.adjusted(1, 1, -2, -2));
+    }
+    p->restore();
+}
+
+// ---- TRoomGrid
+
+TRoomGrid::TRoomGrid(int cellWidth, int cellHeight, QWidget *parent)
+    : QTableView(parent), m_cellWidth(cellWidth), m_cellHeight(cellHeight)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setDefaultSectionSize(cellWidth);
+    verticalHeader()->setDefaultSectionSize(cellHeight);
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(cellHeight / 3);
+    setTabKeyNavigation(false);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void TRoomGrid::selectCell(int row, int column)
+{
+    if (!model()) return;
+    const QModelIndex i = model()->index(row, column);
+    if (!i.isValid()) {
+        clearSelection();
+        return;
+    }
+    setCurrentIndex(i);
+    selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+    scrollTo(i);
+}
+
+void TRoomGrid::mousePressEvent(QMouseEvent *e)
+{
+    QTableView::mousePressEvent(e);
+    emit pressed(e->position().toPoint(), e->button());
+}
+
+void TRoomGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const QModelIndex i = indexAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && i.isValid()) {
+        emit doubleClickedCell(i);
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+void TRoomGrid::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        emit keyDown(Qt::Key_Return);
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void TRoomGrid::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (!attachedMenu) return;
+    QMenu *menu = attachedMenu;
+    emit contextMenuAbout(menu);
+    menu->exec(e->globalPos());
+}
+
+void TRoomGrid::focusInEvent(QFocusEvent *e)
+{
+    QTableView::focusInEvent(e);
+    emit focusEntered();
+}
+
+void TRoomGrid::focusOutEvent(QFocusEvent *e)
+{
+    QTableView::focusOutEvent(e);
+    emit focusLeft();
+}
+
+// ---- TfrmRoomList
+
+TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm(dm ? dm : coreDMod())
+{
+    setObjectName(QStringLiteral("TfrmRoomList"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFont(uiFont(9));
+    m_stateNames = kStateNames;
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    TitleStrip = new QFrame(this);
+    TitleStrip->setObjectName(QStringLiteral("TitleStrip"));
+    TitleStrip->setAutoFillBackground(true);
+    auto *title = new QHBoxLayout(TitleStrip);
+    title->setContentsMargins(4, 2, 4, 2);
+    ImageTitle = new QLabel(TitleStrip);
+    ImageTitle->setObjectName(QStringLiteral("ImageTitle"));
+    ImageTitle->setPixmap(roomStatePicture(3));
+    ImageTitle->installEventFilter(this);
+    Panel = new QLabel(TitleStrip);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    Panel->setAutoFillBackground(true);
+    Panel->setFont(uiFont(11, true));
+    title->addWidget(ImageTitle);
+    title->addWidget(Panel, 1);
+    outer->addWidget(TitleStrip);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(4);
+    outer->addLayout(body, 1);
+
+    ADOQueryRoomList = new Dataset(this, QStringLiteral("ADOQueryRoomList"));
+    if (m_dm) ADOQueryRoomList->setDatabase(m_dm->ADOConnection);
+    RoomModel = new TRoomTileModel(ADOQueryRoomList, Columns, this);
+    RoomModel->hintText = [this](int record) { return hintOf(record); };
+    DBGridRoomList = new TRoomGrid(90, 95, this);
+    DBGridRoomList->setObjectName(QStringLiteral("DBGridRoomList"));
+    DBGridRoomList->setModel(RoomModel);
+    DBGridRoomList->setItemDelegate(new TRoomTileDelegate(TRoomTileDelegate::Board, DBGridRoomList));
+    DBGridRoomList->setMinimumWidth(Columns * 90 + DBGridRoomList->verticalScrollBar()->sizeHint().width() + 4);
+    body->addWidget(DBGridRoomList, 1);
+
+    // Side panel.
+    auto *side = new QFrame(this);
+    side->setObjectName(QStringLiteral("PanelRight"));
+    side->setFixedWidth(192);
+    auto *sl = new QVBoxLayout(side);
+    sl->setContentsMargins(2, 0, 2, 2);
+    sl->setSpacing(4);
+    body->addWidget(side);
+
+    auto *details = new QGroupBox(QStringLiteral("房台信息"), side);
+    auto *dg = new QGridLayout(details);
+    dg->setContentsMargins(4, 4, 4, 4);
+    dg->setVerticalSpacing(3);
+    auto caption = [&](const char *name, const QString &text, int row) {
+        auto *l = new QLabel(text, details);
+        l->setObjectName(QString::fromLatin1(name));
+        dg->addWidget(l, row, 0);
+        return l;
+    };
+    auto value = [&](const char *name, int row) {
+        auto *l = new QLabel(details);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(uiFont(9, true));
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        dg->addWidget(l, row, 1);
+        return l;
+    };
+    Label5 = caption("Label5", QStringLiteral("房台名称："), 0);
+    Label6 = caption("Label6", QStringLiteral("房台代码："), 1);
+    Label7 = caption("Label7", QStringLiteral("房台状态："), 2);
+    Label8 = caption("Label8", QStringLiteral("房台类型："), 3);
+    Label25 = caption("Label25", QStringLiteral("房台区域："), 4);
+    Label9 = caption("Label9", QStringLiteral("帐 单 号："), 5);
+    Label10 = caption("Label10", QStringLiteral("开台时间："), 6);
+    Label11 = caption("Label11", QStringLiteral("订 位 人："), 7);
+    Label12 = caption("Label12", QStringLiteral("客户姓名："), 8);
+    Label13 = caption("Label13", QStringLiteral("赠送金额："), 9);
+    Label14 = caption("Label14", QStringLiteral("应收金额："), 10);
+    Label15 = value("Label15", 0);
+    Label16 = value("Label16", 1);
+    Label17 = value("Label17", 2);
+    Label18 = value("Label18", 3);
+    Label19 = value("Label19", 4);
+    Label20 = value("Label20", 5);
+    Label21 = value("Label21", 6);
+    Label22 = value("Label22", 7);
+    Label23 = value("Label23", 8);
+    Label24 = value("Label24", 9);
+    Label26 = value("Label26", 10);
+    dg->setColumnStretch(1, 1);
+    sl->addWidget(details);
+
+    auto *filters = new QGroupBox(QStringLiteral("房台筛选"), side);
+    auto *fg = new QGridLayout(filters);
+    fg->setContentsMargins(4, 4, 4, 4);
+    fg->addWidget(new QLabel(QStringLiteral("区域："), filters), 0, 0);
+    CBox_RoomPlace = new QComboBox(filters);
+    CBox_RoomPlace->setObjectName(QStringLiteral("CBox_RoomPlace"));
+    fg->addWidget(CBox_RoomPlace, 0, 1);
+    fg->addWidget(new QLabel(QStringLiteral("类型："), filters), 1, 0);
+    CBox_RoomType = new QComboBox(filters);
+    CBox_RoomType->setObjectName(QStringLiteral("CBox_RoomType"));
+    fg->addWidget(CBox_RoomType, 1, 1);
+    fg->setColumnStretch(1, 1);
+    sl->addWidget(filters);
+
+    auto *states = new QGroupBox(QStringLiteral("房台状态"), side);
+    states->setObjectName(QStringLiteral("GroupBoxState"));
+    states->setFixedHeight(8 + 21 * 10 + 22);
+    for (int i = 0; i < 10; ++i) {
+        auto *cb = new QCheckBox(m_stateNames[i], states);
+        cb->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        cb->setProperty("Tag", i);
+        cb->setIcon(QIcon(roomStatePicture(i)));
+        cb->setIconSize(QSize(16, 16));
+        cb->setGeometry(4, 18 + 21 * i, 136, 20);
+        StateBoxes << cb;
+    }
+    PanelStateColor = new QFrame(states);
+    PanelStateColor->setObjectName(QStringLiteral("PanelStateColor"));
+    PanelStateColor->setGeometry(142, 10, 44, 8 + 21 * 10 + 4);
+    sl->addWidget(states);
+
+    LabelOpenRoomCount = new QLabel(side);
+    LabelOpenRoomCount->setObjectName(QStringLiteral("LabelOpenRoomCount"));
+    LabelOpenRoomCount->setFont(uiFont(10, true));
+    sl->addWidget(LabelOpenRoomCount);
+    sl->addStretch(1);
+
+    TimerRefreshState = new QTimer(this);
+    TimerRefreshState->setObjectName(QStringLiteral("TimerRefreshState"));
+    TimerRefreshState->setInterval(60000);
+    connect(TimerRefreshState, &QTimer::timeout, this, [this] { RefreshRoomList(); });
+
+    // The board query, opened on every enabled room.
+    ADOQueryRoomList->afterOpen = [this](Dataset &) { ADOQueryRoomListAfterOpen(); };
+    ADOQueryRoomList->afterScroll = [this](Dataset &) { ADOQueryRoomListAfterScroll(); };
+    if (m_dm) {
+        QVariantMap params;
+        ADOQueryRoomList->setSql(boardSql(&params));
+        ADOQueryRoomList->open();
+    }
+    m_cell = 1;
+
+    connect(DBGridRoomList, &TRoomGrid::pressed, this, &TfrmRoomList::DBGridRoomListMouseDown);
+    connect(DBGridRoomList, &TRoomGrid::doubleClickedCell, this,
+            [this](const QModelIndex &i) { DBGridRoomListDblClickCell(i.row(), i.column()); });
+    connect(DBGridRoomList, &TRoomGrid::keyDown, this, [this](int key) { DBGridRoomListKeyDown(key); });
+    connect(DBGridRoomList, &TRoomGrid::focusEntered, this, &TfrmRoomList::DBGridRoomListEnter);
+    connect(DBGridRoomList, &TRoomGrid::focusLeft, this, &TfrmRoomList::DBGridRoomListExit);
+    connect(DBGridRoomList, &TRoomGrid::contextMenuAbout, this, [this](QMenu *) { PopupMenuPopup(); });
+    connect(DBGridRoomList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_opening || !current.isValid()) return;
+                DBGridRoomListClickCell(current.row(), current.column());
+                const int record = RoomModel->recordAt(current);
+                if (record > 0 && record != ADOQueryRoomList->recNo()) ADOQueryRoomList->setRecNo(record);
+            });
+
+    if (m_dm) FormCreate();
+    connect(CBox_RoomPlace, &QComboBox::currentTextChanged, this, [this] { CBox_RoomPlaceChange(); });
+    connect(CBox_RoomType, &QComboBox::currentTextChanged, this, [this] { CBox_RoomPlaceChange(); });
+    for (QCheckBox *cb : StateBoxes) connect(cb, &QCheckBox::clicked, this, [this] { CBox_RoomPlaceChange(); });
+}
+
+void TfrmRoomList::FormCreate()
+{
+    CBox_RoomPlace->clear();
+    CBox_RoomPlace->addItem(kAllAreas);
+    CBox_RoomPlace->addItems(lines(m_dm->GetRoomAreaList()));
+    CBox_RoomPlace->setCurrentIndex(0);
+    CBox_RoomType->clear();
+    CBox_RoomType->addItem(kAllTypes);
+    CBox_RoomType->addItems(lines(m_dm->GetRoomTypeList()));
+    CBox_RoomType->setCurrentIndex(0);
+
+    // The colour legend, one swatch per state in code order.
+    qDeleteAll(StateSwatches);
+    StateSwatches.clear();
+    Dataset codes(m_dm->ADOConnection);
+    codes.setSql(QStringLiteral("SELECT 房台状态代码 FROM T_房台状态 ORDER BY 房台状态代码"));
+    codes.open();
+    int i = 0;
+    for (codes.first(); !codes.eof(); codes.next(), ++i) {
+        const int c = m_dm->GetRoomStateColor(codes.field(QStringLiteral("房台状态代码")).asInt());
+        auto *swatch = new QLabel(PanelStateColor);
+        swatch->setObjectName(QStringLiteral("StateColor%1").arg(i));
+        swatch->setGeometry(4, 8 + 21 * i, 36, 16);
+        swatch->setAutoFillBackground(true);
+        QPalette pal = swatch->palette();
+        pal.setColor(QPalette::Window, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        swatch->setPalette(pal);
+        swatch->setFrameShape(QFrame::Box);
+        swatch->show();
+        StateSwatches << swatch;
+    }
+
+    refreshCounts();
+    clearDetails();
+}
+
+QString TfrmRoomList::boardSql(QVariantMap *params) const
+{
+    QString sql = QStringLiteral(
+        "SELECT 房台代码, 房台名称, 房台状态代码, 房台状态描述, 房台状态颜色, 帐单号, 启用即付款结算, "
+        "房台区域描述, 房台类型描述, 开台时间, 订位人姓名, 客户姓名, 赠送金额, 应收金额, 当日开台次数, 最低消费, 房台费 "
+        "FROM V_RoomStateDisplay WHERE 启用状态 = 1");
+    const QString area = CBox_RoomPlace ? CBox_RoomPlace->currentText() : QString();
+    const QString type = CBox_RoomType ? CBox_RoomType->currentText() : QString();
+    if (!area.isEmpty() && area != kAllAreas) {
+        sql += QStringLiteral(" AND 房台区域描述 = :area");
+        params->insert(QStringLiteral("area"), area);
+    }
+    if (!type.isEmpty() && type != kAllTypes) {
+        sql += QStringLiteral(" AND 房台类型描述 = :type");
+        params->insert(QStringLiteral("type"), type);
+    }
+    QStringList ticked;
+    for (QCheckBox *cb : StateBoxes) {
+        if (!cb->isChecked()) continue;
+        const QString name = QStringLiteral("s%1").arg(cb->property("Tag").toInt());
+        ticked << QLatin1Char(':') + name;
+        params->insert(name, cb->property("Tag").toInt());
+    }
+    if (!ticked.isEmpty()) sql += QStringLiteral(" AND 房台状态代码 IN (%1)").arg(ticked.join(QLatin1String(", ")));
+    return sql + QStringLiteral(" ORDER BY 房台名称, 房台代码");
+}
+
+void TfrmRoomList::refreshCounts()
+{
+    // The state counts and the day's openings in one statement.
+    Dataset q(m_dm->ADOConnection);
+    q.setSql(QStringLiteral("SELECT 房台状态代码 AS Code, RoomStateCount AS N FROM V_房台状态统计 "
+                            "UNION ALL SELECT -1, COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 <> 2"));
+    q.open();
+    QHash<int, int> counts;
+    int rows = 0, opened = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const int code = q.field(QStringLiteral("Code")).asInt();
+        const int n = q.field(QStringLiteral("N")).asInt();
+        if (code == -1) {
+            opened = n;
+            continue;
+        }
+        ++rows;
+        if (!counts.contains(code)) counts.insert(code, n);
+    }
+    for (int j = 0; j < rows && j < StateBoxes.size(); ++j)
+        StateBoxes[j]->setText(m_stateNames[j] + QLatin1Char('(') + QString::number(counts.value(j, 0)) + QLatin1Char(')'));
+    LabelOpenRoomCount->setText(QStringLiteral("今日累计开台：") + QString::number(opened));
+}
+
+void TfrmRoomList::RefreshRoomList()
+{
+    refreshCounts();
+    CBox_RoomPlaceChange();
+}
+
+void TfrmRoomList::CBox_RoomPlaceChange()
+{
+    if (!m_dm) return;
+    QVariantMap params;
+    const QString sql = boardSql(&params);
+    ADOQueryRoomList->close();
+    ADOQueryRoomList->clearParams();
+    ADOQueryRoomList->setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) ADOQueryRoomList->bind(it.key(), it.value());
+    ADOQueryRoomList->open();
+    emit reloaded();
+}
+
+void TfrmRoomList::ADOQueryRoomListAfterOpen()
+{
+    m_opening = true;
+    RoomModel->reload();
+    const int n = RoomModel->roomCount();
+    if (n == 0) {
+        DBGridRoomList->clearSelection();
+        m_opening = false;
+        return;
+    }
+    // The same room where it is still on the board; else the remembered cell.
+    int cell = RoomModel->recordOfCode(m_cellRoom);
+    if (cell == 0) cell = m_cell > n ? 1 : m_cell;
+    m_cell = cell;
+    m_cellRoom = RoomModel->tile(cell).code;
+    DBGridRoomList->selectCell((cell - 1) / Columns, (cell - 1) % Columns);
+    ADOQueryRoomList->setRecNo(cell);
+    m_opening = false;
+    if (isVisible() && isEnabled()) DBGridRoomList->setFocus();
+}
+
+void TfrmRoomList::ADOQueryRoomListAfterScroll()
+{
+    if (!m_dm || ADOQueryRoomList->isEmpty() || ADOQueryRoomList->recNo() < 1) return;
+    Dataset *q = ADOQueryRoomList;
+    m_dm->CurRoomCode = q->field(QStringLiteral("房台代码")).asTrimmed();
+    m_dm->CurRoomName = q->field(QStringLiteral("房台名称")).asTrimmed();
+    m_dm->CurRoomState = q->field(QStringLiteral("房台状态代码")).asInt();
+    m_dm->CurAccountNo = q->field(QStringLiteral("帐单号")).asTrimmed();
+    m_dm->CurIsInstantPay = q->field(QStringLiteral("启用即付款结算")).asBool();
+}
+
+QString TfrmRoomList::selectedRoomCode() const { return m_cellRoom; }
+
+void TfrmRoomList::DBGridRoomListMouseDown(const QPoint &pos, Qt::MouseButton)
+{
+    const QModelIndex index = DBGridRoomList->indexAt(pos);
+    if (!index.isValid()) {
+        DBGridRoomList->attachedMenu = nullptr;
+        return;
+    }
+    DBGridRoomList->selectCell(index.row(), index.column());
+    DBGridRoomListClickCell(index.row(), index.column());
+    const int record = RoomModel->recordAt(index);
+    if (record == 0) {
+        DBGridRoomList->attachedMenu = nullptr;
+        return;
+    }
+    if (ADOQueryRoomList->recNo() != record) ADOQueryRoomList->setRecNo(record);
+    DBGridRoomList->attachedMenu = PopupMenu;
+    showDetails();
+}
+
+void TfrmRoomList::DBGridRoomListClickCell(int row, int column)
+{
+    if (row < 0 || column < 0) return;
+    m_cell = row * Columns + column + 1;
+    const int record = m_cell <= RoomModel->roomCount() ? m_cell : 0;
+    m_cellRoom = record ? RoomModel->tile(record).code : QString();
+}
+
+void TfrmRoomList::showDetails()
+{
+    Dataset *q = ADOQueryRoomList;
+    if (q->isEmpty()) return;
+    auto t = [q](const char *n) { return q->field(QString::fromUtf8(n)).asTrimmed(); };
+    Label15->setText(t("房台名称"));
+    Label16->setText(t("房台代码"));
+    Label17->setText(t("房台状态描述"));
+    Label18->setText(q->field(QStringLiteral("启用即付款结算")).asBool() ? QStringLiteral("即付款台") : QStringLiteral("包房"));
+    Label19->setText(t("房台区域描述"));
+    Label20->setText(t("帐单号"));
+    Label21->setText(t("开台时间"));
+    Label22->setText(t("订位人姓名"));
+    Label23->setText(t("客户姓名"));
+    Label24->setText(moneyText(q->value(QStringLiteral("赠送金额"))));
+    Label26->setText(moneyText(q->value(QStringLiteral("应收金额"))));
+}
+
+void TfrmRoomList::clearDetails()
+{
+    for (QLabel *l : {Label15, Label16, Label17, Label18, Label19, Label20, Label21, Label22, Label23, Label24, Label26})
+        l->clear();
+}
+
+QString TfrmRoomList::hintOf(int record) const
+{
+    const Dataset *q = ADOQueryRoomList;
+    if (record < 1 || record > q->recordCount()) return QString();
+    const int row = record - 1;
+    auto t = [q, row](const char *n) { return q->valueAt(row, QString::fromUtf8(n)).toString().trimmed(); };
+    const QString dashes(37, QLatin1Char('-'));
+    const bool instant = q->valueAt(row, QStringLiteral("启用即付款结算")).toInt() != 0;
+    return QStringList{QStringLiteral("房台名称：") + t("房台名称"),
+                       QStringLiteral("房台代码：") + t("房台代码"),
+                       QStringLiteral("房台类型：") + (instant ? QStringLiteral("即付款台") : QStringLiteral("包房")),
+                       QStringLiteral("房台区域：") + t("房台区域描述"),
+                       QStringLiteral("帐 单 号：") + t("帐单号"),
+                       QStringLiteral("开台时间： ") + t("开台时间"),
+                       dashes,
+                       QStringLiteral("订 位 人：") + t("订位人姓名"),
+                       QStringLiteral("客户姓名：") + t("客户姓名"),
+                       dashes,
+                       QStringLiteral("赠送金额：") + moneyText(q->valueAt(row, QStringLiteral("赠送金额"))),
+                       QStringLiteral("应收金额：") + moneyText(q->valueAt(row, QStringLiteral("应收金额")))}
+        .join(QLatin1Char('\n'));
+}
+
+QString TfrmRoomList::DBGridRoomListGridHint(int row, int column) const
+{
+    if (row < 0 || column < 0) return QString();
+    const int n = row * Columns + column;
+    if (n >= RoomModel->roomCount()) return QString();
+    return hintOf(n + 1);
+}
+
+void TfrmRoomList::DBGridRoomListEnter()
+{
+    raise();
+    QPalette pal = Panel->palette();
+    pal.setColor(QPalette::Window, QColor(0x88, 0x96, 0xD9));
+    Panel->setPalette(pal);
+    ImageTitle->hide();
+}
+
+void TfrmRoomList::DBGridRoomListExit()
+{
+    QPalette pal = Panel->palette();
+    pal.setColor(QPalette::Window, QColor(0xA7, 0xC7, 0xED));
+    Panel->setPalette(pal);
+    ImageTitle->show();
+}
+
+void TfrmRoomList::DBGridRoomListDblClickCell(int, int) {}
+void TfrmRoomList::DBGridRoomListKeyDown(int) {}
+void TfrmRoomList::PopupMenuPopup() {}
+
+bool TfrmRoomList::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == ImageTitle) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (m->button() == Qt::LeftButton) m_dragStart = m->globalPosition().toPoint();
+        } else if (e->type() == QEvent::MouseMove) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (m->buttons() & Qt::LeftButton) {
+                const QPoint now = m->globalPosition().toPoint();
+                move(pos() + now - m_dragStart);
+                m_dragStart = now;
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace ktv

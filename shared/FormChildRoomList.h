@@ -1,0 +1,182 @@
+#pragma once
+// TfrmRoomList: the live room board that the cashier and reception programs
+// embed in their main windows, each adding its own context menu. One tile
+// per room, coloured by state, with the selected room's details, filters by
+// area, type and state, the state counts and the day's opening count.
+//
+// The tiles are painted by a delegate over a model that takes its rows from
+// the board query in one pass per reload, so hundreds of rooms cost one
+// query and the painting of the visible cells.
+#include "Dataset.h"
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+namespace ktv {
+
+class TDModCore;
+
+// The 24 x 24 state pictures, by state code 0-9.
+QPixmap roomStatePicture(int state);
+
+// What a tile shows of one room, read from the board query.
+struct TRoomTile {
+    QString code, name, typeDesc, customer;
+    int state = 0;
+    int openCount = 0;
+    QString minConsume;     // whole or decimal yuan as shown
+    QString roomFee;
+    QColor background, foreground;
+};
+
+// Rooms laid out row by row over a fixed number of columns: the room in
+// row r, column c is record r * columns + c + 1 of the dataset.
+class TRoomTileModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TRoomTileModel(Dataset *ds, int columns, QObject *parent = nullptr);
+    // Rebuilds the tiles from the dataset's rows.
+    void reload();
+    int roomCount() const { return int(m_tiles.size()); }
+    int columns() const { return m_columns; }
+    const TRoomTile &tile(int record) const { return m_tiles.at(record - 1); }   // record from 1
+    int recordAt(const QModelIndex &index) const;     // 0 for a cell without a room
+    QModelIndex indexOfRecord(int record) const;
+    int recordOfCode(const QString &code) const;      // 0 when not on the board
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The hint of a cell, built by the board.
+    std::function<QString(int record)> hintText;
+
+private:
+    Dataset *m_ds;
+    int m_columns;
+    QVector<TRoomTile> m_tiles;
+};
+
+// Paints one tile: the board's five lines or the picker's four.
+class TRoomTileDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    enum Layout { Board, Picker };
+    TRoomTileDelegate(Layout layout, QObject *parent = nullptr);
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+private:
+    Layout m_layout;
+    QFont m_small, m_smallBold, m_large;
+};
+
+// The tile grid: fixed cells, no headers, one cell selected at a time.
+class TRoomGrid : public QTableView {
+    Q_OBJECT
+public:
+    TRoomGrid(int cellWidth, int cellHeight, QWidget *parent = nullptr);
+    TRoomTileModel *tileModel() const { return qobject_cast<TRoomTileModel *>(model()); }
+    void selectCell(int row, int column);
+    // A context menu shown on right click while attached.
+    QMenu *attachedMenu = nullptr;
+signals:
+    void pressed(const QPoint &pos, Qt::MouseButton button);
+    void doubleClickedCell(const QModelIndex &index);
+    void keyDown(int key);
+    void focusEntered();
+    void focusLeft();
+    void contextMenuAbout(QMenu *menu);
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+private:
+    int m_cellWidth, m_cellHeight;
+};
+
+class TfrmRoomList : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Columns = 9;
+
+    explicit TfrmRoomList(QWidget *owner = nullptr, TDModCore *dm = nullptr);
+
+    // Reloads the counts, the day's openings and the rooms with the current filters.
+    void RefreshRoomList();
+
+    // The number of the selected cell, counted from 1 row by row.
+    int selectedCell() const { return m_cell; }
+    // The room the selection stands on ("" when none).
+    QString selectedRoomCode() const;
+
+    // Components by name.
+    QFrame *TitleStrip;
+    QLabel *Panel;          // the title label
+    QLabel *ImageTitle;     // the title picture (drags the board)
+    Dataset *ADOQueryRoomList;
+    TRoomTileModel *RoomModel;
+    TRoomGrid *DBGridRoomList;
+    QLabel *Label5, *Label6, *Label7, *Label8, *Label25, *Label9, *Label10, *Label11, *Label12, *Label13, *Label14;
+    QLabel *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label21, *Label22, *Label23, *Label24, *Label26;
+    QComboBox *CBox_RoomPlace;
+    QComboBox *CBox_RoomType;
+    QList<QCheckBox *> StateBoxes;    // CheckBox1 ... CheckBox10, tags 0-9
+    QFrame *PanelStateColor;
+    QList<QLabel *> StateSwatches;
+    QLabel *LabelOpenRoomCount;
+    QTimer *TimerRefreshState;
+    // The program's context menu, attached to the grid over a room.
+    QMenu *PopupMenu = nullptr;
+
+    // Handlers.
+    void FormCreate();
+    void CBox_RoomPlaceChange();
+    void DBGridRoomListMouseDown(const QPoint &pos, Qt::MouseButton button);
+    void DBGridRoomListClickCell(int row, int column);
+    QString DBGridRoomListGridHint(int row, int column) const;
+    void DBGridRoomListEnter();
+    void DBGridRoomListExit();
+    void ADOQueryRoomListAfterOpen();
+    void ADOQueryRoomListAfterScroll();
+    // What the program does with a double click or Enter on the grid.
+    virtual void DBGridRoomListDblClickCell(int row, int column);
+    virtual void DBGridRoomListKeyDown(int key);
+    // Runs before the context menu opens (the program enables its items).
+    virtual void PopupMenuPopup();
+
+    // The board query's text and parameters for the current filters.
+    QString boardSql(QVariantMap *params) const;
+    // The hint of a room (by record number).
+    QString hintOf(int record) const;
+
+signals:
+    void reloaded();
+
+protected:
+    TDModCore *dm() const { return m_dm; }
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showDetails();
+    void clearDetails();
+    void refreshCounts();
+
+    TDModCore *m_dm;
+    int m_cell = 1;
+    QString m_cellRoom;     // the room at the remembered cell
+    bool m_opening = false;
+    QPoint m_dragStart;
+    QStringList m_stateNames;
+};
+
+} // namespace ktv

@@ -1,0 +1,449 @@
+// The cashier's room board on the demo venue: filters and counts, the
+// selection across reloads, the context menu's rules and its room, double
+// click and Enter, and the minimum-charge pre-collection.
+#include "DataModule.h"
+#include "FormChildRoomListCashier.h"
+#include "FormInput.h"
+#include "FormMain.h"
+#include "FormQInputRoomID.h"
+#include "Schema.h"
+#include "TestDb.h"
+#include <QtTest>
+#include <memory>
+
+using namespace ktv;
+
+namespace {
+QStringList boardCodes(TfrmRoomList *b)
+{
+    QStringList out;
+    for (int r = 1; r <= b->RoomModel->roomCount(); ++r) out << b->RoomModel->tile(r).code;
+    return out;
+}
+
+void pressRoom(TfrmRoomList *b, const QString &code, Qt::MouseButton button = Qt::LeftButton)
+{
+    const int record = b->RoomModel->recordOfCode(code);
+    QVERIFY2(record > 0, qPrintable(code));
+    const QModelIndex i = b->RoomModel->indexOfRecord(record);
+    b->DBGridRoomList->scrollTo(i);
+    QTest::mousePress(b->DBGridRoomList->viewport(), button, {}, b->DBGridRoomList->visualRect(i).center());
+}
+
+int roomState(const QSqlDatabase &db, const QString &code)
+{
+    return scalar(db, QStringLiteral("SELECT 房台状态代码 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), code}}).toInt();
+}
+
+int collectedFlag(const QSqlDatabase &db, const QString &code)
+{
+    return scalar(db, QStringLiteral("SELECT 已收取最低消费 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), code}}).toInt();
+}
+
+void setState(const QSqlDatabase &db, const QString &code, int state)
+{
+    execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c"),
+            {{QStringLiteral("s"), state}, {QStringLiteral("c"), code}});
+}
+
+int payDialogs(const dlg::Script &s)
+{
+    int n = 0;
+    for (const dlg::Record &r : s.records)
+        if (r.kind == dlg::Record::Modal && r.text == QStringLiteral("付款方式明细")) ++n;
+    return n;
+}
+} // namespace
+
+class TstRoomBoard : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDatabase> tdb;
+    std::unique_ptr<TDMod> dm;
+    QStringList sent;
+
+    std::unique_ptr<TfrmRoomListCashier> board(TDMod *d = nullptr)
+    {
+        auto b = std::make_unique<TfrmRoomListCashier>(nullptr, d ? d : dm.get());
+        b->resize(1100, 720);
+        b->show();
+        QCoreApplication::processEvents();
+        return b;
+    }
+
+    // Opens an instant-pay table through the data module (question and guest count answered).
+    QString openRoom(TDMod *d, const QString &code)
+    {
+        dlg::Script s;
+        s.answerYes();
+        s.onModal([](QDialog *box) { box->done(mrOk); });
+        d->OpenRoom(code);
+        return scalar(tdb->db(), QStringLiteral("SELECT 帐单号 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), code}})
+            .toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KTV_REQUIRE_ENGINE();
+        registerAllProcedures();
+        tdb = std::make_unique<test::TestDatabase>(true);
+        dm = std::make_unique<TDMod>();
+        dm->attachConnection(tdb->connectionName());
+        dm->UserID = QStringLiteral("000001");
+        dm->UserName = QStringLiteral("张明");
+        ReadCashierRights(*dm);
+        dm->LoadSysOptions(dm->SysOpt);
+        dm->stationMessageSink = [this](const QString &code) { sent << code; };
+    }
+
+    void init()
+    {
+        if (!tdb) return;
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 0, 已收取最低消费 = 0"));
+        sent.clear();
+        setCoreDMod(dm.get());
+    }
+
+    void cleanupTestCase()
+    {
+        dm.reset();
+        tdb.reset();
+    }
+
+    void filtersAndCounts_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<int>("rooms");
+        QTest::newRow("nothing ticked: every room") << "全部区域" << "全部类型" << QList<int>{} << 40;
+        QTest::newRow("area") << "二楼包房" << "全部类型" << QList<int>{} << 14;
+        QTest::newRow("type") << "全部区域" << "中包" << QList<int>{} << 10;
+        QTest::newRow("area and type") << "二楼包房" << "中包" << QList<int>{} << 6;
+        QTest::newRow("one state") << "全部区域" << "全部类型" << QList<int>{3} << 2;
+        QTest::newRow("two states") << "全部区域" << "全部类型" << QList<int>{3, 9} << 3;
+        QTest::newRow("states and area") << "三楼包房" << "全部类型" << QList<int>{3, 9} << 2;
+        QTest::newRow("states and type") << "全部区域" << "小包" << QList<int>{3, 9} << 1;
+        QTest::newRow("a state nobody is in") << "全部区域" << "全部类型" << QList<int>{5} << 0;
+    }
+    void filtersAndCounts()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, area);
+        QFETCH(QString, type);
+        QFETCH(QList<int>, states);
+        setState(tdb->db(), QStringLiteral("000013"), 3);   // 201, 二楼 小包
+        setState(tdb->db(), QStringLiteral("000027"), 3);   // 301, 三楼 中包
+        setState(tdb->db(), QStringLiteral("000031"), 9);   // 305, 三楼 大包
+        auto b = board();
+        QCOMPARE(b->StateBoxes[3]->text(), QStringLiteral("已入客(2)"));
+        QCOMPARE(b->StateBoxes[9]->text(), QStringLiteral("维修房(1)"));
+        QCOMPARE(b->StateBoxes[5]->text(), QStringLiteral("申请装房(0)"));
+        QCOMPARE(b->StateBoxes[0]->text(), QStringLiteral("空房(37)"));
+        QCOMPARE(b->StateSwatches.size(), 10);
+        b->CBox_RoomPlace->setCurrentText(area);
+        b->CBox_RoomType->setCurrentText(type);
+        for (int s : states) b->StateBoxes[s]->click();
+        QTEST(b->RoomModel->roomCount(), "rooms");
+        QCOMPARE(b->ADOQueryRoomList->recordCount(), b->RoomModel->roomCount());
+        for (int r = 1; r <= b->RoomModel->roomCount(); ++r)
+            if (!states.isEmpty()) QVERIFY(states.contains(b->RoomModel->tile(r).state));
+        // The counts do not follow the filters.
+        QCOMPARE(b->StateBoxes[3]->text(), QStringLiteral("已入客(2)"));
+        // Untick again: every state.
+        for (int s : states) b->StateBoxes[s]->click();
+        if (area == QStringLiteral("全部区域") && type == QStringLiteral("全部类型")) QCOMPARE(b->RoomModel->roomCount(), 40);
+    }
+
+    void countOfStateWithoutRowReadsZero()
+    {
+        KTV_REQUIRE_ENGINE();
+        setState(tdb->db(), QStringLiteral("000013"), 5);
+        execSql(tdb->db(), QStringLiteral("DELETE FROM T_房台状态 WHERE 房台状态代码 = 5"));
+        auto b = board();
+        QCOMPARE(b->StateBoxes[5]->text(), QStringLiteral("申请装房(0)"));
+        QCOMPARE(b->StateBoxes[4]->text(), QStringLiteral("会员入客(0)"));
+        execSql(tdb->db(), QStringLiteral("INSERT INTO T_房台状态 (房台状态代码, 房台状态描述, 房台状态颜色, 房台状态颜色1) "
+                                          "VALUES (5, '申请装房', '#FF8000', '#FF8000')"));
+        b->RefreshRoomList();
+        QCOMPARE(b->StateBoxes[5]->text(), QStringLiteral("申请装房(1)"));
+    }
+
+    void openCountAndDetails()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString bill = openRoom(dm.get(), QStringLiteral("000014"));
+        QVERIFY(!bill.isEmpty());
+        auto b = board();
+        QVERIFY(b->LabelOpenRoomCount->text().startsWith(QStringLiteral("今日累计开台：")));
+        const int opened = scalar(tdb->db(), QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 <> 2")).toInt();
+        QCOMPARE(b->LabelOpenRoomCount->text(), QStringLiteral("今日累计开台：%1").arg(opened));
+        QCOMPARE(b->Label15->text(), QString());     // nothing shown before a click
+        pressRoom(b.get(), QStringLiteral("000014"));
+        QCOMPARE(b->Label15->text(), QStringLiteral("202"));
+        QCOMPARE(b->Label16->text(), QStringLiteral("000014"));
+        QCOMPARE(b->Label17->text(), QStringLiteral("已入客"));
+        QCOMPARE(b->Label18->text(), QStringLiteral("包房"));
+        QCOMPARE(b->Label20->text(), bill);
+        QCOMPARE(dm->CurRoomCode, QStringLiteral("000014"));
+        QCOMPARE(dm->CurAccountNo, bill);
+        QCOMPARE(dm->CurRoomState, 3);
+        const QStringList hint = b->DBGridRoomListGridHint(0, 1).split(QLatin1Char('\n'));
+        QCOMPARE(hint.size(), 12);
+        QCOMPARE(hint[0], QStringLiteral("房台名称：202"));
+        QCOMPARE(hint[4], QStringLiteral("帐 单 号：") + bill);
+        QCOMPARE(hint[6], QString(37, QLatin1Char('-')));
+        QCOMPARE(b->DBGridRoomListGridHint(4, 4), QString());     // cell 41: no room
+        // A press beside the rooms detaches the menu and keeps the details.
+        QTest::mousePress(b->DBGridRoomList->viewport(), Qt::RightButton, {},
+                          b->DBGridRoomList->visualRect(b->RoomModel->index(4, 8)).center());
+        QCOMPARE(b->DBGridRoomList->attachedMenu, nullptr);
+        QCOMPARE(b->Label15->text(), QStringLiteral("202"));
+    }
+
+    void selectionStaysOnTheRoomAcrossReloads()
+    {
+        KTV_REQUIRE_ENGINE();
+        auto b = board();
+        // Names order the board: 201 202 203 204 205 ...
+        pressRoom(b.get(), QStringLiteral("000017"));     // 205, cell 5
+        QCOMPARE(b->selectedCell(), 5);
+        // Another station renames 201, which moves 205 one cell back.
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台名称 = 'ZZ201' WHERE 房台代码 = '000013'"));
+        b->RefreshRoomList();
+        QCOMPARE(b->selectedRoomCode(), QStringLiteral("000017"));
+        QCOMPARE(b->selectedCell(), 4);
+        QCOMPARE(dm->CurRoomCode, QStringLiteral("000017"));
+        QCOMPARE(b->ADOQueryRoomList->field(QStringLiteral("房台代码")).asString(), QStringLiteral("000017"));
+        QCOMPARE(b->DBGridRoomList->currentIndex(), b->RoomModel->index(0, 3));
+        // The room leaves the board: the cell position holds (ten rooms, cell 4).
+        b->CBox_RoomPlace->setCurrentText(QStringLiteral("三楼包房"));
+        QCOMPARE(b->selectedCell(), 4);
+        QCOMPARE(b->selectedRoomCode(), QStringLiteral("000030"));   // 304
+        // Fewer rooms than the remembered cell: the first room.
+        pressRoom(b.get(), QStringLiteral("000036"));    // 310, cell 10
+        b->CBox_RoomPlace->setCurrentText(QStringLiteral("VIP贵宾区"));
+        QCOMPARE(b->selectedCell(), 1);
+        QCOMPARE(b->selectedRoomCode(), QStringLiteral("000037"));
+        QCOMPARE(dm->CurRoomCode, QStringLiteral("000037"));
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台名称 = '201' WHERE 房台代码 = '000013'"));
+    }
+
+    void menuActionActsOnTheRoomItWasOpenedOn()
+    {
+        KTV_REQUIRE_ENGINE();
+        auto b = board();
+        pressRoom(b.get(), QStringLiteral("000017"), Qt::RightButton);     // 205, free
+        QCOMPARE(b->DBGridRoomList->attachedMenu, b->PopupMenu);
+        b->PopupMenuPopup();
+        QVERIFY(b->M1->isEnabled());
+        // While the menu is open another station takes the room off the
+        // board; the reload puts the selection on the room now in that cell.
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 启用状态 = 0 WHERE 房台代码 = '000017'"));
+        b->RefreshRoomList();
+        QCOMPARE(dm->CurRoomCode, QStringLiteral("000018"));
+        dlg::Script s;
+        s.answerYes();
+        b->M1->trigger();
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 启用状态 = 1 WHERE 房台代码 = '000017'"));
+        QCOMPARE(roomState(tdb->db(), QStringLiteral("000017")), 9);
+        QCOMPARE(roomState(tdb->db(), QStringLiteral("000018")), 0);
+        QCOMPARE(sent, QStringList{MsgRoomStateChanged});
+    }
+
+    void popupRules_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<bool>("moveRight");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QString>("n10Caption");
+        QTest::newRow("free room") << "000013" << 0 << 0 << true << "O1 M1" << "预收最低消费";
+        QTest::newRow("led in") << "000013" << 2 << 0 << true << "O1" << "预收最低消费";
+        QTest::newRow("occupied room") << "000013" << 3 << 0 << true << "N3 O2 P1" << "预收最低消费";
+        QTest::newRow("instant table, minimum due") << "000009" << 3 << 0 << true << "N3 N10 O2 P1" << "预收最低消费";
+        QTest::newRow("instant table, more due") << "000009" << 4 << 2 << true << "N3 N10 O2 P1" << "[补]收最低消费";
+        QTest::newRow("instant table, collected") << "000009" << 3 << 1 << true << "N3 O2 P1" << "预收最低消费";
+        QTest::newRow("instant table, no move right") << "000009" << 3 << 0 << false << "O2 P1" << "预收最低消费";
+        QTest::newRow("bill printing") << "000013" << 7 << 0 << true << "N12" << "预收最低消费";
+        QTest::newRow("paid, not left") << "000013" << 8 << 0 << true << "N8 N4 M1" << "预收最低消费";
+        QTest::newRow("repair") << "000013" << 9 << 0 << true << "N4" << "预收最低消费";
+    }
+    void popupRules()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, room);
+        QFETCH(int, state);
+        QFETCH(int, flag);
+        QFETCH(bool, moveRight);
+        setState(tdb->db(), room, state);
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 已收取最低消费 = :f WHERE 房台代码 = :c"),
+                {{QStringLiteral("f"), flag}, {QStringLiteral("c"), room}});
+        const bool keepSecond = dm->SysOpt.SysOpt_CanSecondOpenRoom;
+        dm->SysOpt.SysOpt_CanSecondOpenRoom = true;
+        dm->RightMoveRoom = moveRight;
+        auto b = board();
+        pressRoom(b.get(), room, Qt::RightButton);
+        b->N10->setText(QStringLiteral("预收最低消费"));
+        b->PopupMenuPopup();
+        QStringList enabled;
+        for (QAction *a : {b->O1, b->N3, b->N12, b->N8, b->N10, b->O2, b->P1, b->N4, b->M1})
+            if (a->isEnabled()) enabled << a->objectName();
+        QTEST(enabled.join(QLatin1Char(' ')), "enabled");
+        QTEST(b->N10->text(), "n10Caption");
+        dm->RightMoveRoom = true;
+        dm->SysOpt.SysOpt_CanSecondOpenRoom = keepSecond;
+    }
+
+    void doubleClickAndEnter()
+    {
+        KTV_REQUIRE_ENGINE();
+        setState(tdb->db(), QStringLiteral("000030"), 9);
+        setState(tdb->db(), QStringLiteral("000031"), 8);
+        auto b = board();
+        dlg::Script s;
+        // A double click on a room under repair offers to set it free.
+        s.answerYes();
+        const QModelIndex repair = b->RoomModel->indexOfRecord(b->RoomModel->recordOfCode(QStringLiteral("000030")));
+        b->DBGridRoomList->scrollTo(repair);
+        QTest::mouseDClick(b->DBGridRoomList->viewport(), Qt::LeftButton, {}, b->DBGridRoomList->visualRect(repair).center());
+        QCOMPARE(s.messages().value(0), QStringLiteral("是否确认将房台 【304】设置为空台？"));
+        QCOMPARE(roomState(tdb->db(), QStringLiteral("000030")), 0);
+        QCOMPARE(sent, QStringList{MsgRoomStateChanged});
+        // Enter asks for the room first; declining the question changes nothing.
+        s.onModal([](QDialog *d) {
+            auto *q = static_cast<TfrmQInputRoomID *>(d);
+            q->EditRoomID->setText(QStringLiteral("305"));
+            q->BtnOK->click();
+        });
+        s.answerNo();
+        QTest::keyClick(b->DBGridRoomList, Qt::Key_Return);
+        QCOMPARE(s.lastMessage(), QStringLiteral("是否确认将房台 【305】设置为空台？"));
+        QCOMPARE(roomState(tdb->db(), QStringLiteral("000031")), 8);
+        // A cancelled quick input does nothing.
+        const int before = int(s.records.size());
+        s.modalResult(mrCancel);
+        QTest::keyClick(b->DBGridRoomList, Qt::Key_Return);
+        QCOMPARE(int(s.records.size()), before + 1);
+        QCOMPARE(sent.size(), 1);
+    }
+
+    void minimumToCollect_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QStringList>("payments");     // "amount@rate"
+        QTest::addColumn<QStringList>("paidLines");    // amounts of paid lines outside the minimum
+        QTest::addColumn<bool>("covered");
+        QTest::addColumn<int>("paid");
+        QTest::addColumn<int>("amount");
+        QTest::newRow("nothing paid: the whole minimum") << 0 << QStringList{} << QStringList{} << false << 0 << 300;
+        QTest::newRow("paid lines outside the minimum") << 0 << QStringList{"120.00@1"} << QStringList{"20.50"} << false << 99 << 201;
+        QTest::newRow("foreign currency at its rate, exact cents") << 0 << QStringList{"10.00@6.8312", "0.01@1"} << QStringList{} << false << 68 << 232;
+        QTest::newRow("three times 0.10 is exact") << 0 << QStringList{"0.10@1", "0.10@1", "0.10@1", "99.70@1"} << QStringList{} << false << 100 << 200;
+        QTest::newRow("covered already") << 0 << QStringList{"350.00@1"} << QStringList{} << true << 350 << 300;
+        QTest::newRow("more due: the rest") << 2 << QStringList{"180.00@1"} << QStringList{} << false << 180 << 120;
+        QTest::newRow("more due, a yuan left") << 2 << QStringList{"299.50@1"} << QStringList{} << false << 299 << 1;
+        QTest::newRow("more due, nothing left") << 2 << QStringList{"300.40@1"} << QStringList{} << true << 300 << 300;
+        QTest::newRow("lines worth more than the payments") << 0 << QStringList{"10.00@1"} << QStringList{"30.00"} << false << 0 << 300;
+    }
+    void minimumToCollect()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(int, flag);
+        QFETCH(QStringList, payments);
+        QFETCH(QStringList, paidLines);
+        const QString bill = openRoom(dm.get(), QStringLiteral("000009"));
+        QVERIFY(!bill.isEmpty());
+        for (const QString &p : payments)
+            execSql(tdb->db(), QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 付款金额) VALUES (:b, '现金', 'X', :r, :a)"),
+                    {{QStringLiteral("b"), bill}, {QStringLiteral("r"), p.section(QLatin1Char('@'), 1)},
+                     {QStringLiteral("a"), p.section(QLatin1Char('@'), 0, 0)}});
+        for (const QString &l : paidLines)
+            execSql(tdb->db(), QStringLiteral("INSERT INTO T_消费明细库 (帐单号, 明细号, 房台代码, 金额, 付款状态, 启用计入最低消费) "
+                                              "VALUES (:b, '1', '000009', :a, '已付款', 0)"),
+                    {{QStringLiteral("b"), bill}, {QStringLiteral("a"), l}});
+        // Lines that count towards the minimum, given away or cancelled do not count.
+        execSql(tdb->db(), QStringLiteral("INSERT INTO T_消费明细库 (帐单号, 明细号, 房台代码, 金额, 付款状态, 启用计入最低消费, 提赠方式代码, 取消单否) "
+                                          "VALUES (:b, '2', '000009', 50, '已付款', 1, 0, 0), (:b2, '3', '000009', 50, '已付款', 0, 1, 0), "
+                                          "(:b3, '4', '000009', 50, '已付款', 0, 0, 1)"),
+                {{QStringLiteral("b"), bill}, {QStringLiteral("b2"), bill}, {QStringLiteral("b3"), bill}});
+        TRoomInfo info;
+        QCOMPARE(dm->GetRoomInfo(QStringLiteral("000009"), info), 1);
+        info.MinConsumeCollected = flag;
+        const MinimumCollection c = ktv::minimumToCollect(tdb->db(), info);
+        QTEST(c.step == MinimumCollection::AlreadyCovered, "covered");
+        QTEST(c.paid, "paid");
+        QTEST(c.amount, "amount");
+        execSql(tdb->db(), QStringLiteral("DELETE FROM T_帐单付款方式明细"));
+        execSql(tdb->db(), QStringLiteral("DELETE FROM T_消费明细库"));
+    }
+
+    void preCollectionFromTwoStationsCollectsOnce_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("flagAfter");
+        QTest::newRow("collected") << int(mrOk) << 1;
+        QTest::newRow("cancelled gives the flag back") << int(mrCancel) << 0;
+    }
+    void preCollectionFromTwoStationsCollectsOnce()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(int, result);
+        openRoom(dm.get(), QStringLiteral("000010"));
+        // A second cashier station on its own connection.
+        if (!QSqlDatabase::contains(QStringLiteral("station2"))) tdb->openAnother(QStringLiteral("station2"));
+        TDMod second;
+        second.attachConnection(QStringLiteral("station2"));
+        second.UserID = QStringLiteral("000001");
+        ReadCashierRights(second);
+        setCoreDMod(dm.get());
+        auto one = board();
+        auto two = board(&second);
+        for (TfrmRoomListCashier *b : {one.get(), two.get()}) {
+            pressRoom(b, QStringLiteral("000010"), Qt::RightButton);
+            b->PopupMenuPopup();
+            QVERIFY(b->N10->isEnabled());
+        }
+        dlg::Script s;
+        int flagDuring = -1;
+        s.onModal([&](QDialog *pay) {
+            // While the first station's payment dialog is open, the second tries.
+            flagDuring = collectedFlag(tdb->db(), QStringLiteral("000010"));
+            two->N10->trigger();
+            pay->done(result);
+        });
+        one->N10->trigger();
+        QCOMPARE(payDialogs(s), 1);
+        QCOMPARE(flagDuring, 1);
+        QCOMPARE(s.messages(), QStringList{QStringLiteral("当前房台的最低消费已由其他收银站收取，无需重复收取。")});
+        QTEST(collectedFlag(tdb->db(), QStringLiteral("000010")), "flagAfter");
+        two.reset();
+        setCoreDMod(dm.get());
+    }
+
+    void openingAnInstantTableOffersTheMinimum()
+    {
+        KTV_REQUIRE_ENGINE();
+        auto b = board();
+        pressRoom(b.get(), QStringLiteral("000011"), Qt::RightButton);
+        b->PopupMenuPopup();
+        QVERIFY(b->O1->isEnabled());
+        dlg::Script s;
+        s.answerYes();
+        s.onModal([](QDialog *count) { count->done(mrOk); });
+        QString payTitle;
+        s.onModal([&](QDialog *pay) {
+            payTitle = pay->windowTitle();
+            pay->done(mrOk);
+        });
+        b->O1->trigger();
+        QCOMPARE(roomState(tdb->db(), QStringLiteral("000011")), 3);
+        QVERIFY(s.messages().contains(QStringLiteral("当前房台是即付款低消房台，按【确定】进行预收低消操作!!!")));
+        QCOMPARE(payTitle, QStringLiteral("付款方式明细"));
+        QCOMPARE(collectedFlag(tdb->db(), QStringLiteral("000011")), 1);
+    }
+};
+
+QTEST_MAIN(TstRoomBoard)
+#include "tst_roomboard.moc"
