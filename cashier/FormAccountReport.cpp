@@ -220,7 +220,8 @@ void TfrmAccountReport::DesignReport()
         r.detail.addField(QRectF(x, 0, c.width, 6), QString::fromUtf8(c.field),
                           (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
             .setFormat(c.format)
-            .setFrame(Frame::box());
+            .setFrame(Frame::box())
+            .shrink();
         x += c.width;
     }
     r.columnHeader.addText(QRectF(groupStart[1], 0, groupEnd[1] - groupStart[1], 6), QStringLiteral("付款方式"), Qt::AlignCenter)

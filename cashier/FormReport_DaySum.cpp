@@ -296,11 +296,12 @@ void TfrmReport_DaySum::DesignDayReport(const QStringList &payColumns)
                     }
                     return any ? sum.toString() : QString();
                 }, a)
-                .setFrame(Frame::box()).setName(QStringLiteral("QRExprOther"));
+                .setFrame(Frame::box()).shrink().setName(QStringLiteral("QRExprOther"));
         } else {
             r.detail.addField(QRectF(x, 0, cw, 5.5), field, a)
                 .setFormat(c.number && field != u("折扣率") ? Format::Money : Format::Auto)
-                .setFrame(Frame::box());
+                .setFrame(Frame::box())
+                .shrink();
         }
         x += cw;
     }
@@ -341,7 +342,8 @@ void TfrmReport_DaySum::DesignListReport(const QString &title, const QList<QPair
         r.columnHeader.addText(QRectF(x, 0, c.second, 6), c.first, Qt::AlignCenter).setFrame(Frame::box());
         r.detail.addField(QRectF(x, 0, c.second, 5.5), c.first, (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
             .setFormat(number ? Format::Money : Format::Auto)
-            .setFrame(Frame::box());
+            .setFrame(Frame::box())
+            .shrink();
         x += c.second;
     }
     r.pageFooter.enabled = true;

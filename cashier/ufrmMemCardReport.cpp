@@ -186,7 +186,7 @@ void TfrmMemCardReport::DesignReport()
         r.columnHeader.addText(QRectF(x, 0, c.width, 7), QString::fromUtf8(c.head), Qt::AlignCenter).setFrame(Frame::box());
         Item &it = r.detail.addField(QRectF(x, 0, c.width, 6), QString::fromUtf8(c.field),
                                      (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        it.setFrame(Frame::box());
+        it.setFrame(Frame::box()).shrink();
         if (c.number) it.setFormat(Format::Money);
         x += c.width;
     }

@@ -212,6 +212,15 @@ double textHeightMm(const QFont &f, double widthMm, const QString &text)
     const QRectF r = fm.boundingRect(QRectF(0, 0, widthMm * dpmm, 1e7), Qt::TextWordWrap, text);
     return r.height() / dpmm;
 }
+
+double textWidthMm(const QFont &f, const QString &text)
+{
+    const QFontMetricsF fm(f, &measureDevice());
+    return fm.horizontalAdvance(text) / (kMeasureDpi / 25.4);
+}
+
+// The air between a framed cell's border and its text.
+constexpr double kCellPadMm = 0.6;
 } // namespace
 
 class Layout {
@@ -328,9 +337,10 @@ private:
                                    && orig.kind != ItemKind::Computed))
                 continue;
             Item it = orig;
+            if (!it.hasFont) { it.font = rep.font; it.hasFont = true; }
             if (it.onPrint) it.onPrint(c, it);
             if (!it.visible) continue;
-            const double need = textHeightMm(it.hasFont ? it.font : rep.font, it.rect.width(), resolve(it, c));
+            const double need = textHeightMm(it.font, it.rect.width(), resolve(it, c));
             h = std::max(h, it.rect.top() + need + (b.height - it.rect.bottom()));
         }
         return h;
@@ -385,6 +395,7 @@ private:
         const double grow = h - b.height;
         for (const Item &orig : b.items) {
             Item it = orig;
+            if (!it.hasFont) { it.font = rep.font; it.hasFont = true; }
             if (it.onPrint) it.onPrint(c, it);
             if (!it.visible) continue;
             PlacedItem p;
@@ -397,10 +408,15 @@ private:
                     r.setHeight(r.height() + grow);
                 p.rect = r.translated(left, top);
                 if (it.kind != ItemKind::Box) it.text = resolve(it, c);
+                if (it.shrinkToFit && !it.wordWrap && !it.text.isEmpty()) {
+                    const double room = r.width() - (it.frame.any() ? 2 * kCellPadMm : 0);
+                    const double need = textWidthMm(it.font, it.text);
+                    if (need > room && room > 0)
+                        it.font.setPointSizeF(std::max(it.font.pointSizeF() * 0.5, it.font.pointSizeF() * room / need * 0.97));
+                }
             }
             it.onPrint = nullptr;
             it.compute = nullptr;
-            if (!it.hasFont) { it.font = rep.font; it.hasFont = true; }
             p.item = it;
             pg.items << p;
         }
@@ -481,7 +497,7 @@ void Report::renderPage(QPainter *p, int index, double k) const
             int flags = int(it.alignment);
             if (it.wordWrap) flags |= Qt::TextWordWrap;
             // A little air between a cell's frame and its text.
-            const double pad = it.frame.any() ? 0.6 * k : 0;
+            const double pad = it.frame.any() ? kCellPadMm * k : 0;
             p->drawText(r.adjusted(pad, 0, -pad, 0), flags, text);
         }
         if (it.frame.any()) drawFrame(p, r, it.frame, k);

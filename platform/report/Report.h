@@ -104,6 +104,7 @@ struct Item {
     QColor color = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;             // else the text is clipped to its rectangle
+    bool shrinkToFit = false;          // a text too wide for its rectangle is set smaller
     Frame frame;
     bool visible = true;
     // Runs before each print of the item, on a copy it may change (text,
@@ -117,6 +118,7 @@ struct Item {
     Item &setName(const QString &n) { name = n; return *this; }
     Item &setColor(const QColor &c) { color = c; return *this; }
     Item &wrap(bool w = true) { wordWrap = w; return *this; }
+    Item &shrink(bool s = true) { shrinkToFit = s; return *this; }
 };
 
 enum class BandType { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, SubDetailHeader,

@@ -1,7 +1,15 @@
 #include "ReportPreview.h"
+#include "PrintService.h"
 #include "Dialogs.h"
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -62,12 +70,113 @@ void PreviewWidget::refresh()
     m_label->setPixmap(QPixmap::fromImage(m_image));
 }
 
+namespace {
+struct Paper { const char *name; double w, h; };
+constexpr Paper kPapers[] = {{"A4 (210 × 297 mm)", 210, 297}, {"A5 (148 × 210 mm)", 148, 210},
+                             {"B5 (176 × 250 mm)", 176, 250}, {"Letter (216 × 279 mm)", 215.9, 279.4}};
+
+QDoubleSpinBox *mmBox(QWidget *parent, const char *name, double value, double max)
+{
+    auto *b = new QDoubleSpinBox(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setDecimals(1);
+    b->setRange(0, max);
+    b->setSuffix(QStringLiteral(" mm"));
+    b->setValue(value);
+    return b;
+}
+} // namespace
+
+PageSetupDialog::PageSetupDialog(const QSizeF &paperMm, QPageLayout::Orientation o, const QMarginsF &m, QWidget *parent)
+    : KDialog(parent)
+{
+    setObjectName(QStringLiteral("PageSetupDialog"));
+    setWindowTitle(QStringLiteral("打印设置"));
+    cbPaper = new QComboBox(this);
+    cbPaper->setObjectName(QStringLiteral("cbPaper"));
+    for (const Paper &p : kPapers) cbPaper->addItem(QString::fromUtf8(p.name));
+    cbPaper->addItem(QStringLiteral("自定义"));
+    edWidth = mmBox(this, "edWidth", paperMm.width(), 2000);
+    edHeight = mmBox(this, "edHeight", paperMm.height(), 5000);
+    rbPortrait = new QRadioButton(QStringLiteral("纵向"), this);
+    rbPortrait->setObjectName(QStringLiteral("rbPortrait"));
+    rbLandscape = new QRadioButton(QStringLiteral("横向"), this);
+    rbLandscape->setObjectName(QStringLiteral("rbLandscape"));
+    (o == QPageLayout::Landscape ? rbLandscape : rbPortrait)->setChecked(true);
+    edTop = mmBox(this, "edTop", m.top(), 100);
+    edBottom = mmBox(this, "edBottom", m.bottom(), 100);
+    edLeft = mmBox(this, "edLeft", m.left(), 100);
+    edRight = mmBox(this, "edRight", m.right(), 100);
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    int paper = int(std::size(kPapers));
+    for (int i = 0; i < int(std::size(kPapers)); ++i)
+        if (qAbs(kPapers[i].w - paperMm.width()) < 0.5 && qAbs(kPapers[i].h - paperMm.height()) < 0.5) paper = i;
+    cbPaper->setCurrentIndex(paper);
+    auto paperChanged = [this](int i) {
+        const bool custom = i >= int(std::size(kPapers));
+        edWidth->setEnabled(custom);
+        edHeight->setEnabled(custom);
+        if (!custom) {
+            edWidth->setValue(kPapers[i].w);
+            edHeight->setValue(kPapers[i].h);
+        }
+    };
+    paperChanged(paper);
+    connect(cbPaper, &QComboBox::currentIndexChanged, this, paperChanged);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("纸张："), cbPaper);
+    auto *size = new QHBoxLayout;
+    size->addWidget(edWidth);
+    size->addWidget(new QLabel(QStringLiteral("×"), this));
+    size->addWidget(edHeight);
+    form->addRow(QStringLiteral("宽 × 高："), size);
+    auto *orient = new QHBoxLayout;
+    orient->addWidget(rbPortrait);
+    orient->addWidget(rbLandscape);
+    form->addRow(QStringLiteral("方向："), orient);
+    form->addRow(QStringLiteral("上边距："), edTop);
+    form->addRow(QStringLiteral("下边距："), edBottom);
+    form->addRow(QStringLiteral("左边距："), edLeft);
+    form->addRow(QStringLiteral("右边距："), edRight);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+QSizeF PageSetupDialog::paperSize() const { return QSizeF(edWidth->value(), edHeight->value()); }
+QPageLayout::Orientation PageSetupDialog::orientation() const
+{
+    return rbLandscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+QMarginsF PageSetupDialog::margins() const
+{
+    return QMarginsF(edLeft->value(), edTop->value(), edRight->value(), edBottom->value());
+}
+
 int pageSetup(Report *report, QWidget *parent)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    QPrinter printer(QPrinter::HighResolution);
-    if (info.isNull()) printer.setOutputFormat(QPrinter::PdfFormat);
-    else printer.setPrinterName(info.printerName());
+    if (info.isNull() || !print::spoolDir().isEmpty()) {
+        PageSetupDialog dialog(report->paperSize(), report->orientation(), report->margins(), parent);
+        const int rc = dlg::showModal(&dialog);
+        if (rc == mrOk) {
+            report->setPage(dialog.paperSize(), dialog.orientation(), dialog.margins());
+            report->prepare();
+        }
+        return rc;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageSize(QPageSize(report->paperSize(), QPageSize::Millimeter));
     printer.setPageOrientation(report->orientation());
     QPageSetupDialog dialog(&printer, parent);

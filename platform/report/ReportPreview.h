@@ -1,11 +1,16 @@
 #pragma once
 // The preview control of a prepared report: one page at a time at a zoom
 // in percent, and the page set-up dialog of a report.
+#include "Dialogs.h"
 #include "Report.h"
 #include <QPointer>
 #include <QScrollArea>
 
+class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
+class QRadioButton;
 
 namespace ktv::report {
 
@@ -36,9 +41,27 @@ private:
     int m_zoom = 100;
 };
 
-// The page set-up of a report in the standard dialog (shown through the
-// dialogs seam). OK takes the paper and orientation chosen and prepares the
+// The page set-up of a report, shown through the dialogs seam: the
+// system's dialog for the default printer, or, where there is no printer
+// (jobs spooled to PDF), PageSetupDialog. OK takes the paper and
+// orientation chosen (and the margins in PageSetupDialog) and prepares the
 // report again. Returns the dialog's modal result.
 int pageSetup(Report *report, QWidget *parent = nullptr);
+
+// Paper, orientation and margins in millimetres.
+class PageSetupDialog : public KDialog {
+    Q_OBJECT
+public:
+    PageSetupDialog(const QSizeF &paperMm, QPageLayout::Orientation o, const QMarginsF &marginsMm,
+                    QWidget *parent = nullptr);
+    QSizeF paperSize() const;
+    QPageLayout::Orientation orientation() const;
+    QMarginsF margins() const;
+
+    QComboBox *cbPaper;
+    QDoubleSpinBox *edWidth, *edHeight, *edTop, *edBottom, *edLeft, *edRight;
+    QRadioButton *rbPortrait, *rbLandscape;
+    QPushButton *btnOK, *btnCancel;
+};
 
 } // namespace ktv::report

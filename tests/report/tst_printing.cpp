@@ -297,6 +297,26 @@ private slots:
         QVERIFY(pdfLines(pdf).join(QString()).contains(QStringLiteral("不能被截掉")));
     }
 
+    void wideAmountShrinksToItsCell()
+    {
+        Report r;
+        r.detail.height = 6;
+        r.detail.addText(QRectF(0, 0, 12, 6), QStringLiteral("123456.78"), Qt::AlignRight | Qt::AlignVCenter)
+            .setFrame(Frame::box()).shrink();
+        r.detail.addText(QRectF(20, 0, 12, 6), QStringLiteral("12.50"), Qt::AlignRight | Qt::AlignVCenter)
+            .setFrame(Frame::box()).shrink();
+        r.prepare();
+        const auto &items = r.page(0).items;
+        QVERIFY(items[0].item.font.pointSizeF() < r.font.pointSizeF());
+        QCOMPARE(items[1].item.font.pointSizeF(), r.font.pointSizeF());
+        const QString pdf = r.exportPdf(tmp.path() + QStringLiteral("/shrink.pdf"));
+        const QList<PdfWord> words = pdfWords(pdf);
+        QCOMPARE(words.size(), 2);
+        QCOMPARE(words[0].text, QStringLiteral("123456.78"));
+        const double cellLeftPt = 10 * 72 / 25.4;               // the left margin
+        QVERIFY(words[0].xMin > cellLeftPt);
+    }
+
     void pageSizesInMillimetres_data()
     {
         QTest::addColumn<QSizeF>("mm");
