@@ -22,11 +22,6 @@ int showNotYetAvailable(const QString &caption)
 
 int showMoveRoomScreen(const QString &, const QString &) { return showNotYetAvailable(QStringLiteral("转/并台")); }
 
-int showOrderDishScreen(int, const QString &, const QString &, const QString &, bool)
-{
-    return showNotYetAvailable(QStringLiteral("点单"));
-}
-
 int showPatchBillScreen(QObject *, const QString &, const QString &, const QString &)
 {
     return showNotYetAvailable(QStringLiteral("补单"));

@@ -11,6 +11,7 @@ void registerAllProcedures()
     procs::registerCoreProcedures();
     procs::registerRoomProcedures();
     procs::registerReportProcedures();
+    procs::registerOrderProcedures();
 }
 
 } // namespace ktv

@@ -20,3 +20,4 @@ qint64 nextOrderNo(const QSqlDatabase &db);
 QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode);
 }
 namespace ktv::procs { void registerReportProcedures(); }   // the cashier's revenue report rows and lists
+namespace ktv::procs { void registerOrderProcedures(); }    // ordering, placing, dropping pending lines, automatic orders
