@@ -4,10 +4,9 @@
 #include "DModCore.h"
 #include "IniFile.h"
 #include "Schema.h"
+#include "BenchStations.h"
 #include "TestDb.h"
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -37,23 +36,12 @@ int child(const QString &mode, int n, const QString &programDir)
 
 double run(const QString &mode, const QString &programDir)
 {
-    QList<QProcess *> procs;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kProcesses; ++i) {
-        auto *p = new QProcess;
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, QString::number(kPerProcess), programDir});
-        procs << p;
-    }
-    for (QProcess *p : procs) {
-        p->waitForFinished(-1);
-        if (p->exitCode() != 0) fprintf(stderr, "child failed: %d\n", p->exitCode());
-        delete p;
-    }
-    return kProcesses * kPerProcess / (t.nsecsElapsed() / 1e9);
+    QList<QStringList> children;
+    for (int i = 0; i < kProcesses; ++i) children << QStringList{mode, QString::number(kPerProcess), programDir};
+    return kProcesses * kPerProcess / bench::runStations(children);
 }
 
-void bench(const char *engine)
+void runBench(const char *engine)
 {
     test::TestDatabase tdb;
     tdb.applyEnvironment();
@@ -70,11 +58,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("--child")) return child(args[2], args[3].toInt(), args[4]);
-    qputenv("KTV_TEST_ENGINE", "sqlite");
-    bench("sqlite");
-    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
-        qputenv("KTV_TEST_ENGINE", "postgres");
-        bench("postgres");
-    }
+    bench::onBothEngines(runBench);
     return 0;
 }

@@ -5,10 +5,9 @@
 #include "DModCore.h"
 #include "IniFile.h"
 #include "Schema.h"
+#include "BenchStations.h"
 #include "TestDb.h"
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <cstdio>
 
 using namespace ktv;
@@ -56,23 +55,12 @@ int child(const QString &mode, int station, const QString &programDir)
 
 double run(const QString &mode, const QString &programDir)
 {
-    QList<QProcess *> procs;
-    QElapsedTimer t;
-    t.start();
-    for (int s = 0; s < kStations; ++s) {
-        auto *p = new QProcess;
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, QString::number(s), programDir});
-        procs << p;
-    }
-    for (QProcess *p : procs) {
-        p->waitForFinished(-1);
-        if (p->exitCode() != 0) fprintf(stderr, "station failed: %d %s\n", p->exitCode(), p->readAllStandardError().constData());
-        delete p;
-    }
-    return kStations * kRoomsPerStation * kRounds / (t.nsecsElapsed() / 1e9);
+    QList<QStringList> children;
+    for (int s = 0; s < kStations; ++s) children << QStringList{mode, QString::number(s), programDir};
+    return kStations * kRoomsPerStation * kRounds / bench::runStations(children);
 }
 
-void bench(const char *engine)
+void runBench(const char *engine)
 {
     test::TestDatabase tdb(true);
     QSqlDatabase db = tdb.db();
@@ -95,11 +83,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("--child")) return child(args[2], args[3].toInt(), args[4]);
-    qputenv("KTV_TEST_ENGINE", "sqlite");
-    bench("sqlite");
-    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
-        qputenv("KTV_TEST_ENGINE", "postgres");
-        bench("postgres");
-    }
+    bench::onBothEngines(runBench);
     return 0;
 }

@@ -1,0 +1,45 @@
+#pragma once
+// Stations for the benchmarks: the benchmark runs itself as child processes
+// ("--child" followed by the given arguments) and times them together.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ktv::bench {
+
+// Starts one child per argument list, waits for all, returns the seconds taken.
+inline double runStations(const QList<QStringList> &children)
+{
+    std::vector<std::unique_ptr<QProcess>> procs;
+    QElapsedTimer t;
+    t.start();
+    for (const QStringList &args : children) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+        procs.push_back(std::move(p));
+    }
+    for (auto &p : procs) {
+        p->waitForFinished(-1);
+        if (p->exitCode() != 0)
+            fprintf(stderr, "station failed (%d): %s\n", p->exitCode(), p->readAllStandardError().constData());
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Runs `bench` on SQLite, then on PostgreSQL when a test server is given.
+inline void onBothEngines(const std::function<void(const char *engine)> &bench)
+{
+    qputenv("KTV_TEST_ENGINE", "sqlite");
+    bench("sqlite");
+    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
+        qputenv("KTV_TEST_ENGINE", "postgres");
+        bench("postgres");
+    }
+}
+
+} // namespace ktv::bench
