@@ -353,7 +353,8 @@ private slots:
         TfrmReport_DaySum f(nullptr, number);
         QCOMPARE(f.windowTitle(), caption);
         QCOMPARE(f.DBGridOrderedMenu->model()->rowCount(), rows);
-        QVERIFY(!f.findChild<QWidget *>(QStringLiteral("TfrmProgress")));
+        for (QWidget *w : QApplication::topLevelWidgets())               // the please-wait window is gone
+            QVERIFY(w->objectName() != QStringLiteral("TfrmProgress"));
         dlg::Script script;
         script.onModal([](QDialog *d) {
             auto *w = static_cast<TfrmReport_DaySum *>(d);
