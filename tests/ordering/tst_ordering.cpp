@@ -7,6 +7,7 @@
 #include "FormSelectGroupMenu.h"
 #include "FormSelectMan.h"
 #include "IniFile.h"
+#include "OrderDishCards.h"
 #include "Schema.h"
 #include "TestDb.h"
 #include <QProcess>
@@ -691,32 +692,38 @@ private slots:
 
     void giftCardConfirmation_data()
     {
-        QTest::addColumn<int>("card");   // -1 no card routine, 0 another card, 1 the giver's card
+        QTest::addColumn<QString>("card");   // the card on the reader; "-" no card routine, "" prompt cancelled
         QTest::addColumn<int>("added");
-        QTest::newRow("no card routine") << -1 << 0;
-        QTest::newRow("another card") << 0 << 0;
-        QTest::newRow("the giver's card") << 1 << 1;
+        QTest::newRow("no card routine") << "-" << 0;
+        QTest::newRow("prompt cancelled") << "" << 0;
+        QTest::newRow("another manager's card") << "000012" << 0;
+        QTest::newRow("the giver's card") << "000011" << 1;
     }
     void giftCardConfirmation()
     {
         KTV_REQUIRE_ENGINE();
-        QFETCH(int, card);
+        QFETCH(QString, card);
         execSql(db, S("UPDATE T_经营参数 SET 启用收银赠送需权限卡 = 1"));
-        QString asked;
-        if (card >= 0)
-            TfrmOrderDish::ConfirmGiverCard = [&](QWidget *, const QString &code, const QString &) {
-                asked = code;
-                return card == 1;
-            };
+        if (card != QLatin1String("-")) TfrmOrderDish::ConfirmGiverCard = confirmGiverByManagerCard;
         dlg::Script script;
         auto f = screen();
         choose(f.get(), S("0101"));
         script.onModal(inputCount(S("1")));
         script.onModal(pickMan(S("000011")));
+        QString prompt;
+        script.onModal([&](QDialog *d) {
+            prompt = d->objectName();
+            auto *wait = static_cast<TfrmInsertICWait *>(d);
+            if (card.isEmpty()) return wait->done(mrCancel);
+            wait->CardNo = card;
+            wait->done(mrOk);
+        });
         f->ToolButton3Click();
         QTEST(lines(S("提赠方式代码 = 1")), "added");
-        if (card >= 0) QCOMPARE(asked, S("000011"));
-        QCOMPARE(f->CurULType, card == 1 ? 1 : 0);
+        QCOMPARE(prompt, card == QLatin1String("-") ? QString() : S("TfrmInsertICWait"));
+        QFETCH(int, added);
+        QCOMPARE(f->CurULType, added);
+        if (!added) QCOMPARE(script.lastMessage(), S("赠送须由赠送人【黄志强】刷经理权限卡确认。"));
     }
 
     // Placed lines reach their departments through the view the stations poll.
