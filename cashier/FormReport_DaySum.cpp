@@ -2,6 +2,7 @@
 #include "DataModule.h"
 #include "Db.h"
 #include "FormProgress.h"
+#include "ufrmReportBase.h"
 #include "Money.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -210,9 +211,10 @@ TfrmReport_DaySum::TfrmReport_DaySum(QWidget *owner, int reportNo) : KDialog(own
     } else {
         BuildDaySumReport(reportNo);
     }
-    DataSourceRoomDayReport = new DatasetModel(ds, this);
+    DataSourceRoomDayReport = new TReportGridModel(ds, this);
     DataSourceRoomDayReport->setObjectName(QStringLiteral("DataSourceRoomDayReport"));
     DBGridOrderedMenu->setModel(DataSourceRoomDayReport);
+    DBGridOrderedMenu->resizeColumnsToContents();
     QuickRep1->setDataset(ds);
 
     connect(BitBtn5, &QPushButton::clicked, this, &TfrmReport_DaySum::BitBtn5Click);

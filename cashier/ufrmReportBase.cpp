@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -11,9 +12,12 @@ namespace ktv {
 QVariant TReportGridModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::TextAlignmentRole) {
+        // Numbers and amounts to the right; codes such as bill numbers are texts.
+        static const QRegularExpression amount(QStringLiteral("^-?\\d+\\.\\d+$"));
         const QVariant v = DatasetModel::data(index, Qt::DisplayRole);
-        bool number = false;
-        v.toString().trimmed().toDouble(&number);
+        const int t = v.typeId();
+        const bool number = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
+            || amount.match(v.toString().trimmed()).hasMatch();
         return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
     return DatasetModel::data(index, role);
@@ -113,6 +117,7 @@ void TfrmRepBase::BindReportData()
     }
     qrReport->setDataset(ds);
     DBAdvGrid->setModel(dsData);
+    DBAdvGrid->resizeColumnsToContents();
 }
 
 void TfrmRepBase::sbCreateReportClick()

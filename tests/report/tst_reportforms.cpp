@@ -353,6 +353,15 @@ private slots:
         TfrmReport_DaySum f(nullptr, number);
         QCOMPARE(f.windowTitle(), caption);
         QCOMPARE(f.DBGridOrderedMenu->model()->rowCount(), rows);
+        if (number <= 3) {       // amounts to the right, bill numbers to the left
+            QAbstractItemModel *m = f.DBGridOrderedMenu->model();
+            auto align = [&](int row, const QString &field) {
+                return Qt::Alignment(m->data(m->index(row, f.DataSourceRoomDayReport->dataset()->fieldIndex(field)),
+                                             Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+            };
+            QCOMPARE(align(0, u("帐单号")), Qt::AlignLeft);
+            QCOMPARE(align(rows - 1, u("现金")), Qt::AlignRight);
+        }
         for (QWidget *w : QApplication::topLevelWidgets())               // the please-wait window is gone
             QVERIFY(w->objectName() != QStringLiteral("TfrmProgress"));
         dlg::Script script;
