@@ -1,0 +1,129 @@
+// The room board with 500 rooms: a reload (state counts, the board query,
+// the tile model) and the painting of one frame, against the bare
+// V_RoomStateDisplay query reading the same rows.
+// Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
+#include "DModCore.h"
+#include "FormChildRoomList.h"
+#include "Schema.h"
+#include "TestDb.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+
+using namespace ktv;
+
+namespace {
+constexpr int kRooms = 500;
+constexpr int kRuns = 40;
+
+void makeVenue(QSqlDatabase &db)
+{
+    runInTransaction(db, [&] {
+        for (int a = 1; a <= 5; ++a)
+            execSql(db, QStringLiteral("INSERT INTO T_房台区域 (房台区域代码, 房台区域描述) VALUES (:c, :d)"),
+                    {{QStringLiteral("c"), QStringLiteral("%1").arg(a, 2, 10, QLatin1Char('0'))}, {QStringLiteral("d"), QStringLiteral("%1楼").arg(a)}});
+        for (int t = 1; t <= 5; ++t)
+            execSql(db, QStringLiteral("INSERT INTO T_房台类型 (房台类型代码, 房台类型描述) VALUES (:c, :d)"),
+                    {{QStringLiteral("c"), QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0'))}, {QStringLiteral("d"), QStringLiteral("类型%1").arg(t)}});
+        QSqlQuery room(db);
+        room.prepare(QStringLiteral(
+            "INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 容纳人数, 房台费, 最低消费, 启用即付款结算, "
+            "启用最低消费, 启用状态, 房台状态代码, 当日开台次数, 帐单号, 客户姓名) VALUES (?, ?, ?, ?, 8, 100, 500, ?, 1, 1, ?, ?, ?, ?)"));
+        QSqlQuery bill(db);
+        bill.prepare(QStringLiteral("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 赠送金额, 应收金额) "
+                                    "VALUES (?, ?, ?, 0, 0, '2024-05-01 20:00:00', 0, 880)"));
+        for (int i = 1; i <= kRooms; ++i) {
+            const QString code = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("房%1").arg(i, 3, 10, QLatin1Char('0'));
+            const int state = i % 10;
+            const bool open = state == 3 || state == 4 || state == 6 || state == 7;
+            const QString billNo = open ? QStringLiteral("B%1").arg(i, 8, 10, QLatin1Char('0')) : QString();
+            room.addBindValue(code);
+            room.addBindValue(name);
+            room.addBindValue(QStringLiteral("%1").arg(i % 5 + 1, 2, 10, QLatin1Char('0')));
+            room.addBindValue(QStringLiteral("%1").arg(i % 5 + 1, 2, 10, QLatin1Char('0')));
+            room.addBindValue(i % 7 == 0 ? 1 : 0);
+            room.addBindValue(state);
+            room.addBindValue(open ? 1 : 0);
+            room.addBindValue(billNo.isEmpty() ? QStringLiteral("") : billNo);
+            room.addBindValue(open ? QStringLiteral("王先生") : QStringLiteral(""));
+            if (!room.exec()) throwSqlError(room.lastError());
+            if (open) {
+                bill.addBindValue(billNo);
+                bill.addBindValue(code);
+                bill.addBindValue(name);
+                if (!bill.exec()) throwSqlError(bill.lastError());
+            }
+        }
+    });
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void bench(const char *engine)
+{
+    test::TestDatabase tdb;
+    QSqlDatabase db = tdb.db();
+    makeVenue(db);
+    TDModCore dm;
+    dm.attachConnection(tdb.connectionName());
+    TfrmRoomList board(nullptr, &dm);
+    board.resize(1280, 720);
+    board.show();
+    QCoreApplication::processEvents();
+
+    QVariantMap none;
+    const QString sql = board.boardSql(&none);
+    QVector<double> bare, reload, paint;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(sql);
+        const int n = q.record().count();
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < n; ++c) q.value(c);
+            ++rows;
+        }
+        bare << t.nsecsElapsed() / 1e6;
+        if (rows != kRooms) fprintf(stderr, "bare query read %d rooms\n", rows);
+
+        t.restart();
+        board.RefreshRoomList();
+        reload << t.nsecsElapsed() / 1e6;
+        if (board.RoomModel->roomCount() != kRooms) fprintf(stderr, "board shows %d rooms\n", board.RoomModel->roomCount());
+
+        t.restart();
+        const QPixmap frame = board.grab();
+        paint << t.nsecsElapsed() / 1e6;
+    }
+    const double b = median(bare), r = median(reload), p = median(paint);
+    printf("room board, %d rooms, %-8s: bare query %6.2f ms, reload %6.2f ms (counts, query, tiles), "
+           "one frame %6.2f ms, reload + frame %6.2f ms, ratio %.2f to the bare query, %.2f ms over it\n",
+           kRooms, engine, b, r, p, r + p, (r + p) / b, r + p - b);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerAllProcedures();
+    qputenv("KTV_TEST_ENGINE", "sqlite");
+    bench("sqlite");
+    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
+        qputenv("KTV_TEST_ENGINE", "postgres");
+        bench("postgres");
+    }
+    return 0;
+}
