@@ -82,7 +82,7 @@ void CardPrinterDevice::handle(quint8 command, const QByteArray &data)
 {
     switch (command) {
     case 0x22:
-        reply(0x22, QByteArray("0") + memory);
+        reply(0x22, QByteArray(1, readStatus) + memory);
         return;
     case 0x39:
         memory = data;

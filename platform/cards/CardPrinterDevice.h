@@ -2,7 +2,7 @@
 // A simulated card printer/dispenser on a pseudo-terminal. It takes frames
 // STX, command, data, ETX, check byte (command XOR data XOR ETX) and answers
 // ACK, STX, echo, data, ETX, check byte:
-//   0x22 read card      echo 0x22, data "0" + the card memory
+//   0x22 read card      echo 0x22, data: a status character ("0") + the card memory
 //   0x39 write card     keeps the data as the card memory
 //   0x31 "2"            echo with the data "2" (check byte 0x00)
 //   0x40 start print    clears the card face
@@ -43,6 +43,7 @@ public:
     void setMode(Mode m) { m_mode = m; }
     Mode mode() const { return m_mode; }
     int splitDelayMs = 30;
+    char readStatus = '0';        // the character before the card data in a read reply
     // The card memory (what 0x39 wrote); kept in cardFile when one is set.
     QByteArray memory;
     QString cardFile;
