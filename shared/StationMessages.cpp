@@ -59,8 +59,10 @@ bool TStationListener::listen(quint16 port)
         m_socket = new QUdpSocket(this);
         connect(m_socket, &QUdpSocket::readyRead, this, &TStationListener::readPending);
     }
-    // Every program of this computer shares the computer's port.
-    if (!m_socket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    // Every program of this computer shares the computer's port; IPv4 and
+    // IPv6 where the computer has both.
+    const auto mode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+    if (!m_socket->bind(QHostAddress::Any, port, mode) && !m_socket->bind(QHostAddress::AnyIPv4, port, mode)) {
         qWarning("station messages: cannot listen on UDP port %u: %s", unsigned(port),
                  qPrintable(m_socket->errorString()));
         return false;
@@ -106,7 +108,8 @@ void TStationListener::readPending()
         if (!isOwnAddress(from)) {
             // From another computer: only one program here got it; hand it
             // to every program of this computer, this one included.
-            m_socket->writeDatagram(d.data(), kLoopbackBroadcast, m_port);
+            QUdpSocket relay;
+            relay.writeDatagram(d.data(), kLoopbackBroadcast, m_port);
             continue;
         }
         if (const std::optional<StationMessage> m = parseStationMessage(d.data())) batch << *m;
