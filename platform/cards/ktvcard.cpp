@@ -164,7 +164,8 @@ int runShowCard(const QString &path)
         MifareCard c;
         c.load(str(path));
         std::printf("serial %u\n", c.serial);
-        std::printf("card number %s\n", qPrintable(printable(c.block(9))));
+        const std::vector<uint8_t> b = c.block(9);
+        std::printf("card number %s\n", qPrintable(printable(std::vector<uint8_t>(b.begin(), b.begin() + 6))));
         for (const auto &kv : c.props.items) {
             if (kv.first.rfind("block.", 0) == 0) std::printf("%s %s\n", kv.first.c_str(), kv.second.c_str());
             if (kv.first.rfind("key.", 0) == 0) std::printf("sector %s has its own key\n", kv.first.c_str() + 4);

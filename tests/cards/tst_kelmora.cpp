@@ -279,6 +279,7 @@ private slots:
     {
         PrinterInstallation p;
         p.device.setMode(CardPrinterDevice::Silent);
+        IniFile(p.inst.etc(QStringLiteral("Device.config"))).writeInteger(QStringLiteral("CardPrinter"), QStringLiteral("ReplyTimeout"), 10000);
         int nested = -1;
         QElapsedTimer t;
         // While the read waits: a second call is refused, CloseComm ends the wait.
@@ -290,7 +291,7 @@ private slots:
         QCOMPARE(p.lib->readCard(3), QString());
         QCOMPARE(nested, 0);
         QCOMPARE(p.commands(), bytes({0x22}));
-        QVERIFY(t.elapsed() < 300);   // the wait ended before its time
+        QVERIFY(t.elapsed() < 5000);   // the wait ended long before its time
         // The library is usable again afterwards.
         p.device.setMode(CardPrinterDevice::Normal);
         QCOMPARE(p.lib->writeCard("000999", 3), 1);

@@ -218,8 +218,14 @@ private slots:
         c.load(card.toStdString());
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(c.memory().data()) + 32, 6), QByteArray("000456"));
         QCOMPARE(m_lib->readText(), QStringLiteral("000456"));
+        // Only the contactless reader gives a serial.
+        quint32 serial = 77;
+        char text[16];
+        QCOMPARE(m_lib->readWithSerial(text, sizeof text, &serial), 1);
+        QCOMPARE(m_lib->writeWithSerial("000456", &serial), 1);
+        QCOMPARE(serial, 77u);
         QCOMPARE(m_lib->beep(50, 2), 1);
-        QCOMPARE(int(m_readers->takeCalls("ic").count(QStringLiteral("dv_beep"))), 3);   // one after the write
+        QCOMPARE(int(m_readers->takeCalls("ic").count(QStringLiteral("dv_beep"))), 4);   // one after each write
 
         // A malformed code is never presented: the card keeps its three tries.
         secrets("4442", "SecurityCode", QStringLiteral("A1B2CZ"));
@@ -247,12 +253,15 @@ private slots:
         options(2, {{"MachineConnection", "Port", QStringLiteral("3")}});
         m_readers->put("mag", m_readers->newMagCard(QStringLiteral("m"), "000789"));
         QCOMPARE(m_lib->readText(), QStringLiteral("000789"));
-        QCOMPARE(m_lib->write("000111"), 1);
+        quint32 serial = 77;
+        QCOMPARE(m_lib->writeWithSerial("000111", &serial), 1);
+        QCOMPARE(serial, 77u);
         QCOMPARE(m_lib->readText(), QStringLiteral("000111"));
+        QCOMPARE(m_lib->beep(100, 2), 1);   // the magnetic reader has no sounder
         const QStringList calls = m_readers->takeTrace("mag");
         QVERIFY2(calls.first().startsWith(QLatin1String("YLE300_Open port=4")), qPrintable(calls.first()));   // Port + 1
         QVERIFY(calls.contains(QStringLiteral("YLE300_Write track=2 -> 0")));
-        QCOMPARE(int(calls.count(QStringLiteral("YLE300_Close"))), 3);
+        QCOMPARE(int(calls.count(QStringLiteral("YLE300_Close"))), 4);
 
         m_readers->take("mag");
         int r = 1;
@@ -298,8 +307,14 @@ private slots:
         QCOMPARE(m_lib->readText(&r), QStringLiteral("000123"));
         QCOMPARE(r, 1);
         QCOMPARE(m_lib->lastError(), QString());
+        QTimer::singleShot(0, [&] { reader.write("ID:01000124\r\n"); });
+        char text[16] = "stale";
+        quint32 serial = 77;
+        QCOMPARE(m_lib->readWithSerial(text, sizeof text, &serial), 1);
+        QCOMPARE(QString::fromUtf8(text), QStringLiteral("000124"));
+        QCOMPARE(serial, 77u);
         // Nothing is written to an ID card.
-        QCOMPARE(m_lib->write("000123"), 0);
+        QCOMPARE(m_lib->writeWithSerial("000123", &serial), 0);
         QVERIFY(!m_lib->lastError().isEmpty());
         QCOMPARE(m_lib->beep(100, 1), 1);
     }
