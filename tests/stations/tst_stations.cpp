@@ -377,9 +377,9 @@ private slots:
         s.onModal(typeAndOk(QStringLiteral("")));
         s.onModal(typeAndOk(QStringLiteral("1234 ")));     // the text is checked as typed
         s.onModal(typeAndOk(QStringLiteral("1234")));
-        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
-        if (s.pendingModals() == 4) w->MenuItem1->trigger();     // no active window on this platform
         QVERIFY(lookOk);
         QCOMPARE(s.pendingModals(), 0);
         QCOMPARE(s.messages(), QStringList());
