@@ -103,12 +103,10 @@ class TstStations : public QObject {
     std::unique_ptr<TDMod> dm;
     quint16 portA = 0, portB = 0;
 
-    std::unique_ptr<TfrmMain> mainWindow(dlg::Script *script = nullptr)
+    std::unique_ptr<TfrmMain> mainWindow()
     {
         auto w = std::make_unique<TfrmMain>();
-        const std::optional<int> rc = w->FormCreate();
-        Q_UNUSED(script);
-        if (rc) return nullptr;
+        if (w->FormCreate()) return nullptr;
         w->resize(1280, 800);
         w->show();
         return w;
