@@ -109,7 +109,6 @@ void TfrmInsertICWait::FormCreate()
                                     "或确认客户端设置中IC卡设备的选项填写无误。"),
                      QString::fromUtf8(kTitle), MsgIcon::Error);
     Timer->stop();
-    m_reader.UseICCardDrv = false;
     Label->setText(QStringLiteral("IC卡设别连接失败，请按ESC键退出。"));
 }
 
