@@ -19,8 +19,9 @@ StoredProc *TDMod::proc(const char *name, const char *procName)
 TDMod::TDMod(QObject *parent) : TDModCore(parent)
 {
     setObjectName(QStringLiteral("DMod"));
+    // The first data module of the process is the program's; a second one
+    // (another station in a test) leaves it alone.
     if (!DMod) DMod = this;
-    setCoreDMod(this);
     ADOQueryMenuType = query("ADOQueryMenuType");
     ADOQueryMenu = query("ADOQueryMenu");
     ADOQueryConsume = query("ADOQueryConsume");
@@ -71,6 +72,11 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
     ADOQueryPayType->setSql(QStringLiteral("SELECT * FROM T_帐单付款方式明细"));
     ADOQueryPayType->setUpdateTable(QStringLiteral("T_帐单付款方式明细"), {QStringLiteral("ID")});
     ADOQueryPayType->onFieldChange = [this](Dataset &ds, const QString &field) { DataSourcePayTypeDataChange(ds, field); };
+}
+
+TDMod::~TDMod()
+{
+    if (DMod == this) DMod = nullptr;
 }
 
 void TDMod::ReadSettings()

@@ -11,6 +11,7 @@ class TDMod : public TDModCore {
     Q_OBJECT
 public:
     explicit TDMod(QObject *parent = nullptr);
+    ~TDMod() override;
 
     // Start-up steps 3 to 10. Returns the exit code when the program must
     // end (connection failed: 0; logon cancelled: -1), nothing to go on.
