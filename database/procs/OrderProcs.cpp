@@ -167,22 +167,32 @@ void insertLine(const QSqlDatabase &db, const LineRequest &r, qint64 orderNo, co
              {S("dept"), l.dept}, {S("mi"), l.minimum ? 1 : 0}, {S("sv"), l.service ? 1 : 0}, {S("di"), l.discount ? 1 : 0}});
 }
 
-Dataset *openItem(Dataset &ds, const QString &code)
+// An item with the values a line takes from it: its price in the room's
+// column, the department of its category, its set meal and whether a
+// promotion names it.
+Dataset *openItem(Dataset &ds, const QString &code, const QString &priceColumn)
 {
-    ds.setSql(S("SELECT d.*, c.出品部门代码 AS 菜类出品部门代码 FROM T_菜品库 d "
-                "LEFT JOIN T_菜类库 c ON c.菜类代码 = d.菜类代码 WHERE d.菜品代码 = :d"));
+    // priceColumn is one of the six price columns named by the price rule.
+    ds.setSql(S("SELECT d.菜品代码, d.菜品名称, d.菜类代码, d.单位, d.启用状态, d.启用允许赠送, d.启用计入最低消费, "
+                "d.启用收取服务费, d.启用允许打折, d.出品部门代码, d.跟随房台出品设置, d.%1 AS 执行单价, "
+                "c.出品部门代码 AS 菜类出品部门代码, p.套餐方案代码, p.启用计入最低消费 AS 套餐计入最低消费, "
+                "p.启用收取服务费 AS 套餐收取服务费, p.启用允许打折 AS 套餐允许打折, "
+                "(SELECT COUNT(*) FROM T_消费赠送条件 g WHERE g.菜品代码 = d.菜品代码) AS 促销数 "
+                "FROM T_菜品库 d LEFT JOIN T_菜类库 c ON c.菜类代码 = d.菜类代码 "
+                "LEFT JOIN T_套餐方案 p ON p.菜品代码 = d.菜品代码 WHERE d.菜品代码 = :d")
+                  .arg(priceColumn));
     ds.bind(S("d"), code);
     return ds.open() > 0 ? &ds : nullptr;
 }
 
-Line lineOf(const Dataset &item, const Dataset &room, const QString &priceColumn, qint64 count)
+Line lineOf(const Dataset &item, const Dataset &room, qint64 count)
 {
     Line l;
     l.item = item.field(S("菜品代码")).asTrimmed();
     l.name = item.field(S("菜品名称")).asTrimmed();
     l.category = item.field(S("菜类代码")).asTrimmed();
     l.unit = item.field(S("单位")).asTrimmed();
-    l.price = item.field(priceColumn).asMoney();
+    l.price = item.field(S("执行单价")).asMoney();
     l.count = count;
     l.minimum = item.field(S("启用计入最低消费")).asBool();
     l.service = item.field(S("启用收取服务费")).asBool();
@@ -194,26 +204,28 @@ Line lineOf(const Dataset &item, const Dataset &room, const QString &priceColumn
 
 // usp_OrderDish: one pending line, with the members of a set meal and the
 // gifts of a promotion under its order number.
-int orderDish(ProcContext &c, const LineRequest &r)
+int orderDish(ProcContext &c, LineRequest r)
 {
     const QSqlDatabase &db = c.db;
-    Dataset bill(db);
-    bill.setSql(S("SELECT 房台代码, 帐单状态代码, 收入类别 FROM T_帐单库 WHERE 帐单号 = :b"));
-    bill.bind(S("b"), r.bill);
-    if (r.bill.isEmpty() || bill.open() == 0 || bill.field(S("帐单状态代码")).asInt() != 0
-        || bill.field(S("房台代码")).asTrimmed() != r.room)
-        return c.refuse(1, S("帐单不存在、已经结帐或不属于此房台。"));
-    const bool instantBill = bill.field(S("收入类别")).asInt() == 1;
-
+    // The bill with the room it is ordered for.
     Dataset room(db);
-    room.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c"));
-    room.bind(S("c"), r.room);
-    if (room.open() == 0 || room.field(S("帐单号")).asTrimmed() != r.bill
+    room.setSql(S("SELECT b.房台代码 AS 帐单房台代码, b.帐单状态代码, b.收入类别, r.房台状态代码, r.帐单号 AS 房台帐单号, "
+                  "r.房台名称, r.出品部门代码1, r.出品部门代码2, r.出品部门代码3 "
+                  "FROM T_帐单库 b LEFT JOIN T_房台库 r ON r.房台代码 = :r WHERE b.帐单号 = :b"));
+    room.bind(S("b"), r.bill);
+    room.bind(S("r"), r.room);
+    if (r.bill.isEmpty() || room.open() == 0 || room.field(S("帐单状态代码")).asInt() != 0
+        || room.field(S("帐单房台代码")).asTrimmed() != r.room)
+        return c.refuse(1, S("帐单不存在、已经结帐或不属于此房台。"));
+    const bool instantBill = room.field(S("收入类别")).asInt() == 1;
+    if (room.field(S("房台帐单号")).asTrimmed() != r.bill
         || !QList<int>{3, 4}.contains(room.field(S("房台状态代码")).asInt()))
         return c.refuse(2, S("此房台的【房台状态】可能已经发生改变。"));
+    if (r.roomName.isEmpty()) r.roomName = room.field(S("房台名称")).asTrimmed();
 
+    const QString priceColumn = priceColumnForRoom(db, r.room);
     Dataset item(db);
-    if (!openItem(item, r.item) || !item.field(S("启用状态")).asBool())
+    if (!openItem(item, r.item, priceColumn) || !item.field(S("启用状态")).asBool())
         return c.refuse(3, S("没有此【代码】的菜品。"));
     if (r.count < 1) return c.refuse(4, S("请输入点菜的【数量】，并且保证其数量值不为【0】。"));
     if (r.kind < 0 || r.kind > 2) return c.refuse(5, S("无效的提赠方式。"));
@@ -230,8 +242,7 @@ int orderDish(ProcContext &c, const LineRequest &r)
             return c.refuse(8, S("一次性落单数已超出限制（每次最大落单数为8项），请分多次落单。"));
     }
 
-    const QString priceColumn = priceColumnForRoom(db, r.room);
-    Line head = lineOf(item, room, priceColumn, r.count);
+    Line head = lineOf(item, room, r.count);
     head.kind = r.kind;
     head.giverName = r.giverName;
     head.giverId = r.giverId;
@@ -251,12 +262,9 @@ int orderDish(ProcContext &c, const LineRequest &r)
     }
 
     // Set meal: the members chosen for this bill and plan, used up here.
-    Dataset plan(db);
-    plan.setSql(S("SELECT * FROM T_套餐方案 WHERE 菜品代码 = :d"));
-    plan.bind(S("d"), head.item);
     QList<Line> members;
-    if (plan.open() > 0) {
-        const QString planCode = plan.field(S("套餐方案代码")).asTrimmed();
+    const QString planCode = item.field(S("套餐方案代码")).asTrimmed();
+    if (!planCode.isEmpty()) {
         Dataset chosen(db);
         if (r.automatic)
             chosen.setSql(S("SELECT 菜品代码, 数量 FROM T_套餐成员明细 WHERE 套餐方案代码 = :p AND 启用落单必点 = 1 ORDER BY ID"));
@@ -268,13 +276,13 @@ int orderDish(ProcContext &c, const LineRequest &r)
         for (chosen.first(); !chosen.eof(); chosen.next()) {
             Dataset member(db);
             const qint64 perSet = chosen.field(S("数量")).asInt64();
-            if (!openItem(member, chosen.field(S("菜品代码")).asTrimmed()) || perSet <= 0) continue;
-            Line m = lineOf(member, room, priceColumn, perSet * r.count);
+            if (!openItem(member, chosen.field(S("菜品代码")).asTrimmed(), priceColumn) || perSet <= 0) continue;
+            Line m = lineOf(member, room, perSet * r.count);
             m.price = Money();
             // The set meal's flags govern its members.
-            m.minimum = plan.field(S("启用计入最低消费")).asBool();
-            m.service = plan.field(S("启用收取服务费")).asBool();
-            m.discount = plan.field(S("启用允许打折")).asBool();
+            m.minimum = item.field(S("套餐计入最低消费")).asBool();
+            m.service = item.field(S("套餐收取服务费")).asBool();
+            m.discount = item.field(S("套餐允许打折")).asBool();
             members << m;
         }
         if (!r.automatic)
@@ -286,11 +294,12 @@ int orderDish(ProcContext &c, const LineRequest &r)
     QList<Line> promoted;
     const QString t = Clock::timeText();
     Dataset promo(db);
-    promo.setSql(S("SELECT s.开始时间, s.截止时间, s.启用允许即付款, g.消费数量, g.赠送菜品代码, g.赠送数量, g.赠送人姓名, g.赠送人代码 "
-                   "FROM T_消费赠送条件 g JOIN T_消费赠送时间段 s ON s.代码 = g.代码 WHERE g.菜品代码 = :d ORDER BY g.ID"));
-    promo.bind(S("d"), head.item);
-    promo.open();
-    if (!promo.isEmpty()) {
+    if (item.field(S("促销数")).asInt() > 0) {
+        promo.setSql(S("SELECT s.开始时间, s.截止时间, s.启用允许即付款, g.消费数量, g.赠送菜品代码, g.赠送数量, g.赠送人姓名, "
+                       "g.赠送人代码 FROM T_消费赠送条件 g JOIN T_消费赠送时间段 s ON s.代码 = g.代码 "
+                       "WHERE g.菜品代码 = :d ORDER BY g.ID"));
+        promo.bind(S("d"), head.item);
+        promo.open();
         const bool perOrder = scalar(db, S("SELECT 消费赠送执行方式 FROM T_经营参数 ORDER BY ID")).toInt() == 0;
         for (promo.first(); !promo.eof(); promo.next()) {
             const QString from = promo.field(S("开始时间")).asTrimmed(), to = promo.field(S("截止时间")).asTrimmed();
@@ -314,8 +323,8 @@ int orderDish(ProcContext &c, const LineRequest &r)
                 n = ordered / need * each - given;
             }
             Dataset gift(db);
-            if (n <= 0 || !openItem(gift, giftItem)) continue;
-            Line g = lineOf(gift, room, priceColumn, n);
+            if (n <= 0 || !openItem(gift, giftItem, priceColumn)) continue;
+            Line g = lineOf(gift, room, n);
             g.kind = 1;
             g.giverName = promo.field(S("赠送人姓名")).asTrimmed();
             g.giverId = promo.field(S("赠送人代码")).asTrimmed();
@@ -349,8 +358,6 @@ int orderDishProc(ProcContext &c)
     r.giverId = c.text(S("@ULM_ID"));
     r.ordererName = c.text(S("@OrderDish_Man_Name"));
     r.ordererId = c.text(S("@OrderDish_Man_ID"));
-    if (r.roomName.isEmpty())
-        r.roomName = scalar(c.db, S("SELECT 房台名称 FROM T_房台库 WHERE 房台代码 = :c"), {{S("c"), r.room}}).toString().trimmed();
     return orderDish(c, r);
 }
 
@@ -363,17 +370,29 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
     // The bill and the room are taken first, so placings on one bill follow
     // one another and each sees what the one before placed.
     execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = :b"), {{S("b"), billNo}});
-    Dataset room(db);
-    room.setSql(S("SELECT 房台状态代码, 帐单号 FROM T_房台库 WHERE 房台代码 = :c"));
-    room.bind(S("c"), roomCode);
-    if (room.open() == 0 || room.field(S("帐单号")).asTrimmed() != billNo
-        || !QList<int>{3, 4}.contains(room.field(S("房台状态代码")).asInt()))
-        return c.refuse(1, S("此房台的【房台状态】可能已经发生改变。"));
     Dataset bill(db);
-    bill.setSql(S("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"));
+    bill.setSql(S("SELECT b.房台代码, b.帐单状态代码, b.收入类别, b.启用消费限制, b.消费限制金额, b.应收金额, b.菜类消费金额, "
+                  "r.房台状态代码, r.帐单号 AS 房台帐单号 FROM T_帐单库 b LEFT JOIN T_房台库 r ON r.房台代码 = :r "
+                  "WHERE b.帐单号 = :b"));
     bill.bind(S("b"), billNo);
-    if (bill.open() == 0 || bill.field(S("帐单状态代码")).asInt() != 0 || bill.field(S("房台代码")).asTrimmed() != roomCode)
+    bill.bind(S("r"), roomCode);
+    if (bill.open() == 0 || bill.field(S("房台帐单号")).asTrimmed() != billNo
+        || !QList<int>{3, 4}.contains(bill.field(S("房台状态代码")).asInt()))
+        return c.refuse(1, S("此房台的【房台状态】可能已经发生改变。"));
+    if (bill.field(S("帐单状态代码")).asInt() != 0 || bill.field(S("房台代码")).asTrimmed() != roomCode)
         return c.refuse(2, S("此帐单已经结帐或作废。"));
+    const bool instant = bill.field(S("收入类别")).asInt() == 1;
+    const Money ceiling = bill.field(S("消费限制金额")).asMoney();
+    const bool ceilingSet = bill.field(S("启用消费限制")).asBool() && ceiling.cents() > 0;
+    int scheme = 0, flowMode = 0;
+    if (ceilingSet || instant) {
+        Dataset params(db);
+        params.setSql(S("SELECT 房台封顶消费限制方案, 即付款流程模式 FROM T_经营参数 ORDER BY ID"));
+        if (params.open() > 0) {
+            scheme = params.field(S("房台封顶消费限制方案")).asInt();
+            flowMode = params.field(S("即付款流程模式")).asInt();
+        }
+    }
 
     Dataset p(db);
     p.setSql(pendingSql("SELECT ID, 落单序号, 菜品代码, 数量, 金额, 提赠方式代码, 提赠人代码, 确认出品否 FROM T_消费明细库 "
@@ -409,9 +428,7 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
 
     // The room's ceiling, on what is placed (figures of the last bill total
     // with its lines counted afresh) and this order.
-    const Money ceiling = bill.field(S("消费限制金额")).asMoney();
-    if (bill.field(S("启用消费限制")).asBool() && ceiling.cents() > 0) {
-        const int scheme = scalar(db, S("SELECT 房台封顶消费限制方案 FROM T_经营参数 ORDER BY ID")).toInt();
+    if (ceilingSet) {
         const Money placed = sumMoney(db, S("SELECT SUM(金额) FROM T_消费明细库 WHERE 帐单号 = :b AND 取消单否 = 0 "
                                             "AND 提赠方式代码 <> 1 AND COALESCE(明细号, '') <> ''"), {{S("b"), billNo}});
         Money base = placed;
@@ -432,8 +449,6 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
             return c.refuse(5, c.reason());
     }
 
-    const bool instant = bill.field(S("收入类别")).asInt() == 1;
-    const int flowMode = scalar(db, S("SELECT 即付款流程模式 FROM T_经营参数 ORDER BY ID")).toInt();
     const bool bookDebt = instant && (flowMode == 0 || flowMode == 2);
     Dataset clerk(db);
     clerk.setSql(S("SELECT 落单金额上限, 当前落单金额 FROM T_点单员 WHERE 员工代码 = :u"));
