@@ -97,7 +97,7 @@ public slots:
     void ToolButton4Click();
     void N6Click();
     void T2Click();
-    void BtnInstantSellClick();
+    virtual void BtnInstantSellClick();   // the bar screen puts its own action here
     void ToolBtnModifClick();
     void DBAdvStringGridDblClickCell(int row, int column);
     void ToolButton5Click();
