@@ -2,12 +2,8 @@
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "FormOrderDish.h"
-#include "Screens.h"
-// Gifts confirmed by the giver's manager card where the card routines are linked in.
-#if __has_include("FormInsertICCardWait.h")
 #include "OrderDishCards.h"
-#define KTV_GIVER_CARD_CONFIRMATION 1
-#endif
+#include "Screens.h"
 
 namespace ktv {
 
@@ -15,9 +11,8 @@ int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomC
 {
     // Instant-pay rooms get the ordinary screen until the bar screen exists.
     Q_UNUSED(bar);
-#ifdef KTV_GIVER_CARD_CONFIRMATION
+    // Gifts are confirmed by the giver's manager card where the venue asks for it.
     if (!TfrmOrderDish::ConfirmGiverCard) TfrmOrderDish::ConfirmGiverCard = confirmGiverByManagerCard;
-#endif
     TfrmOrderDish screen(nullptr, mode, roomName, roomCode, accountNo, DMod);
     return dlg::showModal(&screen);
 }
