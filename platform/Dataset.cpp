@@ -1,5 +1,7 @@
 #include "Dataset.h"
 #include "Db.h"
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -33,23 +35,58 @@ void bindAll(QSqlQuery &q, const QVariantMap &named, const QVariantList &positio
         q.addBindValue(bindable(v));
 }
 
+// Prepared statements are kept per connection (its driver) and reused, so
+// a statement is prepared once per connection instead of once per call.
+// Every caller reads a result to its end and finishes it before the same
+// text runs again.
+class StatementCache : public QObject {
+public:
+    static StatementCache &of(const QSqlDatabase &db)
+    {
+        static QHash<const QSqlDriver *, StatementCache *> caches;
+        QSqlDriver *drv = db.driver();
+        StatementCache *&c = caches[drv];
+        if (!c) {
+            c = new StatementCache;
+            QObject::connect(drv, &QObject::destroyed, c, [drv] {
+                delete caches.take(drv);
+            });
+        }
+        return *c;
+    }
+    QHash<QString, QSqlQuery> statements;
+};
+
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
                    const QVariantList &positional)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (named.isEmpty() && positional.isEmpty()) {
         // Nothing to bind: run it directly (PostgreSQL cannot prepare DDL).
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(sql))
             throwSqlError(q.lastError(), sql);
         return q;
     }
-    if (!q.prepare(sql))
-        throwSqlError(q.lastError(), sql);
+    StatementCache &cache = StatementCache::of(db);
+    auto it = cache.statements.find(sql);
+    if (it == cache.statements.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.prepare(sql))
+            throwSqlError(q.lastError(), sql);
+        if (cache.statements.size() >= 500) cache.statements.clear();
+        it = cache.statements.insert(sql, q);
+    }
+    QSqlQuery q = *it;
     bindAll(q, named, positional);
-    if (!q.exec())
-        throwSqlError(q.lastError(), sql);
+    if (!q.exec()) {
+        const QSqlError err = q.lastError();
+        cache.statements.remove(sql);   // prepared afresh next time
+        throwSqlError(err, sql);
+    }
     return q;
 }
 } // namespace
