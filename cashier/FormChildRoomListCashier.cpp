@@ -1,5 +1,5 @@
 #include "FormChildRoomListCashier.h"
-#include "BoardScreens.h"
+#include "Screens.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "FormQInputRoomID.h"

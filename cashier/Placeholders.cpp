@@ -27,4 +27,19 @@ int showPatchBillScreen(QObject *, const QString &, const QString &, const QStri
     return showNotYetAvailable(QStringLiteral("补单"));
 }
 
+int showAccountMagrScreen(const QString &, const QString &, const QString &)
+{
+    return showNotYetAvailable(QStringLiteral("帐单管理"));
+}
+
+int showInstantAccountMagrScreen(const QString &, const QString &, const QString &)
+{
+    return showNotYetAvailable(QStringLiteral("即付款帐单管理"));
+}
+
+int showPayTypeScreen(QWidget *, const QString &, Money, const QString &title)
+{
+    return showNotYetAvailable(title);
+}
+
 } // namespace ktv

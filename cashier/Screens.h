@@ -1,6 +1,7 @@
 #pragma once
 // The windows the room gates open. Each is implemented by the unit of its
 // window; Placeholders.cpp stands in for the ones not built yet.
+#include "Money.h"
 #include <QString>
 
 class QObject;
@@ -15,6 +16,14 @@ int showMoveRoomScreen(const QString &roomName, const QString &roomCode);
 int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomCode, const QString &roomName, bool bar);
 // The supplementary bill; returns the modal result.
 int showPatchBillScreen(QObject *owner, const QString &accountNo, const QString &roomCode, const QString &roomName);
+
+// The room bill window; returns the modal result.
+int showAccountMagrScreen(const QString &accountNo, const QString &roomCode, const QString &roomName);
+// The instant-pay table's bill window; returns the modal result.
+int showInstantAccountMagrScreen(const QString &accountNo, const QString &roomCode, const QString &roomName);
+// The payment dialog collecting `amount` on the bill, its title label set to
+// `title`; returns the modal result (1 when the money was taken).
+int showPayTypeScreen(QWidget *owner, const QString &accountNo, Money amount, const QString &title);
 
 // A plain window saying the function arrives later.
 int showNotYetAvailable(const QString &caption);
