@@ -179,6 +179,12 @@ int Dataset::open()
         m_rows.push_back(std::move(row));
     }
     q.finish();
+    startBrowsing();
+    return recordCount();
+}
+
+void Dataset::startBrowsing()
+{
     m_state = Browse;
     m_row = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
@@ -186,7 +192,6 @@ int Dataset::open()
     if (afterOpen) afterOpen(*this);
     emit opened();
     fire();
-    return recordCount();
 }
 
 int Dataset::execSql()
@@ -215,13 +220,7 @@ void Dataset::setData(const QStringList &fields, const QVector<QVector<QVariant>
     close();
     m_fields = fields;
     m_rows = rows;
-    m_state = Browse;
-    m_row = m_rows.isEmpty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_rows.isEmpty();
-    if (afterOpen) afterOpen(*this);
-    emit opened();
-    fire();
+    startBrowsing();
 }
 
 int Dataset::requery()

@@ -126,6 +126,7 @@ private:
     friend class Field;
     void setRow(int row);
     void fire();
+    void startBrowsing();   // the buffer is filled: browse from the first record
     QVariant currentValue(int index) const;
 
     QSqlDatabase m_db;
