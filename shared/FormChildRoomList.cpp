@@ -1,6 +1,7 @@
 #include "FormChildRoomList.h"
 #include "Application.h"
 #include "DModCore.h"
+#include "DragHandle.h"
 #include "Money.h"
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -318,6 +319,34 @@ void TRoomGrid::focusOutEvent(QFocusEvent *e)
     emit focusLeft();
 }
 
+// ---- area and type filters
+
+void fillAreaAndTypeBoxes(TDModCore *dm, QComboBox *areas, QComboBox *types)
+{
+    areas->clear();
+    areas->addItem(kAllAreas);
+    areas->addItems(lines(dm->GetRoomAreaList()));
+    areas->setCurrentIndex(0);
+    types->clear();
+    types->addItem(kAllTypes);
+    types->addItems(lines(dm->GetRoomTypeList()));
+    types->setCurrentIndex(0);
+}
+
+void addAreaAndTypeConditions(const QComboBox *areas, const QComboBox *types, QString *sql, QVariantMap *params)
+{
+    const QString area = areas ? areas->currentText() : QString();
+    const QString type = types ? types->currentText() : QString();
+    if (!area.isEmpty() && area != kAllAreas) {
+        *sql += QStringLiteral(" AND 房台区域描述 = :area");
+        params->insert(QStringLiteral("area"), area);
+    }
+    if (!type.isEmpty() && type != kAllTypes) {
+        *sql += QStringLiteral(" AND 房台类型描述 = :type");
+        params->insert(QStringLiteral("type"), type);
+    }
+}
+
 // ---- TfrmRoomList
 
 TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm(dm ? dm : coreDMod())
@@ -339,7 +368,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
     ImageTitle = new QLabel(TitleStrip);
     ImageTitle->setObjectName(QStringLiteral("ImageTitle"));
     ImageTitle->setPixmap(roomStatePicture(3));
-    ImageTitle->installEventFilter(this);
+    dragBy(ImageTitle, this);
     Panel = new QLabel(TitleStrip);
     Panel->setObjectName(QStringLiteral("Panel"));
     Panel->setAutoFillBackground(true);
@@ -491,14 +520,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
 
 void TfrmRoomList::FormCreate()
 {
-    CBox_RoomPlace->clear();
-    CBox_RoomPlace->addItem(kAllAreas);
-    CBox_RoomPlace->addItems(lines(m_dm->GetRoomAreaList()));
-    CBox_RoomPlace->setCurrentIndex(0);
-    CBox_RoomType->clear();
-    CBox_RoomType->addItem(kAllTypes);
-    CBox_RoomType->addItems(lines(m_dm->GetRoomTypeList()));
-    CBox_RoomType->setCurrentIndex(0);
+    fillAreaAndTypeBoxes(m_dm, CBox_RoomPlace, CBox_RoomType);
 
     // The colour legend, one swatch per state in code order.
     qDeleteAll(StateSwatches);
@@ -531,16 +553,7 @@ QString TfrmRoomList::boardSql(QVariantMap *params) const
         "SELECT 房台代码, 房台名称, 房台状态代码, 房台状态描述, 房台状态颜色, 帐单号, 启用即付款结算, "
         "房台区域描述, 房台类型描述, 开台时间, 订位人姓名, 客户姓名, 赠送金额, 应收金额, 当日开台次数, 最低消费, 房台费 "
         "FROM V_RoomStateDisplay WHERE 启用状态 = 1");
-    const QString area = CBox_RoomPlace ? CBox_RoomPlace->currentText() : QString();
-    const QString type = CBox_RoomType ? CBox_RoomType->currentText() : QString();
-    if (!area.isEmpty() && area != kAllAreas) {
-        sql += QStringLiteral(" AND 房台区域描述 = :area");
-        params->insert(QStringLiteral("area"), area);
-    }
-    if (!type.isEmpty() && type != kAllTypes) {
-        sql += QStringLiteral(" AND 房台类型描述 = :type");
-        params->insert(QStringLiteral("type"), type);
-    }
+    addAreaAndTypeConditions(CBox_RoomPlace, CBox_RoomType, &sql, params);
     QStringList ticked;
     for (QCheckBox *cb : StateBoxes) {
         if (!cb->isChecked()) continue;
@@ -587,11 +600,7 @@ void TfrmRoomList::CBox_RoomPlaceChange()
     if (!m_dm) return;
     QVariantMap params;
     const QString sql = boardSql(&params);
-    ADOQueryRoomList->close();
-    ADOQueryRoomList->clearParams();
-    ADOQueryRoomList->setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) ADOQueryRoomList->bind(it.key(), it.value());
-    ADOQueryRoomList->open();
+    m_dm->RunQuery(ADOQueryRoomList, sql, params, true);
     emit reloaded();
 }
 
@@ -731,23 +740,5 @@ void TfrmRoomList::DBGridRoomListExit()
 void TfrmRoomList::DBGridRoomListDblClickCell(int, int) {}
 void TfrmRoomList::DBGridRoomListKeyDown(int) {}
 void TfrmRoomList::PopupMenuPopup() {}
-
-bool TfrmRoomList::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == ImageTitle) {
-        if (e->type() == QEvent::MouseButtonPress) {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (m->button() == Qt::LeftButton) m_dragStart = m->globalPosition().toPoint();
-        } else if (e->type() == QEvent::MouseMove) {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (m->buttons() & Qt::LeftButton) {
-                const QPoint now = m->globalPosition().toPoint();
-                move(pos() + now - m_dragStart);
-                m_dragStart = now;
-            }
-        }
-    }
-    return QWidget::eventFilter(o, e);
-}
 
 } // namespace ktv

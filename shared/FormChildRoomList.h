@@ -106,6 +106,13 @@ private:
     int m_cellWidth, m_cellHeight;
 };
 
+// The area and type boxes of the board and the picker: "全部区域" and
+// "全部类型" first, then the venue's areas and types.
+void fillAreaAndTypeBoxes(TDModCore *dm, QComboBox *areas, QComboBox *types);
+// Narrows a V_RoomStateDisplay query to the boxes' area and type; the "all"
+// entries (or an empty box) leave it as it is.
+void addAreaAndTypeConditions(const QComboBox *areas, const QComboBox *types, QString *sql, QVariantMap *params);
+
 class TfrmRoomList : public QWidget {
     Q_OBJECT
 public:
@@ -166,7 +173,6 @@ signals:
 
 protected:
     TDModCore *dm() const { return m_dm; }
-    bool eventFilter(QObject *o, QEvent *e) override;
     void showDetails();
     void clearDetails();
     void refreshCounts();
@@ -175,7 +181,6 @@ protected:
     int m_cell = 1;
     QString m_cellRoom;     // the room at the remembered cell
     bool m_opening = false;
-    QPoint m_dragStart;
     QStringList m_stateNames;
 };
 

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "DModCore.h"
 #include "Db.h"
+#include "DragHandle.h"
 #include "FormInput.h"
 #include "FormSelectGroupMenu.h"
 #include "FormSelectMan.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -121,11 +121,11 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     ADOStoredProcCancelMenu = new StoredProc(db, QStringLiteral("usp_CancelMenu"), this, QStringLiteral("ADOStoredProcCancelMenu"));
 
     // ---- title bar
-    m_titleBar = new QWidget(this);
-    m_titleBar->setObjectName(QStringLiteral("PanelTitle"));
-    m_titleBar->setFixedHeight(40);
-    m_titleBar->setStyleSheet(QStringLiteral("#PanelTitle { background: #1f4e8c; }"));
-    auto *names = new QWidget(m_titleBar);
+    auto *titleBar = new QWidget(this);
+    titleBar->setObjectName(QStringLiteral("PanelTitle"));
+    titleBar->setFixedHeight(40);
+    titleBar->setStyleSheet(QStringLiteral("#PanelTitle { background: #1f4e8c; }"));
+    auto *names = new QWidget(titleBar);
     names->setFixedSize(360, 36);
     names->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabelRoomName2 = new QLabel(names);
@@ -137,17 +137,17 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     LabelRoomName1->setStyleSheet(QStringLiteral("color: #ffe98a;"));
     LabelRoomName1->setGeometry(4, 4, 350, 28);
     for (QLabel *l : {LabelRoomName1, LabelRoomName2}) l->setFont(uiFont(16, true));
-    LabelUser = new QLabel(m_titleBar);
+    LabelUser = new QLabel(titleBar);
     LabelUser->setObjectName(QStringLiteral("LabelUser"));
     LabelUser->setStyleSheet(QStringLiteral("color: white;"));
     LabelUser->setFont(uiFont(11, true));
     LabelUser->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *titleRow = new QHBoxLayout(m_titleBar);
+    auto *titleRow = new QHBoxLayout(titleBar);
     titleRow->setContentsMargins(4, 2, 12, 2);
     titleRow->addWidget(names);
     titleRow->addStretch();
     titleRow->addWidget(LabelUser);
-    m_titleBar->installEventFilter(this);
+    dragBy(titleBar, this);
 
     // ---- toolbar
     auto *toolbar = new QHBoxLayout;
@@ -310,7 +310,7 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     auto *all = new QVBoxLayout(this);
     all->setContentsMargins(1, 1, 1, 1);
     all->setSpacing(0);
-    all->addWidget(m_titleBar);
+    all->addWidget(titleBar);
     all->addLayout(body, 1);
     all->addWidget(StatusBar1);
     setStyleSheet(QStringLiteral("TfrmOrderDish { border: 1px solid #1f4e8c; }"));
@@ -645,14 +645,21 @@ int askCount(QWidget *owner)
 }
 } // namespace
 
-void TfrmOrderDish::BtnAddClick()
+int TfrmOrderDish::startLine(int kind)
 {
-    if (!ADOQueryMenu->isActive() || ADOQueryMenu->isEmpty()) return;
+    if (!ADOQueryMenu->isActive() || ADOQueryMenu->isEmpty()) return 0;
     const int count = askCount(this);
-    if (count <= 0) return;
-    CurULType = ultNone;
+    if (count <= 0) return 0;
+    CurULType = kind;
     GiveManID.clear();
     GiveManName.clear();
+    return count;
+}
+
+void TfrmOrderDish::BtnAddClick()
+{
+    const int count = startLine(ultNone);
+    if (count <= 0) return;
     if (m_dm->CheckConsumeLimit(AccountNo, CurrentMenuID(), count)) return;
     AddOrderItem(CurrentMenuID(), count);
     UpdateOrderedTotals();
@@ -660,12 +667,8 @@ void TfrmOrderDish::BtnAddClick()
 
 void TfrmOrderDish::ToolButton3Click()
 {
-    if (!ADOQueryMenu->isActive() || ADOQueryMenu->isEmpty()) return;
-    const int count = askCount(this);
+    const int count = startLine(ultGift);
     if (count <= 0) return;
-    CurULType = ultGift;
-    GiveManID.clear();
-    GiveManName.clear();
     if (Mode == odmCashier) {
         if (!SelectGiveMan(ultGift)) return;
     } else {
@@ -678,12 +681,8 @@ void TfrmOrderDish::ToolButton3Click()
 
 void TfrmOrderDish::ToolButton4Click()
 {
-    if (!ADOQueryMenu->isActive() || ADOQueryMenu->isEmpty()) return;
-    const int count = askCount(this);
+    const int count = startLine(ultCommission);
     if (count <= 0) return;
-    CurULType = ultCommission;
-    GiveManID.clear();
-    GiveManName.clear();
     if (!SelectGiveMan(ultCommission)) return;
     if (m_dm->CheckConsumeLimit(AccountNo, CurrentMenuID(), count)) return;
     AddOrderItem(CurrentMenuID(), count);
@@ -854,16 +853,7 @@ void TfrmOrderDish::ToolButton5Click()
         dlg::showMessage(this, QStringLiteral("落单记录为【空】，不能删除。"), kTitleSystem, MsgIcon::Error);
         return;
     }
-    StoredProc *p = ADOStoredProcCancelMenu;
-    p->clearParams();
-    p->setParam(QStringLiteral("@AccountNo"), AccountNo);
-    p->setParam(QStringLiteral("@OrderNo"), ADOQueryConsume->field(QStringLiteral("落单序号")).asInt64());
-    p->setParam(QStringLiteral("@DoAction"), 0);
-    p->setParam(QStringLiteral("@CancelManID"), QString());
-    p->setParam(QStringLiteral("@CancelDesc"), QString());
-    p->setParam(QStringLiteral("@UserName"), m_dm->UserName);
-    p->setParam(QStringLiteral("@UserID"), m_dm->UserID);
-    p->execProc();
+    dropOrder(ADOQueryConsume->field(QStringLiteral("落单序号")).asInt64());
     UpdateOrderedTotals();
 }
 
@@ -900,18 +890,21 @@ void TfrmOrderDish::dropPendingLines()
         const qint64 n = ADOQueryConsume->field(QStringLiteral("落单序号")).asInt64();
         if (!orderNos.contains(n)) orderNos << n;
     }
+    for (qint64 n : orderNos) dropOrder(n);
+}
+
+void TfrmOrderDish::dropOrder(qint64 orderNo)
+{
     StoredProc *p = ADOStoredProcCancelMenu;
-    for (qint64 n : orderNos) {
-        p->clearParams();
-        p->setParam(QStringLiteral("@AccountNo"), AccountNo);
-        p->setParam(QStringLiteral("@OrderNo"), n);
-        p->setParam(QStringLiteral("@DoAction"), 0);
-        p->setParam(QStringLiteral("@CancelManID"), QString());
-        p->setParam(QStringLiteral("@CancelDesc"), QString());
-        p->setParam(QStringLiteral("@UserName"), m_dm->UserName);
-        p->setParam(QStringLiteral("@UserID"), m_dm->UserID);
-        p->execProc();
-    }
+    p->clearParams();
+    p->setParam(QStringLiteral("@AccountNo"), AccountNo);
+    p->setParam(QStringLiteral("@OrderNo"), orderNo);
+    p->setParam(QStringLiteral("@DoAction"), 0);
+    p->setParam(QStringLiteral("@CancelManID"), QString());
+    p->setParam(QStringLiteral("@CancelDesc"), QString());
+    p->setParam(QStringLiteral("@UserName"), m_dm->UserName);
+    p->setParam(QStringLiteral("@UserID"), m_dm->UserID);
+    p->execProc();
 }
 
 void TfrmOrderDish::ToolBtnCancelClick()
@@ -941,16 +934,6 @@ void TfrmOrderDish::TimerTimer() { EditSumMoney->setVisible(!EditSumMoney->isVis
 
 bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_titleBar) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *m = static_cast<QMouseEvent *>(event);
-            if (m->button() == Qt::LeftButton) m_dragFrom = m->globalPosition().toPoint() - frameGeometry().topLeft();
-        } else if (event->type() == QEvent::MouseMove) {
-            auto *m = static_cast<QMouseEvent *>(event);
-            if (m->buttons() & Qt::LeftButton) move(m->globalPosition().toPoint() - m_dragFrom);
-        }
-        return KDialog::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::MouseButtonRelease && watched == EditULType) {
         EditULType->selectAll();
         return false;

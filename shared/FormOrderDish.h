@@ -121,17 +121,20 @@ private:
     void showItems(const QString &where, const QVariantMap &params);
     void syncMenuGrid();
     void syncPendingGrid();
+    // Asks the count of the current item for a line of the given kind, with
+    // no giver yet; 0 when there is no item or the operator cancelled.
+    int startLine(int kind);
     int runOrderDish(const QString &menuId, int count);
     // Drops every pending line of the operator on this bill.
     void dropPendingLines();
+    // Drops the pending lines of one order (usp_CancelMenu).
+    void dropOrder(qint64 orderNo);
     bool giftNeedsCard();
     void setProductionRequest(const QString &text);
 
     TDModCore *m_dm;
     DatasetModel *m_menuModel = nullptr;
     DatasetModel *m_pendingModel = nullptr;
-    QWidget *m_titleBar = nullptr;
-    QPoint m_dragFrom;
     int m_countPos = 1;
     bool m_dropped = false;
 };

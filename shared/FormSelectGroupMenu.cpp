@@ -2,11 +2,11 @@
 #include "Application.h"
 #include "DModCore.h"
 #include "Db.h"
+#include "DragHandle.h"
 #include "FormInput.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -54,7 +54,7 @@ TfrmSelectGroupMenu::TfrmSelectGroupMenu(QWidget *owner, const QString &accountN
     auto *titleRow = new QHBoxLayout(Shape5);
     titleRow->setContentsMargins(8, 0, 8, 0);
     titleRow->addWidget(Label12);
-    Shape5->installEventFilter(this);
+    dragBy(Shape5, this);
 
     Label1 = new QLabel(QStringLiteral("套餐方案名称："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -249,19 +249,5 @@ void TfrmSelectGroupMenu::SpeedButtonOKClick()
 }
 
 void TfrmSelectGroupMenu::SpeedButtonCancelClick() { done(mrCancel); }
-
-bool TfrmSelectGroupMenu::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Shape5) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *m = static_cast<QMouseEvent *>(event);
-            if (m->button() == Qt::LeftButton) m_dragFrom = m->globalPosition().toPoint() - frameGeometry().topLeft();
-        } else if (event->type() == QEvent::MouseMove) {
-            auto *m = static_cast<QMouseEvent *>(event);
-            if (m->buttons() & Qt::LeftButton) move(m->globalPosition().toPoint() - m_dragFrom);
-        }
-    }
-    return KDialog::eventFilter(watched, event);
-}
 
 } // namespace ktv

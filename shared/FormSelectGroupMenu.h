@@ -50,15 +50,11 @@ public slots:
     void SpeedButtonOKClick();
     void SpeedButtonCancelClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void setTicked(QTreeWidgetItem *item, bool ticked);
     TDModCore *m_dm;
     QString m_accountNo, m_planCode;
     QIcon m_tick, m_blank;
-    QPoint m_dragFrom;
 };
 
 } // namespace ktv

@@ -7,21 +7,6 @@
 
 namespace ktv {
 
-namespace {
-const QString kAllAreas = QStringLiteral("全部区域");
-const QString kAllTypes = QStringLiteral("全部类型");
-
-QStringList lines(const QString &text)
-{
-    QStringList out;
-    for (const QString &l : text.split(QLatin1Char('\n'))) {
-        const QString t = QString(l).remove(QLatin1Char('\r')).trimmed();
-        if (!t.isEmpty()) out << t;
-    }
-    return out;
-}
-} // namespace
-
 TfrmSelectRoom::TfrmSelectRoom(QWidget *owner, const TRoomFilter &filter, TDModCore *dm)
     : KDialog(owner), m_dm(dm ? dm : coreDMod()), m_filter(filter)
 {
@@ -86,14 +71,7 @@ TfrmSelectRoom::TfrmSelectRoom(QWidget *owner, const TRoomFilter &filter, TDModC
 void TfrmSelectRoom::FormCreate()
 {
     m_filling = true;
-    CBox_RoomPlace->clear();
-    CBox_RoomPlace->addItem(kAllAreas);
-    CBox_RoomPlace->addItems(lines(m_dm->GetRoomAreaList()));
-    CBox_RoomPlace->setCurrentIndex(0);
-    CBox_RoomType->clear();
-    CBox_RoomType->addItem(kAllTypes);
-    CBox_RoomType->addItems(lines(m_dm->GetRoomTypeList()));
-    CBox_RoomType->setCurrentIndex(0);
+    fillAreaAndTypeBoxes(m_dm, CBox_RoomPlace, CBox_RoomType);
     m_filling = false;
 }
 
@@ -101,16 +79,7 @@ QString TfrmSelectRoom::roomSql(QVariantMap *params) const
 {
     QString sql = QStringLiteral("SELECT 房台代码, 房台名称, 房台状态代码, 房台状态颜色, 房台类型描述, 客户姓名, 房台费 "
                                  "FROM V_RoomStateDisplay WHERE 启用状态 = 1");
-    const QString area = CBox_RoomPlace->currentText();
-    const QString type = CBox_RoomType->currentText();
-    if (!area.isEmpty() && area != kAllAreas) {
-        sql += QStringLiteral(" AND 房台区域描述 = :area");
-        params->insert(QStringLiteral("area"), area);
-    }
-    if (!type.isEmpty() && type != kAllTypes) {
-        sql += QStringLiteral(" AND 房台类型描述 = :type");
-        params->insert(QStringLiteral("type"), type);
-    }
+    addAreaAndTypeConditions(CBox_RoomPlace, CBox_RoomType, &sql, params);
     if (!m_filter.states.isEmpty()) {
         QStringList names;
         for (int i = 0; i < m_filter.states.size(); ++i) {
@@ -134,11 +103,7 @@ void TfrmSelectRoom::load()
 {
     QVariantMap params;
     const QString sql = roomSql(&params);
-    ADOQueryRoomList->close();
-    ADOQueryRoomList->clearParams();
-    ADOQueryRoomList->setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) ADOQueryRoomList->bind(it.key(), it.value());
-    ADOQueryRoomList->open();
+    m_dm->RunQuery(ADOQueryRoomList, sql, params, true);
     RoomModel->reload();
     if (RoomModel->roomCount() > 0) {
         DBGridRoomList->selectCell(0, 0);
