@@ -1,4 +1,5 @@
 #include "KelmoraProtocol.h"
+#include <cctype>
 #include <cstring>
 
 namespace kelmora {
@@ -9,13 +10,7 @@ QString s(const char *utf8) { return QString::fromUtf8(utf8); }
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 } // namespace
 
 quint8 checkByte(quint8 command, const QByteArray &data)
@@ -47,8 +42,8 @@ QByteArray decodeCardData(const QByteArray &encoded)
 {
     QByteArray b64;
     for (int i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] == '=' && i + 2 < encoded.size() && hexValue(encoded[i + 1]) >= 0 && hexValue(encoded[i + 2]) >= 0) {
-            b64.append(char(hexValue(encoded[i + 1]) * 16 + hexValue(encoded[i + 2])));
+        if (encoded[i] == '=' && i + 2 < encoded.size() && isHexDigit(encoded[i + 1]) && isHexDigit(encoded[i + 2])) {
+            b64.append(QByteArray::fromHex(encoded.mid(i + 1, 2)));
             i += 2;
         } else {
             b64.append(encoded[i]);

@@ -35,42 +35,18 @@ bool cardOnReader(const Reader &r, ContactCard &card, std::string &path)
     return !path.empty() && card.load(path) && card.props.get("kind") == "4442";
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 extern "C" {
 
-long auto_init(int16_t port, long baud)
-{
-    const Reader r = reader();
-    const std::string call = "auto_init port=" + std::to_string(port) + " baud=" + std::to_string(baud);
-    long long injected = 0;
-    if (r.failure("auto_init", injected)) {
-        r.trace(call + " -> " + std::to_string(injected));
-        return long(injected);
-    }
-    const long h = g_nextHandle++;
-    g_sessions[h] = Session();
-    r.trace(call + " -> handle");
-    return h;
-}
+long auto_init(int16_t port, long baud) { return openSession(reader(), "auto_init", port, baud, g_sessions, g_nextHandle); }
 
 int16_t asc_hex(const char *asc, uint8_t *hex, int16_t length)
 {
     if (!asc || !hex || length <= 0) return IC_BAD_TEXT;
-    if (std::strlen(asc) != size_t(length) * 2) return IC_BAD_TEXT;
-    for (int i = 0; i < length; ++i) {
-        const int hi = hexValue(asc[2 * i]), lo = hexValue(asc[2 * i + 1]);
-        if (hi < 0 || lo < 0) return IC_BAD_TEXT;
-        hex[i] = uint8_t(hi * 16 + lo);
-    }
+    std::vector<uint8_t> bytes;
+    if (std::strlen(asc) != size_t(length) * 2 || !fromHex(asc, bytes)) return IC_BAD_TEXT;
+    std::memcpy(hex, bytes.data(), bytes.size());
     return IC_OK;
 }
 

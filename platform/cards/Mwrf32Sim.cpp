@@ -37,62 +37,71 @@ Session *session(long icdev) {
     return it == g_sessions.end() ? nullptr : &it->second;
 }
 
-// The selected card, read again from its file; false when it left the field.
-bool selectedCard(const Reader &r, Session &s, MifareCard &card, std::string &path)
-{
-    path = r.cardPath();
-    if (!s.selected || path.empty() || !card.load(path) || card.serial != s.serial) {
-        s.selected = false;
-        s.authSector = -1;
-        return false;
+// One call on a handle: its trace text, and what it works on once begin()
+// has found a live handle and no failure injected for the function.
+struct Call {
+    Call(const char *function, std::string text) : function(function), text(std::move(text)) {}
+    const Reader r = reader();
+    const char *function;
+    std::string text;
+    Session *s = nullptr;
+    MifareCard card;
+    std::string path;
+    int16_t status = RF_OK;   // what the call answers when begin() fails
+
+    bool begin(long icdev)
+    {
+        s = session(icdev);
+        if (!s) {
+            status = finish(r, text + " dead-handle", RF_COMM_ERROR);
+            return false;
+        }
+        long long injected = 0;
+        if (r.failure(function, injected)) {
+            status = finish(r, text, int16_t(injected));
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+    // The selected card, read again from its file; false when it left the field.
+    bool cardSelected()
+    {
+        path = r.cardPath();
+        if (!s->selected || path.empty() || !card.load(path) || card.serial != s->serial) {
+            s->selected = false;
+            s->authSector = -1;
+            return false;
+        }
+        return true;
+    }
+    int16_t end(int16_t result) const { return finish(r, text, result); }
+};
 
 } // namespace
 
 extern "C" {
 
-long rf_init(int16_t port, long baud)
-{
-    const Reader r = reader();
-    const std::string call = "rf_init port=" + std::to_string(port) + " baud=" + std::to_string(baud);
-    long long injected = 0;
-    if (r.failure("rf_init", injected)) {
-        r.trace(call + " -> " + std::to_string(injected));
-        return long(injected);
-    }
-    const long h = g_nextHandle++;
-    g_sessions[h] = Session();
-    r.trace(call + " -> handle");
-    return h;
-}
+long rf_init(int16_t port, long baud) { return openSession(reader(), "rf_init", port, baud, g_sessions, g_nextHandle); }
 
 int16_t open_dev(long icdev, const char *accessCode)
 {
-    const Reader r = reader();
-    if (!session(icdev)) return finish(r, "open_dev dead-handle", RF_COMM_ERROR);
-    long long injected = 0;
-    if (r.failure("open_dev", injected)) return finish(r, "open_dev", int16_t(injected));
-    if (!accessCode || !*accessCode) return finish(r, "open_dev", RF_LENGTH_ERROR);
-    return finish(r, "open_dev", RF_OK);
+    Call c("open_dev", "open_dev");
+    if (!c.begin(icdev)) return c.status;
+    if (!accessCode || !*accessCode) return c.end(RF_LENGTH_ERROR);
+    return c.end(RF_OK);
 }
 
 int16_t rf_load_key_hex(long icdev, uint8_t mode, uint8_t sector, const char *keyHex)
 {
-    const Reader r = reader();
-    const std::string call = "rf_load_key_hex mode=" + std::to_string(mode) + " sector=" + std::to_string(sector);
-    Session *s = session(icdev);
-    if (!s) return finish(r, call + " dead-handle", RF_COMM_ERROR);
-    long long injected = 0;
-    if (r.failure("rf_load_key_hex", injected)) return finish(r, call, int16_t(injected));
-    if (sector >= 40 || mode > 2) return finish(r, call, RF_ADDRESS_ERROR);
-    if (!keyHex || !isHex(keyHex, 12)) return finish(r, call, RF_LENGTH_ERROR);
+    Call c("rf_load_key_hex", "rf_load_key_hex mode=" + std::to_string(mode) + " sector=" + std::to_string(sector));
+    if (!c.begin(icdev)) return c.status;
+    if (sector >= 40 || mode > 2) return c.end(RF_ADDRESS_ERROR);
+    if (!keyHex || !isHex(keyHex, 12)) return c.end(RF_LENGTH_ERROR);
     std::string key(keyHex);
-    for (char &c : key)
-        if (c >= 'a' && c <= 'f') c = char(c - 'a' + 'A');
-    s->keys[mode << 8 | sector] = key;
-    return finish(r, call, RF_OK);
+    for (char &ch : key)
+        if (ch >= 'a' && ch <= 'f') ch = char(ch - 'a' + 'A');
+    c.s->keys[mode << 8 | sector] = key;
+    return c.end(RF_OK);
 }
 
 int16_t rf_card(long icdev, uint8_t mode, uint32_t *serial)
@@ -117,66 +126,48 @@ int16_t rf_card(long icdev, uint8_t mode, uint32_t *serial)
 
 int16_t rf_authentication(long icdev, uint8_t mode, uint8_t sector)
 {
-    const Reader r = reader();
-    const std::string call = "rf_authentication mode=" + std::to_string(mode) + " sector=" + std::to_string(sector);
-    Session *s = session(icdev);
-    if (!s) return finish(r, call + " dead-handle", RF_COMM_ERROR);
-    long long injected = 0;
-    if (r.failure("rf_authentication", injected)) return finish(r, call, int16_t(injected));
-    MifareCard card;
-    std::string path;
-    if (!selectedCard(r, *s, card, path)) return finish(r, call, RF_NO_CARD);
-    const auto key = s->keys.find(mode << 8 | sector);
-    if (key == s->keys.end() || key->second != card.keyA(sector)) {
+    Call c("rf_authentication", "rf_authentication mode=" + std::to_string(mode) + " sector=" + std::to_string(sector));
+    if (!c.begin(icdev)) return c.status;
+    if (!c.cardSelected()) return c.end(RF_NO_CARD);
+    const auto key = c.s->keys.find(mode << 8 | sector);
+    if (key == c.s->keys.end() || key->second != c.card.keyA(sector)) {
         // A failed authentication halts the card, as a real one does.
-        s->selected = false;
-        s->authSector = -1;
-        return finish(r, call, RF_AUTH_FAILED);
+        c.s->selected = false;
+        c.s->authSector = -1;
+        return c.end(RF_AUTH_FAILED);
     }
-    s->authSector = sector;
-    return finish(r, call, RF_OK);
+    c.s->authSector = sector;
+    return c.end(RF_OK);
 }
 
 int16_t rf_read(long icdev, uint8_t block, uint8_t *data)
 {
-    const Reader r = reader();
-    const std::string call = "rf_read block=" + std::to_string(block);
-    Session *s = session(icdev);
-    if (!s) return finish(r, call + " dead-handle", RF_COMM_ERROR);
-    long long injected = 0;
-    if (r.failure("rf_read", injected)) return finish(r, call, int16_t(injected));
-    MifareCard card;
-    std::string path;
-    if (!selectedCard(r, *s, card, path)) return finish(r, call, RF_NO_CARD);
-    if (block >= card.blockCount) return finish(r, call, RF_READ_FAILED);
-    if (MifareCard::sectorOf(block) != s->authSector) return finish(r, call, RF_NOT_AUTHENTICATED);
-    std::vector<uint8_t> b = card.block(block);
+    Call c("rf_read", "rf_read block=" + std::to_string(block));
+    if (!c.begin(icdev)) return c.status;
+    if (!c.cardSelected()) return c.end(RF_NO_CARD);
+    if (block >= c.card.blockCount) return c.end(RF_READ_FAILED);
+    if (MifareCard::sectorOf(block) != c.s->authSector) return c.end(RF_NOT_AUTHENTICATED);
+    std::vector<uint8_t> b = c.card.block(block);
     if (MifareCard::isTrailer(block)) std::memset(b.data(), 0, 6);   // key A is never readable
     if (data) std::memcpy(data, b.data(), 16);
-    return finish(r, call, RF_OK);
+    return c.end(RF_OK);
 }
 
 int16_t rf_write(long icdev, uint8_t block, uint8_t *data)
 {
-    const Reader r = reader();
-    const std::string call = "rf_write block=" + std::to_string(block);
-    Session *s = session(icdev);
-    if (!s) return finish(r, call + " dead-handle", RF_COMM_ERROR);
-    long long injected = 0;
-    if (r.failure("rf_write", injected)) return finish(r, call, int16_t(injected));
-    MifareCard card;
-    std::string path;
-    if (!selectedCard(r, *s, card, path)) return finish(r, call, RF_NO_CARD);
-    if (!data || block == 0 || block >= card.blockCount) return finish(r, call, RF_WRITE_FAILED);
-    if (MifareCard::sectorOf(block) != s->authSector) return finish(r, call, RF_NOT_AUTHENTICATED);
+    Call c("rf_write", "rf_write block=" + std::to_string(block));
+    if (!c.begin(icdev)) return c.status;
+    if (!c.cardSelected()) return c.end(RF_NO_CARD);
+    if (!data || block == 0 || block >= c.card.blockCount) return c.end(RF_WRITE_FAILED);
+    if (MifareCard::sectorOf(block) != c.s->authSector) return c.end(RF_NOT_AUTHENTICATED);
     std::vector<uint8_t> b(data, data + 16);
     if (MifareCard::isTrailer(block)) {
-        card.setKeyA(MifareCard::sectorOf(block), toHex(b.data(), 6));
+        c.card.setKeyA(MifareCard::sectorOf(block), toHex(b.data(), 6));
         std::memset(b.data(), 0, 6);
     }
-    card.setBlock(block, b);
-    if (!card.save(path)) return finish(r, call, RF_WRITE_FAILED);
-    return finish(r, call, RF_OK);
+    c.card.setBlock(block, b);
+    if (!c.card.save(c.path)) return c.end(RF_WRITE_FAILED);
+    return c.end(RF_OK);
 }
 
 int16_t rf_beep(long icdev, uint16_t msec)

@@ -72,6 +72,24 @@ private:
     Props m_props;
 };
 
+// The init call of a reader library (rf_init, auto_init): the status
+// injected for `function` when there is one, else a new handle with a fresh
+// session in `sessions`. The trace shows the port and the speed.
+template <class Sessions>
+long openSession(const Reader &r, const std::string &function, int16_t port, long baud, Sessions &sessions, long &nextHandle)
+{
+    const std::string call = function + " port=" + std::to_string(port) + " baud=" + std::to_string(baud);
+    long long injected = 0;
+    if (r.failure(function, injected)) {
+        r.trace(call + " -> " + std::to_string(injected));
+        return long(injected);
+    }
+    const long h = nextHandle++;
+    sessions[h] = typename Sessions::mapped_type();
+    r.trace(call + " -> handle");
+    return h;
+}
+
 // ---- cards
 
 struct MifareCard {
