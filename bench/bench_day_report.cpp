@@ -2,6 +2,7 @@
 // with the pay-type pivot and the total row, and the printed pages, against
 // the bare SQL that reads the same rows.
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
+#include "BenchStations.h"
 #include "Db.h"
 #include "FormReport_DaySum.h"
 #include "Money.h"
@@ -105,7 +106,7 @@ template <typename F> double best(F fn)
     return b;
 }
 
-void bench(const char *engine)
+void runBench(const char *engine)
 {
     test::TestDatabase tdb;
     QSqlDatabase db = tdb.db();
@@ -149,11 +150,6 @@ void bench(const char *engine)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    qputenv("KTV_TEST_ENGINE", "sqlite");
-    bench("sqlite");
-    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
-        qputenv("KTV_TEST_ENGINE", "postgres");
-        bench("postgres");
-    }
+    bench::onBothEngines(runBench);
     return 0;
 }

@@ -3,6 +3,7 @@
 // own room, against the bare statements the two procedures run. Orders per
 // second and the 99th-percentile latency of an order (five adds and the
 // placing). 8 stations on SQLite, 20 on PostgreSQL when KTV_TEST_PG_HOST is set.
+#include "BenchStations.h"
 #include "Clock.h"
 #include "DModCore.h"
 #include "IniFile.h"
@@ -16,6 +17,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace ktv;
 
@@ -189,7 +191,7 @@ Result run(const QString &mode, int set, int stations, const QString &programDir
     return r;
 }
 
-void bench(const char *engine, int stations)
+void runBench(const char *engine, int stations)
 {
     registerAllProcedures();
     test::TestDatabase tdb(true);
@@ -220,11 +222,6 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 6 && args[1] == QLatin1String("--child"))
         return child(args[2], args[3].toInt(), args[4].toInt(), args[5]);
-    qputenv("KTV_TEST_ENGINE", "sqlite");
-    bench("sqlite", 8);
-    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
-        qputenv("KTV_TEST_ENGINE", "postgres");
-        bench("postgres", 20);
-    }
+    bench::onBothEngines([](const char *engine) { runBench(engine, std::strcmp(engine, "postgres") == 0 ? 20 : 8); });
     return 0;
 }

@@ -2,6 +2,7 @@
 // the tile model) and the painting of one frame, against the bare
 // V_RoomStateDisplay query reading the same rows.
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
+#include "BenchStations.h"
 #include "DModCore.h"
 #include "FormChildRoomList.h"
 #include "Schema.h"
@@ -68,7 +69,7 @@ double median(QVector<double> v)
     return v[v.size() / 2];
 }
 
-void bench(const char *engine)
+void runBench(const char *engine)
 {
     test::TestDatabase tdb;
     QSqlDatabase db = tdb.db();
@@ -119,11 +120,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerAllProcedures();
-    qputenv("KTV_TEST_ENGINE", "sqlite");
-    bench("sqlite");
-    if (!qEnvironmentVariableIsEmpty("KTV_TEST_PG_HOST")) {
-        qputenv("KTV_TEST_ENGINE", "postgres");
-        bench("postgres");
-    }
+    bench::onBothEngines(runBench);
     return 0;
 }
