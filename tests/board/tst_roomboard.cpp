@@ -7,20 +7,16 @@
 #include "FormMain.h"
 #include "FormQInputRoomID.h"
 #include "Schema.h"
-#include "TestDb.h"
+#include "TestVenue.h"
 #include <QtTest>
 #include <memory>
 
 using namespace ktv;
+using test::billOf;
+using test::roomState;
+using test::setRoomState;
 
 namespace {
-QStringList boardCodes(TfrmRoomList *b)
-{
-    QStringList out;
-    for (int r = 1; r <= b->RoomModel->roomCount(); ++r) out << b->RoomModel->tile(r).code;
-    return out;
-}
-
 void pressRoom(TfrmRoomList *b, const QString &code, Qt::MouseButton button = Qt::LeftButton)
 {
     const int record = b->RoomModel->recordOfCode(code);
@@ -30,20 +26,9 @@ void pressRoom(TfrmRoomList *b, const QString &code, Qt::MouseButton button = Qt
     QTest::mousePress(b->DBGridRoomList->viewport(), button, {}, b->DBGridRoomList->visualRect(i).center());
 }
 
-int roomState(const QSqlDatabase &db, const QString &code)
-{
-    return scalar(db, QStringLiteral("SELECT 房台状态代码 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), code}}).toInt();
-}
-
 int collectedFlag(const QSqlDatabase &db, const QString &code)
 {
     return scalar(db, QStringLiteral("SELECT 已收取最低消费 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), code}}).toInt();
-}
-
-void setState(const QSqlDatabase &db, const QString &code, int state)
-{
-    execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c"),
-            {{QStringLiteral("s"), state}, {QStringLiteral("c"), code}});
 }
 
 int payDialogs(const dlg::Script &s)
@@ -77,8 +62,7 @@ class TstRoomBoard : public QObject {
         s.answerYes();
         s.onModal([](QDialog *box) { box->done(mrOk); });
         d->OpenRoom(code);
-        return scalar(tdb->db(), QStringLiteral("SELECT 帐单号 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), code}})
-            .toString();
+        return billOf(tdb->db(), code);
     }
 
 private slots:
@@ -87,8 +71,7 @@ private slots:
         KTV_REQUIRE_ENGINE();
         registerAllProcedures();
         tdb = std::make_unique<test::TestDatabase>(true);
-        dm = std::make_unique<TDMod>();
-        dm->attachConnection(tdb->connectionName());
+        dm = test::dataModuleOn<TDMod>(*tdb);
         dm->UserID = QStringLiteral("000001");
         dm->UserName = QStringLiteral("张明");
         ReadCashierRights(*dm);
@@ -132,9 +115,9 @@ private slots:
         QFETCH(QString, area);
         QFETCH(QString, type);
         QFETCH(QList<int>, states);
-        setState(tdb->db(), QStringLiteral("000013"), 3);   // 201, 二楼 小包
-        setState(tdb->db(), QStringLiteral("000027"), 3);   // 301, 三楼 中包
-        setState(tdb->db(), QStringLiteral("000031"), 9);   // 305, 三楼 大包
+        setRoomState(tdb->db(), QStringLiteral("000013"), 3);   // 201, 二楼 小包
+        setRoomState(tdb->db(), QStringLiteral("000027"), 3);   // 301, 三楼 中包
+        setRoomState(tdb->db(), QStringLiteral("000031"), 9);   // 305, 三楼 大包
         auto b = board();
         QCOMPARE(b->StateBoxes[3]->text(), QStringLiteral("已入客(2)"));
         QCOMPARE(b->StateBoxes[9]->text(), QStringLiteral("维修房(1)"));
@@ -158,7 +141,7 @@ private slots:
     void countOfStateWithoutRowReadsZero()
     {
         KTV_REQUIRE_ENGINE();
-        setState(tdb->db(), QStringLiteral("000013"), 5);
+        setRoomState(tdb->db(), QStringLiteral("000013"), 5);
         execSql(tdb->db(), QStringLiteral("DELETE FROM T_房台状态 WHERE 房台状态代码 = 5"));
         auto b = board();
         QCOMPARE(b->StateBoxes[5]->text(), QStringLiteral("申请装房(0)"));
@@ -277,7 +260,7 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, flag);
         QFETCH(bool, moveRight);
-        setState(tdb->db(), room, state);
+        setRoomState(tdb->db(), room, state);
         execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 已收取最低消费 = :f WHERE 房台代码 = :c"),
                 {{QStringLiteral("f"), flag}, {QStringLiteral("c"), room}});
         const bool keepSecond = dm->SysOpt.SysOpt_CanSecondOpenRoom;
@@ -299,8 +282,8 @@ private slots:
     void doubleClickAndEnter()
     {
         KTV_REQUIRE_ENGINE();
-        setState(tdb->db(), QStringLiteral("000030"), 9);
-        setState(tdb->db(), QStringLiteral("000031"), 8);
+        setRoomState(tdb->db(), QStringLiteral("000030"), 9);
+        setRoomState(tdb->db(), QStringLiteral("000031"), 8);
         auto b = board();
         dlg::Script s;
         // A double click on a room under repair offers to set it free.

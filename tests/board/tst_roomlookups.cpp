@@ -4,7 +4,7 @@
 #include "FormQInputRoomID.h"
 #include "FormSelectRoom.h"
 #include "Schema.h"
-#include "TestDb.h"
+#include "TestVenue.h"
 #include <QtTest>
 #include <memory>
 
@@ -30,8 +30,7 @@ private slots:
         KTV_REQUIRE_ENGINE();
         registerAllProcedures();
         tdb = std::make_unique<test::TestDatabase>(true);
-        dm = std::make_unique<TDMod>();
-        dm->attachConnection(tdb->connectionName());
+        dm = test::dataModuleOn<TDMod>(*tdb);
         // Rooms whose codes and names overlap.
         execSql(tdb->db(), QStringLiteral(
             "INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 启用状态, 房台状态代码, 启用即付款结算, 帐单号) VALUES "

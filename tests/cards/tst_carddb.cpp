@@ -4,6 +4,7 @@
 #include "DModCore.h"
 #include "FormInsertICCardWait.h"
 #include "KelmoraFixture.h"
+#include "TestVenue.h"
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -57,9 +58,8 @@ private slots:
     {
         KTV_REQUIRE_ENGINE();
         m_db = std::make_unique<test::TestDatabase>();
-        m_dm = std::make_unique<TDModCore>();
+        m_dm = test::dataModuleOn<TDModCore>(*m_db);
         setCoreDMod(m_dm.get());
-        m_dm->attachConnection(m_db->connectionName());
         m_inst = std::make_unique<test::Installation>(QStringList{QStringLiteral("libmwrf32.so")});
         setProgramDirForTests(m_inst->dir());
         m_readers = std::make_unique<CardReaders>();

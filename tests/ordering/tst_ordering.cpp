@@ -9,7 +9,7 @@
 #include "IniFile.h"
 #include "OrderDishCards.h"
 #include "Schema.h"
-#include "TestDb.h"
+#include "TestVenue.h"
 #include <QProcess>
 #include <QtTest>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace ktv;
+using test::billOf;
 
 namespace {
 const QString kRoom = QStringLiteral("000013");   // private room "201", prices of column 包房单价1
@@ -51,11 +52,6 @@ int openRoom(const QSqlDatabase &db, const QString &room)
 {
     return callProc(db, S("usp_OpenRoom"),
                     {{S("@RoomID"), room}, {S("@UserName"), S("张明")}, {S("@UserID"), S("000001")}, {S("@ConsumerCount"), 4}});
-}
-
-QString billOf(const QSqlDatabase &db, const QString &room)
-{
-    return scalar(db, S("SELECT 帐单号 FROM T_房台库 WHERE 房台代码 = :c"), {{S("c"), room}}).toString().trimmed();
 }
 
 struct Order {
@@ -135,8 +131,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(21, 0, 0)));   // a Tuesday evening, no promotion
         tdb = std::make_unique<test::TestDatabase>(true);
         db = tdb->db();
-        dm = std::make_unique<TDMod>();
-        dm->attachConnection(tdb->connectionName());
+        dm = test::dataModuleOn<TDMod>(*tdb);
         dm->stationMessageSink = [this](const QString &m) { sent << m; };
     }
 

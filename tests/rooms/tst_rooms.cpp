@@ -3,27 +3,20 @@
 #include "FormInput.h"
 #include "IniFile.h"
 #include "Schema.h"
-#include "TestDb.h"
+#include "TestVenue.h"
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
 #include <memory>
 
 using namespace ktv;
+using test::roomState;
+using test::setRoomState;
 
 namespace {
 const QString kRoom = QStringLiteral("000013");   // private room "201": fee 98, minimum 380
 const QString kTitle = QStringLiteral("Travok娱乐管理");
 
-void setState(const QSqlDatabase &db, const QString &room, int state)
-{
-    execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c"),
-            {{QStringLiteral("s"), state}, {QStringLiteral("c"), room}});
-}
-int stateOf(const QSqlDatabase &db, const QString &room)
-{
-    return scalar(db, QStringLiteral("SELECT 房台状态代码 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), room}}).toInt();
-}
 dlg::ModalScript guests(int n)
 {
     return [n](QDialog *d) {
@@ -53,8 +46,7 @@ private slots:
         registerAllProcedures();
         tdb = std::make_unique<test::TestDatabase>(true);
         db = tdb->db();
-        dm = std::make_unique<TDMod>();
-        dm->attachConnection(tdb->connectionName());
+        dm = test::dataModuleOn<TDMod>(*tdb);
         dm->UserID = QStringLiteral("000001");
         dm->UserName = QStringLiteral("张明");
         dm->stationMessageSink = [this](const QString &m) { sent << m; };
@@ -77,10 +69,10 @@ private slots:
         const QList<QList<int>> allowed = {{2, 8, 9}, {2}, {0, 1}, {5, 6, 7}, {5, 6, 7}, {}, {}, {}, {}, {}};
         for (int from = 0; from <= 9; ++from) {
             for (int to = 0; to <= 9; ++to) {
-                setState(db, kRoom, from);
+                setRoomState(db, kRoom, from);
                 const bool ok = allowed[to].isEmpty() || allowed[to].contains(from);
                 QCOMPARE(dm->SetRoomState(kRoom, to), ok ? 1 : 0);
-                QCOMPARE(stateOf(db, kRoom), ok ? to : from);
+                QCOMPARE(roomState(db, kRoom), ok ? to : from);
             }
         }
         QCOMPARE(dm->SetRoomState(QStringLiteral("999999"), 6), 0);
@@ -109,13 +101,13 @@ private slots:
         QFETCH(int, state);
         QFETCH(bool, items);
         QFETCH(bool, haveLines);
-        setState(db, kRoom, state);
+        setRoomState(db, kRoom, state);
         dm->ADOQueryConsume->setSql(haveLines ? QStringLiteral("SELECT * FROM T_房台库 WHERE 房台代码 = '000013'")
                                               : QStringLiteral("SELECT * FROM T_消费明细库 WHERE 1 = 0"));
         dm->ADOQueryConsume->open();
         dlg::Script script;
         QTEST(dm->CheckRoomCanOperate(items, kRoom), "result");
-        QTEST(stateOf(db, kRoom), "after");
+        QTEST(roomState(db, kRoom), "after");
         QFETCH(QString, message);
         QCOMPARE(script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     }
@@ -123,7 +115,7 @@ private slots:
     void openRoomCreatesBill()
     {
         KTV_REQUIRE_ENGINE();
-        setState(db, kRoom, 1);   // a reserved room opens too
+        setRoomState(db, kRoom, 1);   // a reserved room opens too
         dlg::Script script;
         script.answerYes();
         script.onModal(guests(5));
@@ -147,7 +139,7 @@ private slots:
 
         // Settled and reopened a second time: no room fee and no minimum.
         execSql(db, QStringLiteral("UPDATE T_帐单库 SET 帐单状态代码 = 1 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
-        setState(db, kRoom, 8);
+        setRoomState(db, kRoom, 8);
         script.answerYes();
         script.onModal(guests(2));
         QCOMPARE(dm->SecondOpenRoom(kRoom), 1);
@@ -165,7 +157,7 @@ private slots:
         script.modalResult(mrCancel);
         QCOMPARE(dm->OpenRoom(kRoom), 1);
         QCOMPARE(sent, QStringList{MsgRoomStateChanged});
-        QCOMPARE(stateOf(db, kRoom), 0);
+        QCOMPARE(roomState(db, kRoom), 0);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), kRoom}}).toInt(), 0);
     }
 
@@ -212,14 +204,14 @@ private slots:
         QFETCH(int, state);
         execSql(db, QStringLiteral("UPDATE T_经营参数 SET 启用二次开台 = :o"), {{QStringLiteral("o"), option ? 1 : 0}});
         dm->RightOpenRoom = dm->RightSecondOpen = right;
-        setState(db, kRoom, state);
+        setRoomState(db, kRoom, state);
         dlg::Script script;
         QCOMPARE(second ? dm->SecondOpenRoom(kRoom) : dm->OpenRoom(kRoom), 0);
         QCOMPARE(script.records.size(), 1);
         QTEST(script.records.first().text, "message");
         QTEST(int(script.records.first().icon), "icon");
         QCOMPARE(script.records.first().title, kTitle);
-        QCOMPARE(stateOf(db, kRoom), state);
+        QCOMPARE(roomState(db, kRoom), state);
         QVERIFY(sent.isEmpty());
     }
 
@@ -227,28 +219,28 @@ private slots:
     {
         KTV_REQUIRE_ENGINE();
         dlg::Script script;
-        setState(db, kRoom, 3);
+        setRoomState(db, kRoom, 3);
         QCOMPARE(dm->SetRoomFree(kRoom), 0);
         QVERIFY(script.lastMessage().startsWith(QStringLiteral("无法设置【空房台】状态！")));
-        setState(db, kRoom, 8);
+        setRoomState(db, kRoom, 8);
         script.answerNo();
         QCOMPARE(dm->SetRoomFree(kRoom), 0);
-        QCOMPARE(stateOf(db, kRoom), 8);
+        QCOMPARE(roomState(db, kRoom), 8);
         script.answerYes();
         QCOMPARE(dm->SetRoomRepair(kRoom), 1);
-        QCOMPARE(stateOf(db, kRoom), 9);
+        QCOMPARE(roomState(db, kRoom), 9);
         script.answerYes();
         QCOMPARE(dm->SetRoomFree(kRoom), 1);
-        QCOMPARE(stateOf(db, kRoom), 0);
+        QCOMPARE(roomState(db, kRoom), 0);
         // Another station opened the room while the question was up.
-        setState(db, kRoom, 8);
+        setRoomState(db, kRoom, 8);
         script.answerWith([&] {
             execSql(tdb->openAnother(QStringLiteral("station3")),
                     QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 3 WHERE 房台代码 = :c"), {{QStringLiteral("c"), kRoom}});
             return true;
         });
         QCOMPARE(dm->SetRoomFree(kRoom), 0);
-        QCOMPARE(stateOf(db, kRoom), 3);
+        QCOMPARE(roomState(db, kRoom), 3);
         QCOMPARE(script.lastMessage(), QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"));
         QVERIFY(sent.isEmpty());   // freeing leaves the message to the caller
     }
@@ -399,11 +391,11 @@ private slots:
                                                  QStringLiteral("对不起，您没有【点单】的操作权限。"),
                                                  QStringLiteral("对不起，您没有【补单】的操作权限。")}));
         allRights(true);
-        setState(db, kRoom, 6);
+        setRoomState(db, kRoom, 6);
         script.modalResult(mrCancel);
         QCOMPARE(dm->OrderDish(QString(), kRoom, false, QStringLiteral("201")), 1);
         QCOMPARE(sent, QStringList{MsgOrderPlaced});
-        QCOMPARE(stateOf(db, kRoom), 3);
+        QCOMPARE(roomState(db, kRoom), 3);
     }
 
     void printSlipJobs_data()

@@ -13,7 +13,7 @@
 #include "IniFile.h"
 #include "Schema.h"
 #include "StationMessages.h"
-#include "TestDb.h"
+#include "TestVenue.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -28,6 +28,7 @@
 #include <memory>
 
 using namespace ktv;
+using test::roomState;
 
 namespace {
 const QString kStationA = QStringLiteral("stationa");
@@ -47,11 +48,6 @@ void sendFrom(const QString &from, quint16 port, const QByteArray &datagram, con
     QUdpSocket s;
     QVERIFY(s.bind(QHostAddress(from), 0));
     QCOMPARE(s.writeDatagram(datagram, QHostAddress(to), port), qint64(datagram.size()));
-}
-
-int roomState(const QSqlDatabase &db, const QString &code)
-{
-    return scalar(db, QStringLiteral("SELECT 房台状态代码 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), code}}).toInt();
 }
 
 // A second program of one computer: records what its listener accepts.
@@ -139,8 +135,7 @@ private slots:
         execSql(db, insert, {{QStringLiteral("n"), kStationB}, {QStringLiteral("p"), portB}, {QStringLiteral("ip"), QStringLiteral("127.0.0.1")}});
         // A workstation of another computer, as seen from this one.
         execSql(db, insert, {{QStringLiteral("n"), QStringLiteral("remote")}, {QStringLiteral("p"), 0}, {QStringLiteral("ip"), QStringLiteral("127.0.0.2")}});
-        dm = std::make_unique<TDMod>();
-        dm->attachConnection(tdb->connectionName());
+        dm = test::dataModuleOn<TDMod>(*tdb);
         dm->UserID = QStringLiteral("000001");
         dm->UserName = QStringLiteral("张明");
         dm->LoadSysOptions(dm->SysOpt);
