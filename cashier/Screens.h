@@ -2,6 +2,7 @@
 // The windows the room gates open. Each is implemented by the unit of its
 // window; Placeholders.cpp stands in for the ones not built yet.
 #include "Money.h"
+#include "NotYetAvailable.h"
 #include <QString>
 
 class QObject;
@@ -24,8 +25,5 @@ int showInstantAccountMagrScreen(const QString &accountNo, const QString &roomCo
 // The payment dialog collecting `amount` on the bill, its title label set to
 // `title`; returns the modal result (1 when the money was taken).
 int showPayTypeScreen(QWidget *owner, const QString &accountNo, Money amount, const QString &title);
-
-// A plain window saying the function arrives later.
-int showNotYetAvailable(const QString &caption);
 
 } // namespace ktv

@@ -7,6 +7,7 @@
 #include "FormSelectGroupMenu.h"
 #include "FormSelectMan.h"
 #include "Money.h"
+#include "NotYetAvailable.h"
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -827,15 +828,7 @@ void TfrmOrderDish::ToolBtnModifClick()
     if (ModifyLine) {
         result = ModifyLine(this);
     } else {
-        KDialog placeholder(this);
-        placeholder.setObjectName(QStringLiteral("TfrmNotYetAvailable"));
-        placeholder.setWindowTitle(QStringLiteral("修改"));
-        auto *l = new QVBoxLayout(&placeholder);
-        l->addWidget(new QLabel(QStringLiteral("【修改】功能尚未提供。"), &placeholder));
-        auto *ok = new QPushButton(QStringLiteral("关闭"), &placeholder);
-        connect(ok, &QPushButton::clicked, &placeholder, [&placeholder] { placeholder.done(mrCancel); });
-        l->addWidget(ok);
-        result = dlg::showModal(&placeholder);
+        result = showNotYetAvailable(QStringLiteral("修改"), this);
     }
     if (result == mrOk) UpdateOrderedTotals();
 }

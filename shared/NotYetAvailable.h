@@ -1,0 +1,12 @@
+#pragma once
+// A plain window saying that a function arrives later; returns its modal
+// result (2).
+#include <QString>
+
+class QWidget;
+
+namespace ktv {
+
+int showNotYetAvailable(const QString &caption, QWidget *owner = nullptr);
+
+} // namespace ktv
