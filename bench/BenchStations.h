@@ -1,7 +1,7 @@
 #pragma once
 // Stations for the benchmarks: the benchmark runs itself as child processes
 // ("--child" followed by the given arguments) and times them together.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
@@ -40,6 +40,19 @@ inline void onBothEngines(const std::function<void(const char *engine)> &bench)
         qputenv("KTV_TEST_ENGINE", "postgres");
         bench("postgres");
     }
+}
+
+// The entry of a benchmark with stations: as a child (started by
+// runStations) it runs `child` on the arguments after "--child"; otherwise
+// it runs `bench` on each engine.
+inline int stationBenchMain(int argc, char **argv, const std::function<int(const QStringList &)> &child,
+                            const std::function<void(const char *engine)> &bench)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() > 1 && args[1] == QLatin1String("--child")) return child(args.mid(2));
+    onBothEngines(bench);
+    return 0;
 }
 
 } // namespace ktv::bench

@@ -218,10 +218,8 @@ void runBench(const char *engine, int stations)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 6 && args[1] == QLatin1String("--child"))
-        return child(args[2], args[3].toInt(), args[4].toInt(), args[5]);
-    bench::onBothEngines([](const char *engine) { runBench(engine, std::strcmp(engine, "postgres") == 0 ? 20 : 8); });
-    return 0;
+    return bench::stationBenchMain(
+        argc, argv,
+        [](const QStringList &a) { return a.size() == 4 ? child(a[0], a[1].toInt(), a[2].toInt(), a[3]) : 2; },
+        [](const char *engine) { runBench(engine, std::strcmp(engine, "postgres") == 0 ? 20 : 8); });
 }

@@ -80,9 +80,6 @@ void runBench(const char *engine)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == QLatin1String("--child")) return child(args[2], args[3].toInt(), args[4]);
-    bench::onBothEngines(runBench);
-    return 0;
+    return bench::stationBenchMain(
+        argc, argv, [](const QStringList &a) { return a.size() == 3 ? child(a[0], a[1].toInt(), a[2]) : 2; }, runBench);
 }
