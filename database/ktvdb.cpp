@@ -4,6 +4,7 @@
 //   ktvdb check                        exits 0 when the programs can connect
 // The database is the one the connection agent opens (etc/Ambrel.ini and
 // the KTV_DB_* environment); an SQLite file is created when missing.
+#include "ConnectionSettings.h"
 #include "IniFile.h"
 #include "Password.h"
 #include "Schema.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
-#include <QLibrary>
 #include <QSqlDatabase>
 #include <QTextStream>
 #include <cstdio>
@@ -22,35 +22,16 @@ using namespace ktv;
 namespace {
 QTextStream err(stderr);
 
-QString setting(const IniFile &ini, const char *key, const char *env, const QString &def = QString())
-{
-    const QByteArray e = qgetenv(env);
-    if (!e.isEmpty()) return QString::fromUtf8(e);
-    return ini.readString(QStringLiteral("Connection"), QString::fromLatin1(key), def);
-}
-
 // Opens (creating an SQLite file if needed) the database the agent would open.
 bool openForCreate(QSqlDatabase &db)
 {
-    const IniFile ini(etcPath(QStringLiteral("Ambrel.ini")));
-    const QString engine = setting(ini, "Engine", "KTV_DB_ENGINE", QStringLiteral("sqlite")).toLower();
-    if (engine.startsWith(QLatin1String("postgres"))) {
-        const IniFile srv(etcPath(QStringLiteral("DBConnSrv.ini")));
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("ktvdb"));
-        db.setHostName(setting(ini, "Host", "KTV_DB_HOST",
-                               srv.readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"),
-                                              QStringLiteral("SQL"))));
-        db.setPort(setting(ini, "Port", "KTV_DB_PORT", QStringLiteral("5432")).toInt());
-        db.setDatabaseName(setting(ini, "Database", "KTV_DB_NAME", QStringLiteral("venue")));
-        db.setUserName(setting(ini, "User", "KTV_DB_USER"));
-        db.setPassword(setting(ini, "Password", "KTV_DB_PASSWORD"));
-    } else {
-        QString file = setting(ini, "DatabaseFile", "KTV_DB_FILE", QStringLiteral("data/venue.db"));
-        if (QFileInfo(file).isRelative()) file = programDir() + QLatin1Char('/') + file;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ktvdb"));
-        db.setDatabaseName(file);
+    const ConnectionSettings settings = ConnectionSettings::read();
+    if (settings.postgres && !settings.hostIsValid()) {
+        err << "the database server name is not a host name\n";
+        return false;
     }
+    if (!settings.postgres) QDir().mkpath(QFileInfo(settings.file).absolutePath());
+    db = settings.addConnection(QStringLiteral("ktvdb"));
     if (!db.open()) {
         err << "cannot open the database: " << db.lastError().text() << "\n";
         return false;
