@@ -2,13 +2,13 @@
 // with the pay-type pivot and the total row, and the printed pages, against
 // the bare SQL that reads the same rows.
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
-#include "BenchStations.h"
-#include "Db.h"
-#include "FormReport_DaySum.h"
-#include "Money.h"
-#include "Report.h"
-#include "Schema.h"
-#include "TestDb.h"
+#include "bench/BenchStations.h"
+#include "platform/Db.h"
+#include "cashier/FormReport_DaySum.h"
+#include "platform/Money.h"
+#include "platform/report/Report.h"
+#include "database/Schema.h"
+#include "tests/support/TestDb.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -16,6 +16,7 @@
 #include <cstdio>
 
 using namespace ktv;
+using namespace ktv::cashier;
 
 namespace {
 constexpr int kBills = 10000;

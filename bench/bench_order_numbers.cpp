@@ -1,16 +1,17 @@
 // Order numbers taken by 8 concurrent processes, through the data module's
 // GetNextOrderNo, against the bare UPDATE ... RETURNING loop.
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
-#include "DModCore.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "BenchStations.h"
-#include "TestDb.h"
+#include "shared/DModCore.h"
+#include "platform/IniFile.h"
+#include "database/Schema.h"
+#include "bench/BenchStations.h"
+#include "tests/support/TestDb.h"
 #include <QApplication>
 #include <QSqlQuery>
 #include <cstdio>
 
 using namespace ktv;
+using namespace ktv::shared;
 
 namespace {
 constexpr int kProcesses = 8;

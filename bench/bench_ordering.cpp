@@ -3,12 +3,12 @@
 // own room, against the bare statements the two procedures run. Orders per
 // second and the 99th-percentile latency of an order (five adds and the
 // placing). 8 stations on SQLite, 20 on PostgreSQL when KTV_TEST_PG_HOST is set.
-#include "BenchStations.h"
-#include "Clock.h"
-#include "DModCore.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "TestDb.h"
+#include "bench/BenchStations.h"
+#include "platform/Clock.h"
+#include "shared/DModCore.h"
+#include "platform/IniFile.h"
+#include "database/Schema.h"
+#include "tests/support/TestDb.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -20,6 +20,7 @@
 #include <cstring>
 
 using namespace ktv;
+using namespace ktv::shared;
 
 namespace {
 constexpr int kOrders = 20;          // per station

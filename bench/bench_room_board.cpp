@@ -2,11 +2,11 @@
 // the tile model) and the painting of one frame, against the bare
 // V_RoomStateDisplay query reading the same rows.
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
-#include "BenchStations.h"
-#include "DModCore.h"
-#include "FormChildRoomList.h"
-#include "Schema.h"
-#include "TestDb.h"
+#include "bench/BenchStations.h"
+#include "shared/DModCore.h"
+#include "shared/FormChildRoomList.h"
+#include "database/Schema.h"
+#include "tests/support/TestDb.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -16,6 +16,7 @@
 #include <cstdio>
 
 using namespace ktv;
+using namespace ktv::shared;
 
 namespace {
 constexpr int kRooms = 500;

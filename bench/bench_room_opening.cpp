@@ -1,16 +1,17 @@
 // Rooms opened and freed by 8 concurrent stations, each on its own rooms,
 // through usp_OpenRoom and the guarded free, against the bare statements
 // the procedure runs. SQLite, and PostgreSQL when KTV_TEST_PG_HOST is set.
-#include "Clock.h"
-#include "DModCore.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "BenchStations.h"
-#include "TestDb.h"
+#include "platform/Clock.h"
+#include "shared/DModCore.h"
+#include "platform/IniFile.h"
+#include "database/Schema.h"
+#include "bench/BenchStations.h"
+#include "tests/support/TestDb.h"
 #include <QApplication>
 #include <cstdio>
 
 using namespace ktv;
+using namespace ktv::shared;
 
 namespace {
 constexpr int kStations = 8;

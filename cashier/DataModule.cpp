@@ -1,11 +1,12 @@
-#include "DataModule.h"
-#include "Clock.h"
-#include "FormInput.h"
-#include "FormLogon.h"
-#include "IniFile.h"
+#include "cashier/DataModule.h"
+#include "platform/Clock.h"
+#include "shared/FormInput.h"
+#include "shared/FormLogon.h"
+#include "platform/IniFile.h"
 #include <QLocale>
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 TDMod *DMod = nullptr;
 
@@ -136,4 +137,4 @@ std::optional<int> TDMod::DataModuleCreate()
     return std::nullopt;
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -2,10 +2,11 @@
 // TDMod: the cashier program's data module. Reads the local settings,
 // opens the connection through the agent, logs the cashier in, and holds
 // the shared datasets and procedures every cashier window works through.
-#include "DModCore.h"
+#include "shared/DModCore.h"
 #include <optional>
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 class TDMod : public TDModCore {
     Q_OBJECT
@@ -79,4 +80,4 @@ private:
 
 extern TDMod *DMod;
 
-} // namespace ktv
+} // namespace ktv::cashier

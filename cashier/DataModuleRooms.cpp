@@ -1,12 +1,13 @@
 // The cashier's room operations: the guarded state change, opening and
 // second opening, freeing and repair, and the gates to the bill windows.
-#include "DataModule.h"
-#include "Db.h"
-#include "Dialogs.h"
-#include "FormInput.h"
-#include "Screens.h"
+#include "cashier/DataModule.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
+#include "shared/FormInput.h"
+#include "cashier/Screens.h"
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 namespace {
 // The states a room may be in for each new state; empty = any.
@@ -240,4 +241,4 @@ void TDMod::DataSourcePayTypeDataChange(Dataset &ds, const QString &field)
     ds.setValue(QStringLiteral("付款金额"), (due - already).divRate(rate).toVariant());
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -1,9 +1,10 @@
-#include "FormAccountReport.h"
-#include "DataModule.h"
+#include "cashier/FormAccountReport.h"
+#include "cashier/DataModule.h"
 #include <QGridLayout>
 #include <QSignalBlocker>
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 using namespace report;
 
@@ -234,4 +235,4 @@ void TfrmAccountReport::DesignReport()
     r.pageFooter.addSystem(QRectF(0, 2, w, 6), SystemData::PageNumber, QStringLiteral("页码:"), Qt::AlignCenter);
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -2,10 +2,10 @@
 // TfrmAccountReport: the business-day revenue report: one row per bill,
 // all bills, one cashier's or one room area's, of private rooms, instant-pay
 // tables or both, normal income or void bills.
-#include "ufrmReportBase.h"
+#include "cashier/ufrmReportBase.h"
 #include <QComboBox>
 
-namespace ktv {
+namespace ktv::cashier {
 
 class TfrmAccountReport : public TfrmRepBase {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
 // "@" becomes a line break and the lines are the items.
 QStringList listEntries(const QString &atList);
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -1,11 +1,12 @@
-#include "FormChildRoomListCashier.h"
-#include "Screens.h"
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "FormQInputRoomID.h"
-#include "StoredProc.h"
+#include "cashier/FormChildRoomListCashier.h"
+#include "cashier/Screens.h"
+#include "cashier/DataModule.h"
+#include "platform/Dialogs.h"
+#include "shared/FormQInputRoomID.h"
+#include "platform/StoredProc.h"
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room)
 {
@@ -258,4 +259,4 @@ void TfrmRoomListCashier::M1Click()
     m_cdm->SendSysDDEMsg(MsgRoomStateChanged);
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -3,12 +3,13 @@
 // menu (open, move, continue, second opening, minimum-charge collection,
 // order, supplementary items, set free, repair) and the double click or
 // Enter that opens a room's work.
-#include "FormChildRoomList.h"
-#include "Money.h"
-#include "RoomTypes.h"
+#include "shared/FormChildRoomList.h"
+#include "platform/Money.h"
+#include "shared/RoomTypes.h"
 #include <QAction>
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 class TDMod;
 
@@ -60,4 +61,4 @@ private:
     int m_menuState = 0;
 };
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -1,16 +1,16 @@
-#include "FormMain.h"
-#include "Application.h"
-#include "Clock.h"
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "FormAccountReport.h"
-#include "FormChildRoomListCashier.h"
-#include "FormInput.h"
-#include "FormProperties.h"
-#include "FormReport_DaySum.h"
-#include "Operators.h"
-#include "Screens.h"
-#include "Version.h"
+#include "cashier/FormMain.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "cashier/DataModule.h"
+#include "platform/Dialogs.h"
+#include "cashier/FormAccountReport.h"
+#include "cashier/FormChildRoomListCashier.h"
+#include "shared/FormInput.h"
+#include "shared/FormProperties.h"
+#include "cashier/FormReport_DaySum.h"
+#include "shared/Operators.h"
+#include "cashier/Screens.h"
+#include "platform/Version.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -20,7 +20,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 void ReadCashierRights(TDMod &dm)
 {
@@ -379,4 +380,4 @@ void TfrmMain::FormClose()
     m_silvaro.reset();
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

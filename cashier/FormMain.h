@@ -3,8 +3,8 @@
 // binds the network-message library, listens for station messages on the
 // workstation's port, embeds the room board, runs the clock and offers the
 // toolbar and menus of the cashier's other windows.
-#include "Library.h"
-#include "StationMessages.h"
+#include "platform/Library.h"
+#include "shared/StationMessages.h"
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -14,7 +14,8 @@
 #include <memory>
 #include <optional>
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 class TDMod;
 class TfrmRoomListCashier;
@@ -55,7 +56,7 @@ public:
     TfrmRoomListCashier *RoomList = nullptr;
 
 public slots:
-    void NMUDPDDEDataReceived(const QList<ktv::StationMessage> &messages);
+    void NMUDPDDEDataReceived(const QList<ktv::shared::StationMessage> &messages);
     void Timer1Timer();
     void Timer2Timer();
     void BtnRefreshClick();
@@ -85,4 +86,4 @@ private:
     SendFn m_send = nullptr;
 };
 
-} // namespace ktv
+} // namespace ktv::cashier

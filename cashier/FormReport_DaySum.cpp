@@ -1,9 +1,9 @@
-#include "FormReport_DaySum.h"
-#include "DataModule.h"
-#include "Db.h"
-#include "FormProgress.h"
-#include "ufrmReportBase.h"
-#include "Money.h"
+#include "cashier/FormReport_DaySum.h"
+#include "cashier/DataModule.h"
+#include "platform/Db.h"
+#include "shared/FormProgress.h"
+#include "cashier/ufrmReportBase.h"
+#include "platform/Money.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <memory>
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 using namespace report;
 
@@ -353,4 +354,4 @@ void TfrmReport_DaySum::DesignListReport(const QString &title, const QList<QPair
     r.pageFooter.addSystem(QRectF(0, 1, w, 5), SystemData::PageNumber, u("页码:"), Qt::AlignCenter);
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

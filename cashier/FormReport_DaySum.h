@@ -3,14 +3,14 @@
 // logged-on cashier, of all cashiers, or of the hall tables, with a pivot
 // of their payment lines by pay type and a total row), the room move and
 // merge log, and the void bills.
-#include "DatasetModel.h"
-#include "Dialogs.h"
-#include "Report.h"
+#include "platform/DatasetModel.h"
+#include "platform/Dialogs.h"
+#include "platform/report/Report.h"
 #include <QPushButton>
 #include <QTableView>
 #include <functional>
 
-namespace ktv {
+namespace ktv::cashier {
 
 struct DaySumRows {
     QStringList fields;
@@ -50,4 +50,4 @@ private:
     void DesignListReport(const QString &title, const QList<QPair<QString, double>> &columns);
 };
 
-} // namespace ktv
+} // namespace ktv::cashier

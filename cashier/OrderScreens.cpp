@@ -1,11 +1,12 @@
 // The ordering screens the room gates open.
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "FormOrderDish.h"
-#include "OrderDishCards.h"
-#include "Screens.h"
+#include "cashier/DataModule.h"
+#include "platform/Dialogs.h"
+#include "shared/FormOrderDish.h"
+#include "shared/cards/OrderDishCards.h"
+#include "cashier/Screens.h"
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomCode, const QString &roomName, bool bar)
 {
@@ -17,4 +18,4 @@ int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomC
     return dlg::showModal(&screen);
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -1,7 +1,8 @@
 // Stand-ins for windows that are not built yet.
-#include "Screens.h"
+#include "cashier/Screens.h"
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 int showMoveRoomScreen(const QString &, const QString &) { return showNotYetAvailable(QStringLiteral("转/并台")); }
 
@@ -25,4 +26,4 @@ int showPayTypeScreen(QWidget *, const QString &, Money, const QString &title)
     return showNotYetAvailable(title);
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

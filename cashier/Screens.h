@@ -1,14 +1,15 @@
 #pragma once
 // The windows the room gates open. Each is implemented by the unit of its
 // window; Placeholders.cpp stands in for the ones not built yet.
-#include "Money.h"
-#include "NotYetAvailable.h"
+#include "platform/Money.h"
+#include "shared/NotYetAvailable.h"
 #include <QString>
 
 class QObject;
 class QWidget;
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 // Move, merge or swap rooms; returns the modal result.
 int showMoveRoomScreen(const QString &roomName, const QString &roomCode);
@@ -26,4 +27,4 @@ int showInstantAccountMagrScreen(const QString &accountNo, const QString &roomCo
 // `title`; returns the modal result (1 when the money was taken).
 int showPayTypeScreen(QWidget *owner, const QString &accountNo, Money amount, const QString &title);
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -1,8 +1,8 @@
 // Account: the cashier program.
-#include "Application.h"
-#include "DataModule.h"
-#include "FormMain.h"
-#include "Schema.h"
+#include "platform/Application.h"
+#include "cashier/DataModule.h"
+#include "cashier/FormMain.h"
+#include "database/Schema.h"
 #include <QScreen>
 
 int main(int argc, char **argv)
@@ -10,9 +10,9 @@ int main(int argc, char **argv)
     ktv::Application app(argc, argv, QStringLiteral("Travok娱乐管理"));
     ktv::registerAllProcedures();
     try {
-        ktv::TDMod dmod;
+        ktv::cashier::TDMod dmod;
         if (const std::optional<int> rc = dmod.DataModuleCreate()) return *rc;
-        ktv::TfrmMain main;
+        ktv::cashier::TfrmMain main;
         if (const std::optional<int> rc = main.FormCreate()) return *rc;
         if (const QScreen *screen = main.screen()) main.setGeometry(screen->availableGeometry());
         main.showMaximized();

@@ -1,13 +1,14 @@
-#include "ufrmMemCardReport.h"
-#include "Clock.h"
-#include "DataModule.h"
-#include "Money.h"
+#include "cashier/ufrmMemCardReport.h"
+#include "platform/Clock.h"
+#include "cashier/DataModule.h"
+#include "platform/Money.h"
 #include <QHBoxLayout>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 
-namespace ktv {
+namespace ktv::cashier {
+using namespace ktv::shared;
 
 using namespace report;
 
@@ -203,4 +204,4 @@ void TfrmMemCardReport::DesignReport()
     r.pageFooter.addSystem(QRectF(0, 2, w, 6), SystemData::PageNumber, QStringLiteral("页码:"), Qt::AlignCenter);
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

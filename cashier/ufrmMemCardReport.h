@@ -2,11 +2,11 @@
 // TfrmMemCardReport: the member card top-up and consumption report of the
 // open business day or of a range of closed days, with a subtotal per card
 // class and a grand total.
-#include "ufrmReportBase.h"
+#include "cashier/ufrmReportBase.h"
 #include <QDateEdit>
 #include <QRadioButton>
 
-namespace ktv {
+namespace ktv::cashier {
 
 struct MemCardReportRows {
     QStringList fields;
@@ -38,4 +38,4 @@ private:
     void DesignReport();
 };
 
-} // namespace ktv
+} // namespace ktv::cashier

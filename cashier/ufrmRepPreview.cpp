@@ -1,7 +1,7 @@
-#include "ufrmRepPreview.h"
+#include "cashier/ufrmRepPreview.h"
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::cashier {
 
 TfrmRepPreview::TfrmRepPreview(report::Report *report, QWidget *owner) : QWidget(owner)
 {
@@ -49,4 +49,4 @@ void TfrmRepPreview::actPrintSetupExecute()
     if (QRPreview->report()) report::pageSetup(QRPreview->report(), this);
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -2,12 +2,12 @@
 // TfrmRepPreview: the preview frame of the cashier's reports: a tool bar
 // (previous and next page, zoom in and out, print set-up) over the preview
 // control of a prepared report.
-#include "ReportPreview.h"
+#include "platform/report/ReportPreview.h"
 #include <QAction>
 #include <QToolBar>
 #include <QWidget>
 
-namespace ktv {
+namespace ktv::cashier {
 
 class TfrmRepPreview : public QWidget {
     Q_OBJECT
@@ -26,4 +26,4 @@ public slots:
     void actPrintSetupExecute();
 };
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -1,5 +1,5 @@
-#include "ufrmReportBase.h"
-#include "Application.h"
+#include "cashier/ufrmReportBase.h"
+#include "platform/Application.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::cashier {
 
 QVariant TReportGridModel::data(const QModelIndex &index, int role) const
 {
@@ -160,4 +160,4 @@ void TfrmRepBase::SpeedButton1Click()
     close();
 }
 
-} // namespace ktv
+} // namespace ktv::cashier

@@ -4,17 +4,17 @@
 // and prints them. A derived report puts its filters on pnlContainer,
 // designs its page on qrReport and supplies its rows by overriding
 // GetReportDataSet.
-#include "DatasetModel.h"
-#include "Dialogs.h"
-#include "Report.h"
-#include "ufrmRepPreview.h"
+#include "platform/DatasetModel.h"
+#include "platform/Dialogs.h"
+#include "platform/report/Report.h"
+#include "cashier/ufrmRepPreview.h"
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
 
-namespace ktv {
+namespace ktv::cashier {
 
 // The grid model of a report: numbers right-aligned.
 class TReportGridModel : public DatasetModel {
@@ -62,4 +62,4 @@ private:
     QPointer<TfrmRepPreview> m_preview;
 };
 
-} // namespace ktv
+} // namespace ktv::cashier

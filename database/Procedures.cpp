@@ -1,5 +1,5 @@
-#include "Schema.h"
-#include "procs/Procs.h"
+#include "database/Schema.h"
+#include "database/procs/Procs.h"
 
 namespace ktv {
 

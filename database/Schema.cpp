@@ -1,6 +1,6 @@
-#include "Schema.h"
-#include "Dataset.h"
-#include "Password.h"
+#include "database/Schema.h"
+#include "platform/Dataset.h"
+#include "platform/Password.h"
 #include <QFile>
 #include <QSqlQuery>
 

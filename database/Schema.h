@@ -1,7 +1,7 @@
 #pragma once
 // Creating the venue database: the schema (tables, views, indexes, seed
 // rows) from one SQL source for both engines, and the demo data.
-#include "Db.h"
+#include "platform/Db.h"
 #include <QSqlDatabase>
 #include <QStringList>
 

@@ -4,11 +4,11 @@
 //   ktvdb check                        exits 0 when the programs can connect
 // The database is the one the connection agent opens (etc/Ambrel.ini and
 // the KTV_DB_* environment); an SQLite file is created when missing.
-#include "ConnectionSettings.h"
-#include "IniFile.h"
-#include "Password.h"
-#include "Schema.h"
-#include "Dataset.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/IniFile.h"
+#include "platform/Password.h"
+#include "database/Schema.h"
+#include "platform/Dataset.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

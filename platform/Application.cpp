@@ -1,6 +1,6 @@
-#include "Application.h"
-#include "Db.h"
-#include "Dialogs.h"
+#include "platform/Application.h"
+#include "platform/Db.h"
+#include "platform/Dialogs.h"
 #include <QFont>
 #include <QFontDatabase>
 

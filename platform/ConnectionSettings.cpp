@@ -1,5 +1,5 @@
-#include "ConnectionSettings.h"
-#include "IniFile.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/IniFile.h"
 #include <QFileInfo>
 #include <QRegularExpression>
 

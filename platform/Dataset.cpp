@@ -1,5 +1,5 @@
-#include "Dataset.h"
-#include "Db.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 // fields by name (ASCII case ignored, as PostgreSQL folds names), and
 // edit/insert/post/cancel against one table with before-post and
 // after-scroll hooks.
-#include "Money.h"
+#include "platform/Money.h"
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "DatasetModel.h"
+#include "platform/DatasetModel.h"
 
 namespace ktv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A table model over a Dataset for grids: one row per record, columns are
 // the dataset's fields (or a chosen list with captions).
-#include "Dataset.h"
+#include "platform/Dataset.h"
 #include <QAbstractTableModel>
 #include <QPointer>
 

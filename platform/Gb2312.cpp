@@ -1,4 +1,4 @@
-#include "Gb2312.h"
+#include "platform/Gb2312.h"
 #include <iconv.h>
 #include <cerrno>
 

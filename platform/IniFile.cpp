@@ -1,5 +1,5 @@
-#include "IniFile.h"
-#include "Gb2312.h"
+#include "platform/IniFile.h"
+#include "platform/Gb2312.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "Library.h"
-#include "IniFile.h"
+#include "platform/Library.h"
+#include "platform/IniFile.h"
 #include <QFileInfo>
 
 namespace ktv {

@@ -1,4 +1,4 @@
-#include "Password.h"
+#include "platform/Password.h"
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>

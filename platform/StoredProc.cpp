@@ -1,5 +1,5 @@
-#include "StoredProc.h"
-#include "Db.h"
+#include "platform/StoredProc.h"
+#include "platform/Db.h"
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlError>

@@ -3,7 +3,7 @@
 // its name (ASCII case ignored) with its parameter list. A call runs as one
 // transaction (or joins the caller's, inside a savepoint); a non-zero
 // return value rolls back everything the procedure did.
-#include "Money.h"
+#include "platform/Money.h"
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>

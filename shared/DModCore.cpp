@@ -1,11 +1,11 @@
-#include "DModCore.h"
-#include "Clock.h"
-#include "Db.h"
-#include "Gb2312.h"
-#include "Library.h"
-#include "procs/Procs.h"
+#include "shared/DModCore.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "platform/Gb2312.h"
+#include "platform/Library.h"
+#include "database/procs/Procs.h"
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 TDModCore *g_dmod = nullptr;
@@ -130,4 +130,4 @@ qint64 TDModCore::GetNextOrderNo()
     return procs::nextOrderNo(ADOConnection);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

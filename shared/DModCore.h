@@ -2,15 +2,15 @@
 // The routines every program's data module shares: the connection, the SQL
 // helper, pinyin initials, the business date, the operation log and the
 // order-number counter. Each program's TDMod derives from it.
-#include "Dataset.h"
-#include "RoomTypes.h"
-#include "StoredProc.h"
+#include "platform/Dataset.h"
+#include "shared/RoomTypes.h"
+#include "platform/StoredProc.h"
 #include <QDate>
 #include <functional>
 #include <QObject>
 #include <QSqlDatabase>
 
-namespace ktv {
+namespace ktv::shared {
 
 class TDModCore : public QObject {
     Q_OBJECT
@@ -96,4 +96,4 @@ void setCoreDMod(TDModCore *dm);
 // Pinyin initial of a GB2312 two-byte code, or ' ' outside the table.
 QChar pinyinInitialOfCode(int code);
 
-} // namespace ktv
+} // namespace ktv::shared

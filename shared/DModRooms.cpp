@@ -1,11 +1,11 @@
 // Room readers, system options, list builders and slips of the data module.
-#include "Db.h"
-#include "DModCore.h"
-#include "Dialogs.h"
-#include "PrintService.h"
+#include "platform/Db.h"
+#include "shared/DModCore.h"
+#include "platform/Dialogs.h"
+#include "platform/print/PrintService.h"
 #include <QNetworkInterface>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 QString joinLines(Dataset *q, const std::function<QString(Dataset *)> &entry)
@@ -258,4 +258,4 @@ QString TDModCore::GetLocalMacAddress()
     return QString();
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -1,8 +1,8 @@
-#include "DragHandle.h"
+#include "shared/DragHandle.h"
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 class DragHandle : public QObject {
@@ -30,4 +30,4 @@ private:
 
 void dragBy(QWidget *handle, QWidget *target) { new DragHandle(handle, target); }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -3,9 +3,9 @@
 // parts, such as a title bar or a title picture, with the left button.
 class QWidget;
 
-namespace ktv {
+namespace ktv::shared {
 
 // Dragging `handle` moves `target`; the handle owns what this sets up.
 void dragBy(QWidget *handle, QWidget *target);
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -1,8 +1,8 @@
-#include "FormChildRoomList.h"
-#include "Application.h"
-#include "DModCore.h"
-#include "DragHandle.h"
-#include "Money.h"
+#include "shared/FormChildRoomList.h"
+#include "platform/Application.h"
+#include "shared/DModCore.h"
+#include "shared/DragHandle.h"
+#include "platform/Money.h"
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 const QStringList kStateNames = {QStringLiteral("空房"),     QStringLiteral("今日预定房"), QStringLiteral("已带位"),
@@ -741,4 +741,4 @@ void TfrmRoomList::DBGridRoomListDblClickCell(int, int) {}
 void TfrmRoomList::DBGridRoomListKeyDown(int) {}
 void TfrmRoomList::PopupMenuPopup() {}
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -7,7 +7,7 @@
 // The tiles are painted by a delegate over a model that takes its rows from
 // the board query in one pass per reload, so hundreds of rooms cost one
 // query and the painting of the visible cells.
-#include "Dataset.h"
+#include "platform/Dataset.h"
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,7 @@
 #include <QVector>
 #include <QWidget>
 
-namespace ktv {
+namespace ktv::shared {
 
 class TDModCore;
 
@@ -184,4 +184,4 @@ protected:
     QStringList m_stateNames;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

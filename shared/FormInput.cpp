@@ -1,11 +1,11 @@
-#include "FormInput.h"
-#include "Application.h"
+#include "shared/FormInput.h"
+#include "platform/Application.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 TUpDown::TUpDown(QComboBox *associate, QWidget *parent) : QWidget(parent), m_edit(associate)
 {
@@ -177,4 +177,4 @@ void TfrmInput::BtnClearClick()
     Edit->setFocus();
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -1,14 +1,14 @@
 #pragma once
 // TfrmInput: the input box for one count (with an up-down control and a
 // digit keypad) or one or two texts (reasons, names, passwords).
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
-namespace ktv {
+namespace ktv::shared {
 
 // Up-down control bound to an edit: the number in the edit is its position.
 class TUpDown : public QWidget {
@@ -58,4 +58,4 @@ protected:
     void showEvent(QShowEvent *e) override;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

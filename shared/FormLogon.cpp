@@ -1,14 +1,14 @@
-#include "FormLogon.h"
-#include "Application.h"
-#include "DModCore.h"
-#include "FormInput.h"
-#include "Operators.h"
+#include "shared/FormLogon.h"
+#include "platform/Application.h"
+#include "shared/DModCore.h"
+#include "shared/FormInput.h"
+#include "shared/Operators.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 const QString kTitle = QStringLiteral("Travok娱乐管理");
@@ -279,4 +279,4 @@ void TfrmLogon::Image19Click()
     EditPassword->clear();
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -3,7 +3,7 @@
 // window. Lists the enabled operators of the role's table, checks the
 // password digest and leaves the operator's code and name in the data
 // module; also changes an operator's password.
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace ktv {
+namespace ktv::shared {
 
 class TDModCore;
 
@@ -61,4 +61,4 @@ private:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

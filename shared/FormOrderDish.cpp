@@ -1,13 +1,13 @@
-#include "FormOrderDish.h"
-#include "Application.h"
-#include "DModCore.h"
-#include "Db.h"
-#include "DragHandle.h"
-#include "FormInput.h"
-#include "FormSelectGroupMenu.h"
-#include "FormSelectMan.h"
-#include "Money.h"
-#include "NotYetAvailable.h"
+#include "shared/FormOrderDish.h"
+#include "platform/Application.h"
+#include "shared/DModCore.h"
+#include "platform/Db.h"
+#include "shared/DragHandle.h"
+#include "shared/FormInput.h"
+#include "shared/FormSelectGroupMenu.h"
+#include "shared/FormSelectMan.h"
+#include "platform/Money.h"
+#include "shared/NotYetAvailable.h"
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 std::function<int(TfrmOrderDish *)> TfrmOrderDish::ModifyLine;
 std::function<bool(QWidget *, const QString &, const QString &)> TfrmOrderDish::ConfirmGiverCard;
@@ -971,4 +971,4 @@ bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
     return KDialog::eventFilter(watched, event);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -3,10 +3,10 @@
 // Items of the menu become pending lines of the operator on a room's bill
 // (usp_OrderDish); " 落单 " places them all as one order
 // (usp_CommitOrderDish); leaving the screen otherwise drops them.
-#include "Dataset.h"
-#include "DatasetModel.h"
-#include "Dialogs.h"
-#include "StoredProc.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Dialogs.h"
+#include "platform/StoredProc.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-namespace ktv {
+namespace ktv::shared {
 
 class TDModCore;
 
@@ -139,4 +139,4 @@ private:
     bool m_dropped = false;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -1,8 +1,8 @@
-#include "FormProgress.h"
-#include "Dialogs.h"
+#include "shared/FormProgress.h"
+#include "platform/Dialogs.h"
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 TfrmProgress::TfrmProgress(QWidget *owner, const QString &text)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -33,4 +33,4 @@ void TfrmProgress::setPosition(int p)
     repaint();
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -4,7 +4,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
-namespace ktv {
+namespace ktv::shared {
 
 class TfrmProgress : public QWidget {
     Q_OBJECT
@@ -17,4 +17,4 @@ public:
     void setPosition(int p);
 };
 
-} // namespace ktv
+} // namespace ktv::shared

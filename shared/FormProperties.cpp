@@ -1,12 +1,12 @@
-#include "FormProperties.h"
-#include "Application.h"
-#include "DModCore.h"
-#include "FormChildRoomList.h"
+#include "shared/FormProperties.h"
+#include "platform/Application.h"
+#include "shared/DModCore.h"
+#include "shared/FormChildRoomList.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 const char *const kMoneyColumns[] = {"房台费", "最低消费单价", "最低消费", "节目费单价", "节目费", "小时费单价"};
@@ -150,4 +150,4 @@ void TfrmProperties::done(int r)
     KDialog::done(r);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

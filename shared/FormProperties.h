@@ -1,15 +1,16 @@
 #pragma once
 // TfrmProperties: the read-only room properties sheet of one room, read
 // from V_RoomStateDisplay into the data module's ADOQueryRoomProperties.
-#include "Dialogs.h"
+#include "platform/Dataset.h"
+#include "platform/Dialogs.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace ktv {
+namespace ktv::shared {
 
-class Dataset;
+
 class TDModCore;
 
 class TfrmProperties : public KDialog {
@@ -36,4 +37,4 @@ private:
     void fill();
 };
 
-} // namespace ktv
+} // namespace ktv::shared

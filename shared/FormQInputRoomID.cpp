@@ -1,11 +1,11 @@
-#include "FormQInputRoomID.h"
-#include "Application.h"
-#include "DModCore.h"
+#include "shared/FormQInputRoomID.h"
+#include "platform/Application.h"
+#include "shared/DModCore.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 // The text as a LIKE pattern with '!' as the escape character.
@@ -118,4 +118,4 @@ void TfrmQInputRoomID::BtnOKClick()
     done(mrOk);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -1,13 +1,13 @@
 #pragma once
 // TfrmQInputRoomID: the quick room input. The operator types part of a
 // room's code or name; OK finds the enabled room and its current bill.
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <optional>
 
-namespace ktv {
+namespace ktv::shared {
 
 struct QuickRoomMatch {
     QString RoomCode, RoomName, AccountNo;
@@ -40,4 +40,4 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -1,16 +1,16 @@
-#include "FormSelectGroupMenu.h"
-#include "Application.h"
-#include "DModCore.h"
-#include "Db.h"
-#include "DragHandle.h"
-#include "FormInput.h"
+#include "shared/FormSelectGroupMenu.h"
+#include "platform/Application.h"
+#include "shared/DModCore.h"
+#include "platform/Db.h"
+#include "shared/DragHandle.h"
+#include "shared/FormInput.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 const QString kTitle = QStringLiteral("Ulvar娱乐管理");
@@ -250,4 +250,4 @@ void TfrmSelectGroupMenu::SpeedButtonOKClick()
 
 void TfrmSelectGroupMenu::SpeedButtonCancelClick() { done(mrCancel); }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -2,7 +2,7 @@
 // TfrmSelectGroupMenu: the members of a set meal, ticked and counted by the
 // operator before the set meal is ordered. The chosen members are written to
 // T_备落单套餐成员明细 for the order that follows.
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-namespace ktv {
+namespace ktv::shared {
 
 class TDModCore;
 
@@ -57,4 +57,4 @@ private:
     QIcon m_tick, m_blank;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

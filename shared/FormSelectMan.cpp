@@ -1,13 +1,13 @@
-#include "FormSelectMan.h"
-#include "Application.h"
-#include "DModCore.h"
+#include "shared/FormSelectMan.h"
+#include "platform/Application.h"
+#include "shared/DModCore.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 QString pickerCode(const QString &entry) { return entry.left(6); }
 
@@ -190,4 +190,4 @@ bool TfrmSelectMan::eventFilter(QObject *watched, QEvent *event)
     return KDialog::eventFilter(watched, event);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -2,14 +2,14 @@
 // TfrmSelectMan: the staff picker. Lists picker entries ("code | name
 // <annotation>"), filters them by typed pinyin initials, name or code, and
 // returns the chosen entry's code and name.
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 
-namespace ktv {
+namespace ktv::shared {
 
 // The parts of a picker entry: code (characters 1-6) and name (from
 // character 10, up to " <" when an annotation follows).
@@ -55,4 +55,4 @@ private:
     bool m_typing = false;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

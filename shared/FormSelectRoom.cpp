@@ -1,11 +1,11 @@
-#include "FormSelectRoom.h"
-#include "Application.h"
-#include "DModCore.h"
+#include "shared/FormSelectRoom.h"
+#include "platform/Application.h"
+#include "shared/DModCore.h"
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 TfrmSelectRoom::TfrmSelectRoom(QWidget *owner, const TRoomFilter &filter, TDModCore *dm)
     : KDialog(owner), m_dm(dm ? dm : coreDMod()), m_filter(filter)
@@ -129,4 +129,4 @@ void TfrmSelectRoom::BtnOKClick()
     done(mrOk);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -2,14 +2,14 @@
 // TfrmSelectRoom: the room picker. Shows the enabled rooms as tiles,
 // narrowed by the caller's filter and by the area and type boxes, and
 // returns the chosen room.
-#include "Dialogs.h"
-#include "FormChildRoomList.h"
+#include "platform/Dialogs.h"
+#include "shared/FormChildRoomList.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
 
-namespace ktv {
+namespace ktv::shared {
 
 class TDModCore;
 
@@ -56,4 +56,4 @@ private:
     bool m_filling = false;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

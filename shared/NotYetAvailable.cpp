@@ -1,10 +1,10 @@
-#include "NotYetAvailable.h"
-#include "Dialogs.h"
+#include "shared/NotYetAvailable.h"
+#include "platform/Dialogs.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 int showNotYetAvailable(const QString &caption, QWidget *owner)
 {
@@ -19,4 +19,4 @@ int showNotYetAvailable(const QString &caption, QWidget *owner)
     return dlg::showModal(&d);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -5,8 +5,8 @@
 
 class QWidget;
 
-namespace ktv {
+namespace ktv::shared {
 
 int showNotYetAvailable(const QString &caption, QWidget *owner = nullptr);
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -1,9 +1,9 @@
-#include "Operators.h"
-#include "Dataset.h"
-#include "Password.h"
+#include "shared/Operators.h"
+#include "platform/Dataset.h"
+#include "platform/Password.h"
 #include <QStringList>
 
-namespace ktv {
+namespace ktv::shared {
 
 QString logonRoleTable(int role)
 {
@@ -49,4 +49,4 @@ int setOperatorPassword(const QSqlDatabase &db, const QString &table, const QStr
                    {{QStringLiteral("p"), hashPassword(newPassword)}, {QStringLiteral("c"), code.trimmed()}});
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -4,7 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace ktv {
+namespace ktv::shared {
 
 // The operator table of a logon role (0, 4, 6 cashier; 1 reception; 2
 // production; 3 personnel; 5 back office; 7 administrator); "" for others.
@@ -19,4 +19,4 @@ bool checkOperatorPassword(const QSqlDatabase &db, const QString &table, const Q
 int setOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code,
                         const QString &newPassword);
 
-} // namespace ktv
+} // namespace ktv::shared

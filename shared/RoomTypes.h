@@ -2,7 +2,7 @@
 // Values the data-module readers hand to the windows.
 #include <QString>
 
-namespace ktv {
+namespace ktv::shared {
 
 enum TRoomStateCode {
     rsFree = 0, rsReserved = 1, rsLedIn = 2, rsOccupied = 3, rsMember = 4, rsChangeRequested = 5,
@@ -55,4 +55,4 @@ inline const QString MsgOrderPlaced = QStringLiteral("0x012");
 inline const QString MsgBillRequested = QStringLiteral("0x013");
 inline const QString MsgRoomChangeAlarm = QStringLiteral("0x014");
 
-} // namespace ktv
+} // namespace ktv::shared

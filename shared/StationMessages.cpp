@@ -1,12 +1,12 @@
-#include "StationMessages.h"
-#include "Dataset.h"
-#include "IniFile.h"
+#include "shared/StationMessages.h"
+#include "platform/Dataset.h"
+#include "platform/IniFile.h"
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QSysInfo>
 #include <QUdpSocket>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 const QHostAddress kLoopbackBroadcast(QStringLiteral("127.255.255.255"));
@@ -117,4 +117,4 @@ void TStationListener::readPending()
     if (!batch.isEmpty()) emit messagesReceived(batch);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -11,7 +11,7 @@
 
 class QUdpSocket;
 
-namespace ktv {
+namespace ktv::shared {
 
 // This workstation's computer name as registered in S_系统客户端: the
 // environment variable KTV_STATION_NAME, else the setting ComputerName in
@@ -48,7 +48,7 @@ public:
 
 signals:
     // The messages of one batch of datagrams, in the order they arrived.
-    void messagesReceived(const QList<ktv::StationMessage> &messages);
+    void messagesReceived(const QList<ktv::shared::StationMessage> &messages);
 
 private:
     void readPending();
@@ -59,4 +59,4 @@ private:
     QList<QHostAddress> m_own;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

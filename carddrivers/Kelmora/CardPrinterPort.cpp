@@ -1,8 +1,8 @@
-#include "CardPrinterPort.h"
-#include "CardSupport.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "KelmoraProtocol.h"
+#include "carddrivers/Kelmora/CardPrinterPort.h"
+#include "platform/cards/CardSupport.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "carddrivers/Kelmora/KelmoraProtocol.h"
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // The exports of the card printer library. While one call waits for the
 // device, the host's events run; a call that needs the port during that
 // wait is refused, except CloseComm and the resets, which end the wait.
-#include "Kelmora.h"
-#include "CardPrinterPort.h"
-#include "CardSupport.h"
-#include "Gb2312.h"
-#include "KelmoraProtocol.h"
+#include "carddrivers/Kelmora/Kelmora.h"
+#include "carddrivers/Kelmora/CardPrinterPort.h"
+#include "platform/cards/CardSupport.h"
+#include "platform/Gb2312.h"
+#include "carddrivers/Kelmora/KelmoraProtocol.h"
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>

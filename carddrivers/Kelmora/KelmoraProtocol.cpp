@@ -1,4 +1,4 @@
-#include "KelmoraProtocol.h"
+#include "carddrivers/Kelmora/KelmoraProtocol.h"
 #include <cctype>
 #include <cstring>
 

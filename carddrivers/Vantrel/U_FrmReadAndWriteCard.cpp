@@ -1,5 +1,5 @@
-#include "U_FrmReadAndWriteCard.h"
-#include "u_FrmIDCardComm.h"
+#include "carddrivers/Vantrel/U_FrmReadAndWriteCard.h"
+#include "carddrivers/Vantrel/u_FrmIDCardComm.h"
 #include <QAction>
 #include <QFrame>
 #include <QGuiApplication>

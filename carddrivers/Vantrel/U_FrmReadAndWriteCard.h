@@ -2,7 +2,7 @@
 // The swipe dialog: asks for a card on the ID-card reader and closes with
 // 1 when the reader sent a card number, 2 when cancelled (Esc or a click on
 // the cancel text) or when the time is up.
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 class QAction;
 class QLabel;

@@ -1,6 +1,6 @@
-#include "U_ReadAndWriteCard.h"
-#include "IniFile.h"
-#include "u_FrmIDCardComm.h"
+#include "carddrivers/Vantrel/U_ReadAndWriteCard.h"
+#include "platform/IniFile.h"
+#include "carddrivers/Vantrel/u_FrmIDCardComm.h"
 #include <cctype>
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // The options of the card library and the device object of one call.
-#include "CardSupport.h"
+#include "platform/cards/CardSupport.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>

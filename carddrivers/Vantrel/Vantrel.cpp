@@ -1,12 +1,12 @@
 // The exports of the card library. Each one but the swipe dialog and the
 // error text builds its own reader object, opens the reader, does its one
 // operation and closes the reader again; nothing stays open between calls.
-#include "Vantrel.h"
-#include "CardSupport.h"
-#include "Dialogs.h"
-#include "Gb2312.h"
-#include "U_FrmReadAndWriteCard.h"
-#include "U_ReadAndWriteCard.h"
+#include "carddrivers/Vantrel/Vantrel.h"
+#include "platform/cards/CardSupport.h"
+#include "platform/Dialogs.h"
+#include "platform/Gb2312.h"
+#include "carddrivers/Vantrel/U_FrmReadAndWriteCard.h"
+#include "carddrivers/Vantrel/U_ReadAndWriteCard.h"
 #include <QApplication>
 #include <cstring>
 #include <string>

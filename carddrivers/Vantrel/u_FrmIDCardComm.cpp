@@ -1,5 +1,5 @@
-#include "u_FrmIDCardComm.h"
-#include "Gb2312.h"
+#include "carddrivers/Vantrel/u_FrmIDCardComm.h"
+#include "platform/Gb2312.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>

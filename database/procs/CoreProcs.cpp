@@ -1,9 +1,9 @@
 // Operation log and the shared counters.
-#include "Procs.h"
-#include "Clock.h"
-#include "Dataset.h"
-#include "StoredProc.h"
-#include "Db.h"
+#include "database/procs/Procs.h"
+#include "platform/Clock.h"
+#include "platform/Dataset.h"
+#include "platform/StoredProc.h"
+#include "platform/Db.h"
 
 namespace ktv::procs {
 

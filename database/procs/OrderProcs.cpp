@@ -6,12 +6,12 @@
 // 明细号 and their production state. Gift allowances are checked when a gift
 // line is written and again, on the whole order, when it is placed; they are
 // charged only when it is placed.
-#include "Clock.h"
-#include "Dataset.h"
-#include "Db.h"
-#include "Money.h"
-#include "Procs.h"
-#include "StoredProc.h"
+#include "platform/Clock.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include "platform/Money.h"
+#include "database/procs/Procs.h"
+#include "platform/StoredProc.h"
 #include <QMap>
 #include <QSet>
 

@@ -1,10 +1,10 @@
 // The cashier's revenue report rows and the lists of its filters.
-#include "Procs.h"
-#include "Clock.h"
-#include "Dataset.h"
-#include "Db.h"
-#include "Money.h"
-#include "StoredProc.h"
+#include "database/procs/Procs.h"
+#include "platform/Clock.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include "platform/Money.h"
+#include "platform/StoredProc.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 

@@ -1,9 +1,9 @@
 // Opening rooms, the consumption ceiling and the price rule.
-#include "Clock.h"
-#include "Dataset.h"
-#include "Db.h"
-#include "Procs.h"
-#include "StoredProc.h"
+#include "platform/Clock.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include "database/procs/Procs.h"
+#include "platform/StoredProc.h"
 
 namespace ktv::procs {
 

@@ -1,5 +1,5 @@
-#include "CardPrinterDevice.h"
-#include "Gb2312.h"
+#include "platform/cards/CardPrinterDevice.h"
+#include "platform/Gb2312.h"
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>

@@ -12,7 +12,7 @@
 //   0x50 eject          ejected() is emitted
 //   0x5F reset          no answer
 // Frames with a wrong check byte are answered with NAK.
-#include "PseudoTerminal.h"
+#include "platform/cards/PseudoTerminal.h"
 #include <QList>
 #include <QObject>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "CardSupport.h"
-#include "IniFile.h"
+#include "platform/cards/CardSupport.h"
+#include "platform/IniFile.h"
 #include <QFileInfo>
 #include <cctype>
 #include <dlfcn.h>

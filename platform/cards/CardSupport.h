@@ -3,7 +3,7 @@
 // loaded by absolute path from the installation folder (a missing library
 // or function is a clean failure), the serial port map, and the card key
 // settings.
-#include "ReaderApi.h"
+#include "platform/cards/ReaderApi.h"
 #include <QString>
 
 namespace ktvcards {

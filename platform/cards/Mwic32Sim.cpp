@@ -3,8 +3,8 @@
 // error counter: each wrong presentation costs one of three tries, and a
 // card with none left is locked for good. Writing needs the right code
 // presented in the same session; reading does not.
-#include "ReaderApi.h"
-#include "SimStore.h"
+#include "platform/cards/ReaderApi.h"
+#include "platform/cards/SimStore.h"
 #include <cstring>
 #include <map>
 #include <string>

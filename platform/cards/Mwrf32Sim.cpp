@@ -3,8 +3,8 @@
 // checked against the card's key A, and every call reads the reader state
 // again, so a card put on or taken off by hand is seen at the next call.
 // Keys and access codes never reach the trace.
-#include "ReaderApi.h"
-#include "SimStore.h"
+#include "platform/cards/ReaderApi.h"
+#include "platform/cards/SimStore.h"
 #include <cstring>
 #include <map>
 #include <string>

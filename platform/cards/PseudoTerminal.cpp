@@ -1,4 +1,4 @@
-#include "PseudoTerminal.h"
+#include "platform/cards/PseudoTerminal.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

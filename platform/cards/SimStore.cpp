@@ -1,4 +1,4 @@
-#include "SimStore.h"
+#include "platform/cards/SimStore.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

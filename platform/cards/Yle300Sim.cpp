@@ -1,8 +1,8 @@
 // Stand-in for the magnetic card reader library YLE300_Api over a
 // simulated reader (see SimStore.h): the card last swiped is a file with
 // three tracks. A read with no card swiped times out, as the device does.
-#include "ReaderApi.h"
-#include "SimStore.h"
+#include "platform/cards/ReaderApi.h"
+#include "platform/cards/SimStore.h"
 #include <algorithm>
 #include <cstring>
 #include <string>

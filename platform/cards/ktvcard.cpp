@@ -12,9 +12,9 @@
 // The reader folder is $KTV_CARD_READER_DIR, else "cardreader" beside this
 // program; --dir names another. A new contactless card gets the venue's
 // sector key (etc/CardKeys.ini) in sector 2 unless --key says otherwise.
-#include "CardSupport.h"
-#include "Gb2312.h"
-#include "SimStore.h"
+#include "platform/cards/CardSupport.h"
+#include "platform/Gb2312.h"
+#include "platform/cards/SimStore.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

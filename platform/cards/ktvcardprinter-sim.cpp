@@ -7,7 +7,7 @@
 // --card keeps the card memory in FILE across runs; --link makes PATH a
 // symbolic link to the device, so etc/Device.config can name a fixed path
 // (section SerialPorts, e.g. COM5=/tmp/cardprinter).
-#include "CardPrinterDevice.h"
+#include "platform/cards/CardPrinterDevice.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>

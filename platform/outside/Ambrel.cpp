@@ -5,8 +5,8 @@
 // for the whole installation); PostgreSQL when the settings name it.
 // Where the database is: ConnectionSettings. Credentials are never written
 // to any log.
-#include "ConnectionSettings.h"
-#include "Db.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/Db.h"
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>

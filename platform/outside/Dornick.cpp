@@ -3,7 +3,7 @@
 // open. It works through a connection of its own, opened by the connection
 // agent beside this library; the window and the connection are gone when
 // ShowFormRoomStateTotal returns.
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "PrintService.h"
-#include "Application.h"
-#include "Db.h"
-#include "IniFile.h"
+#include "platform/print/PrintService.h"
+#include "platform/Application.h"
+#include "platform/Db.h"
+#include "platform/IniFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

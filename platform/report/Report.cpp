@@ -1,8 +1,8 @@
-#include "Report.h"
-#include "Application.h"
-#include "Clock.h"
-#include "Money.h"
-#include "PrintService.h"
+#include "platform/report/Report.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Money.h"
+#include "platform/print/PrintService.h"
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>

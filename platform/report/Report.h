@@ -6,7 +6,7 @@
 // lines and boxes). prepare() lays the rows out on pages, moving a band
 // that does not fit to the next page; the pages are then drawn with
 // QPainter on a preview, the printing service or a PDF file.
-#include "Dataset.h"
+#include "platform/Dataset.h"
 #include <QColor>
 #include <QFont>
 #include <QImage>

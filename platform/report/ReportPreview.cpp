@@ -1,6 +1,6 @@
-#include "ReportPreview.h"
-#include "PrintService.h"
-#include "Dialogs.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/print/PrintService.h"
+#include "platform/Dialogs.h"
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>

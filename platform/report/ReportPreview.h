@@ -1,8 +1,8 @@
 #pragma once
 // The preview control of a prepared report: one page at a time at a zoom
 // in percent, and the page set-up dialog of a report.
-#include "Dialogs.h"
-#include "Report.h"
+#include "platform/Dialogs.h"
+#include "platform/report/Report.h"
 #include <QPointer>
 #include <QScrollArea>
 

@@ -1,10 +1,10 @@
-#include "CardRoutines.h"
-#include "CardSupport.h"
-#include "Gb2312.h"
-#include "IniFile.h"
+#include "shared/cards/CardRoutines.h"
+#include "platform/cards/CardSupport.h"
+#include "platform/Gb2312.h"
+#include "platform/IniFile.h"
 #include <array>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 
@@ -140,4 +140,4 @@ int WriteCardNoByType(int readerType, quint16 port, quint32 baud, bool beep, con
     return WriteCardNo(port, baud, beep, cardNo, cardSerial);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

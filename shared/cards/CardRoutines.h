@@ -10,7 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace ktv {
+namespace ktv::shared {
 
 // The kind of card asked for.
 enum TICCardKind : quint8 {
@@ -45,4 +45,4 @@ int WriteCardNoByType(int readerType, quint16 port, quint32 baud, bool beep, con
 // A card serial as it is stored and compared: unsigned decimal text.
 QString CardSerialText(quint32 serial);
 
-} // namespace ktv
+} // namespace ktv::shared

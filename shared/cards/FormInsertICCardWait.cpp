@@ -1,8 +1,8 @@
-#include "FormInsertICCardWait.h"
-#include "Application.h"
-#include "Dataset.h"
-#include "Db.h"
-#include "DModCore.h"
+#include "shared/cards/FormInsertICCardWait.h"
+#include "platform/Application.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include "shared/DModCore.h"
 #include <QAction>
 #include <QFrame>
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace ktv {
+namespace ktv::shared {
 
 namespace {
 
@@ -178,4 +178,4 @@ void TfrmInsertICWait::done(int r)
     KDialog::done(r);
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -3,17 +3,18 @@
 // closes with 1 when one of that kind is on the reader (CardNo holds its
 // number), or writes a card number onto the card on the reader (Enter).
 // Esc closes it with 2.
-#include "CardRoutines.h"
-#include "Dialogs.h"
+#include "shared/cards/CardRoutines.h"
+#include "platform/Dataset.h"
+#include "platform/Dialogs.h"
 
 class QAction;
 class QFrame;
 class QLabel;
 class QTimer;
 
-namespace ktv {
+namespace ktv::shared {
 
-class Dataset;
+
 
 class TfrmInsertICWait : public KDialog {
     Q_OBJECT
@@ -51,4 +52,4 @@ private:
     Dataset *ADOQueryCard = nullptr;
 };
 
-} // namespace ktv
+} // namespace ktv::shared

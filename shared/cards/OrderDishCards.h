@@ -2,10 +2,10 @@
 // The manager-card confirmation of a gift giver on the ordering screen, for
 // programs that link the card routines (ktvcards): the giver's own manager
 // card must be on the reader.
-#include "Dialogs.h"
-#include "FormInsertICCardWait.h"
+#include "platform/Dialogs.h"
+#include "shared/cards/FormInsertICCardWait.h"
 
-namespace ktv {
+namespace ktv::shared {
 
 inline bool confirmGiverByManagerCard(QWidget *owner, const QString &giverCode, const QString &)
 {
@@ -14,4 +14,4 @@ inline bool confirmGiverByManagerCard(QWidget *owner, const QString &giverCode, 
     return !giverCode.trimmed().isEmpty() && wait.CardNo.trimmed() == giverCode.trimmed();
 }
 
-} // namespace ktv
+} // namespace ktv::shared

@@ -1,17 +1,19 @@
 // The cashier's room board on the demo venue: filters and counts, the
 // selection across reloads, the context menu's rules and its room, double
 // click and Enter, and the minimum-charge pre-collection.
-#include "DataModule.h"
-#include "FormChildRoomListCashier.h"
-#include "FormInput.h"
-#include "FormMain.h"
-#include "FormQInputRoomID.h"
-#include "Schema.h"
-#include "TestVenue.h"
+#include "cashier/DataModule.h"
+#include "cashier/FormChildRoomListCashier.h"
+#include "shared/FormInput.h"
+#include "cashier/FormMain.h"
+#include "shared/FormQInputRoomID.h"
+#include "database/Schema.h"
+#include "tests/support/TestVenue.h"
 #include <QtTest>
 #include <memory>
 
 using namespace ktv;
+using namespace ktv::shared;
+using namespace ktv::cashier;
 using test::billOf;
 using test::roomState;
 using test::setRoomState;
@@ -354,7 +356,7 @@ private slots:
         TRoomInfo info;
         QCOMPARE(dm->GetRoomInfo(QStringLiteral("000009"), info), 1);
         info.MinConsumeCollected = flag;
-        const MinimumCollection c = ktv::minimumToCollect(tdb->db(), info);
+        const MinimumCollection c = ktv::cashier::minimumToCollect(tdb->db(), info);
         QTEST(c.step == MinimumCollection::AlreadyCovered, "covered");
         QTEST(c.paid, "paid");
         QTEST(c.amount, "amount");

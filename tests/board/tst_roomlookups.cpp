@@ -1,14 +1,16 @@
 // The room look-up dialogs: quick room input, room picker and properties.
-#include "DataModule.h"
-#include "FormProperties.h"
-#include "FormQInputRoomID.h"
-#include "FormSelectRoom.h"
-#include "Schema.h"
-#include "TestVenue.h"
+#include "cashier/DataModule.h"
+#include "shared/FormProperties.h"
+#include "shared/FormQInputRoomID.h"
+#include "shared/FormSelectRoom.h"
+#include "database/Schema.h"
+#include "tests/support/TestVenue.h"
 #include <QtTest>
 #include <memory>
 
 using namespace ktv;
+using namespace ktv::shared;
+using namespace ktv::cashier;
 
 namespace {
 QStringList codes(TfrmSelectRoom &d)

@@ -1,7 +1,7 @@
 #pragma once
 // A reader folder of its own for a test, cards made in it, and the calls
 // that the simulated readers recorded.
-#include "SimStore.h"
+#include "platform/cards/SimStore.h"
 #include <QDir>
 #include <QFile>
 #include <QStringList>

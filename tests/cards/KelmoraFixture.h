@@ -1,10 +1,10 @@
 #pragma once
 // The card printer library loaded from a throwaway installation whose COM
 // ports lead to a simulated card printer on a pseudo-terminal.
-#include "CardPrinterDevice.h"
-#include "IniFile.h"
-#include "Kelmora.h"
-#include "TestDb.h"
+#include "platform/cards/CardPrinterDevice.h"
+#include "platform/IniFile.h"
+#include "carddrivers/Kelmora/Kelmora.h"
+#include "tests/support/TestDb.h"
 #include <QApplication>
 #include <QLibrary>
 #include <QMessageBox>

@@ -1,16 +1,17 @@
 // Card flows that reach the database: the insert-card prompt looking cards
 // up, and the card printer's template from 打印参数表.
-#include "CardFixture.h"
-#include "DModCore.h"
-#include "FormInsertICCardWait.h"
-#include "KelmoraFixture.h"
-#include "TestVenue.h"
+#include "tests/cards/CardFixture.h"
+#include "shared/DModCore.h"
+#include "shared/cards/FormInsertICCardWait.h"
+#include "tests/cards/KelmoraFixture.h"
+#include "tests/support/TestVenue.h"
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTimer>
 
 using namespace ktv;
+using namespace ktv::shared;
 using ktv::test::CardReaders;
 
 namespace {

@@ -1,11 +1,12 @@
 // The contactless card routines on the simulated reader (libmwrf32.so).
-#include "CardFixture.h"
-#include "CardRoutines.h"
-#include "IniFile.h"
-#include "TestDb.h"
+#include "tests/cards/CardFixture.h"
+#include "shared/cards/CardRoutines.h"
+#include "platform/IniFile.h"
+#include "tests/support/TestDb.h"
 #include <QProcess>
 
 using namespace ktv;
+using namespace ktv::shared;
 using ktv::test::CardReaders;
 
 namespace {

@@ -1,7 +1,7 @@
 // The card printer library: its frames and texts, and its calls against the
 // simulated card printer on a pseudo-terminal.
-#include "KelmoraFixture.h"
-#include "KelmoraProtocol.h"
+#include "tests/cards/KelmoraFixture.h"
+#include "carddrivers/Kelmora/KelmoraProtocol.h"
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // The card library on every reader kind: the simulated contactless, 4442
 // and magnetic readers, and the ID-card reader played by the test on the
 // master side of a pseudo-terminal.
-#include "CardFixture.h"
-#include "IniFile.h"
-#include "PseudoTerminal.h"
-#include "TestDb.h"
-#include "Vantrel.h"
+#include "tests/cards/CardFixture.h"
+#include "platform/IniFile.h"
+#include "platform/cards/PseudoTerminal.h"
+#include "tests/support/TestDb.h"
+#include "carddrivers/Vantrel/Vantrel.h"
 #include <QApplication>
 #include <QLabel>
 #include <QLibrary>

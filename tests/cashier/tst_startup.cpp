@@ -1,12 +1,12 @@
 // The cashier's start-up: settings, connection failure, logon and its
 // password change, the logon record; and the real program's exit codes.
-#include "DataModule.h"
-#include "FormInput.h"
-#include "FormLogon.h"
-#include "IniFile.h"
-#include "Operators.h"
-#include "Schema.h"
-#include "TestDb.h"
+#include "cashier/DataModule.h"
+#include "shared/FormInput.h"
+#include "shared/FormLogon.h"
+#include "platform/IniFile.h"
+#include "shared/Operators.h"
+#include "database/Schema.h"
+#include "tests/support/TestDb.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +15,8 @@
 #include <memory>
 
 using namespace ktv;
+using namespace ktv::shared;
+using namespace ktv::cashier;
 
 namespace {
 const QString kWrong = QStringLiteral("用户不存在或密码不正确！请核对。");

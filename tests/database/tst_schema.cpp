@@ -1,9 +1,9 @@
 // The schema on both engines: every view answers on the demo venue, the
 // seed rows are there, and the installation tool sets a password digest.
-#include "Dataset.h"
-#include "Password.h"
-#include "Schema.h"
-#include "TestDb.h"
+#include "platform/Dataset.h"
+#include "platform/Password.h"
+#include "database/Schema.h"
+#include "tests/support/TestDb.h"
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>

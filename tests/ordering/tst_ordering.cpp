@@ -1,15 +1,15 @@
 // The ordering screen, set-meal members and the ordering procedures on both
 // engines, with two stations placing on one bill at once.
-#include "Clock.h"
-#include "DataModule.h"
-#include "FormInput.h"
-#include "FormOrderDish.h"
-#include "FormSelectGroupMenu.h"
-#include "FormSelectMan.h"
-#include "IniFile.h"
-#include "OrderDishCards.h"
-#include "Schema.h"
-#include "TestVenue.h"
+#include "platform/Clock.h"
+#include "cashier/DataModule.h"
+#include "shared/FormInput.h"
+#include "shared/FormOrderDish.h"
+#include "shared/FormSelectGroupMenu.h"
+#include "shared/FormSelectMan.h"
+#include "platform/IniFile.h"
+#include "shared/cards/OrderDishCards.h"
+#include "database/Schema.h"
+#include "tests/support/TestVenue.h"
 #include <QProcess>
 #include <QtTest>
 #include <cstdio>
@@ -17,6 +17,8 @@
 #include <memory>
 
 using namespace ktv;
+using namespace ktv::shared;
+using namespace ktv::cashier;
 using test::billOf;
 
 namespace {

@@ -1,8 +1,8 @@
 // The dataset and stored-procedure layer on both engines.
-#include "Dataset.h"
-#include "Db.h"
-#include "StoredProc.h"
-#include "TestDb.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include "platform/StoredProc.h"
+#include "tests/support/TestDb.h"
 #include <QtTest>
 #include <memory>
 

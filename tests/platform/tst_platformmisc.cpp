@@ -1,8 +1,8 @@
 // Passwords, version blocks and outside libraries.
-#include "IniFile.h"
-#include "Library.h"
-#include "Password.h"
-#include "Version.h"
+#include "platform/IniFile.h"
+#include "platform/Library.h"
+#include "platform/Password.h"
+#include "platform/Version.h"
 #include <QTemporaryDir>
 #include <QtTest>
 

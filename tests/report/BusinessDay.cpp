@@ -1,5 +1,5 @@
-#include "BusinessDay.h"
-#include "Dataset.h"
+#include "tests/report/BusinessDay.h"
+#include "platform/Dataset.h"
 
 namespace ktv::test {
 

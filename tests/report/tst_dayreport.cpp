@@ -1,18 +1,19 @@
 // The cashier's report procedures and the day report's rows: the pivot of
 // payment lines by pay type, the total row, the three kinds of bills, pay
 // types the venue added, and two stations making reports at once.
-#include "BusinessDay.h"
-#include "Clock.h"
-#include "FormReport_DaySum.h"
-#include "Schema.h"
-#include "StoredProc.h"
-#include "TestDb.h"
+#include "tests/report/BusinessDay.h"
+#include "platform/Clock.h"
+#include "cashier/FormReport_DaySum.h"
+#include "database/Schema.h"
+#include "platform/StoredProc.h"
+#include "tests/support/TestDb.h"
 #include <QtTest>
 #include <atomic>
 #include <memory>
 #include <thread>
 
 using namespace ktv;
+using namespace ktv::cashier;
 using namespace ktv::test;
 
 namespace {

@@ -1,11 +1,11 @@
 // The printing service (spool folder, job files, text slips) and the banded
 // report layer (pagination, bands, groups, sub-details, page options, page
 // sizes, PDF text, preview).
-#include "IniFile.h"
-#include "PdfTools.h"
-#include "PrintService.h"
-#include "Report.h"
-#include "ReportPreview.h"
+#include "platform/IniFile.h"
+#include "tests/report/PdfTools.h"
+#include "platform/print/PrintService.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>

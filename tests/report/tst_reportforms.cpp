@@ -1,21 +1,23 @@
 // The report framework forms and the three business reports as the cashier
 // uses them: filters, grid, preview frame, printing to PDF, and the member
 // card report's subtotals.
-#include "BusinessDay.h"
-#include "Clock.h"
-#include "DataModule.h"
-#include "FormAccountReport.h"
-#include "FormReport_DaySum.h"
-#include "PdfTools.h"
-#include "Schema.h"
-#include "TestDb.h"
-#include "ufrmMemCardReport.h"
-#include "ReportPreview.h"
+#include "tests/report/BusinessDay.h"
+#include "platform/Clock.h"
+#include "cashier/DataModule.h"
+#include "cashier/FormAccountReport.h"
+#include "cashier/FormReport_DaySum.h"
+#include "tests/report/PdfTools.h"
+#include "database/Schema.h"
+#include "tests/support/TestDb.h"
+#include "cashier/ufrmMemCardReport.h"
+#include "platform/report/ReportPreview.h"
 #include <QRadioButton>
 #include <QtTest>
 #include <memory>
 
 using namespace ktv;
+using namespace ktv::shared;
+using namespace ktv::cashier;
 using namespace ktv::test;
 
 namespace {

@@ -1,15 +1,17 @@
 // Room states and room operations, readers, lists and slips on both engines.
-#include "DataModule.h"
-#include "FormInput.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "TestVenue.h"
+#include "cashier/DataModule.h"
+#include "shared/FormInput.h"
+#include "platform/IniFile.h"
+#include "database/Schema.h"
+#include "tests/support/TestVenue.h"
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
 #include <memory>
 
 using namespace ktv;
+using namespace ktv::shared;
+using namespace ktv::cashier;
 using test::roomState;
 using test::setRoomState;
 

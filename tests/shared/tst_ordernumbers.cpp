@@ -1,15 +1,16 @@
 // Order numbers taken by several processes from one database are all
 // distinct: the counter is one atomic statement.
-#include "DModCore.h"
-#include "IniFile.h"
+#include "shared/DModCore.h"
+#include "platform/IniFile.h"
 #include <QApplication>
-#include "Schema.h"
-#include "TestDb.h"
+#include "database/Schema.h"
+#include "tests/support/TestDb.h"
 #include <QProcess>
 #include <QSet>
 #include <QtTest>
 
 using namespace ktv;
+using namespace ktv::shared;
 
 class TstOrderNumbers : public QObject {
     Q_OBJECT

@@ -1,9 +1,10 @@
 // Pinyin initials and business dates.
-#include "DModCore.h"
-#include "Gb2312.h"
+#include "shared/DModCore.h"
+#include "platform/Gb2312.h"
 #include <QtTest>
 
 using namespace ktv;
+using namespace ktv::shared;
 
 class TstRoutines : public QObject {
     Q_OBJECT

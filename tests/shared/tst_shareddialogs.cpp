@@ -1,11 +1,12 @@
 // The input box and the staff picker, driven offscreen.
-#include "Dialogs.h"
-#include "FormInput.h"
-#include "FormSelectMan.h"
+#include "platform/Dialogs.h"
+#include "shared/FormInput.h"
+#include "shared/FormSelectMan.h"
 #include <QApplication>
 #include <QtTest>
 
 using namespace ktv;
+using namespace ktv::shared;
 
 namespace {
 const QString kList = QStringLiteral("000001 | 张三\n000002 | 李四 <380>\n000012 | 王五 <0.8>\n000020 | Zoe Smith\n");

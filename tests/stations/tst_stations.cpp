@@ -5,15 +5,15 @@
 //
 // Run with "--station <program folder>" the executable is a cashier
 // station of its own that prints its board after every reload.
-#include "Clock.h"
-#include "DataModule.h"
-#include "FormChildRoomListCashier.h"
-#include "FormInput.h"
-#include "FormMain.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "StationMessages.h"
-#include "TestVenue.h"
+#include "platform/Clock.h"
+#include "cashier/DataModule.h"
+#include "cashier/FormChildRoomListCashier.h"
+#include "shared/FormInput.h"
+#include "cashier/FormMain.h"
+#include "platform/IniFile.h"
+#include "database/Schema.h"
+#include "shared/StationMessages.h"
+#include "tests/support/TestVenue.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -28,6 +28,8 @@
 #include <memory>
 
 using namespace ktv;
+using namespace ktv::shared;
+using namespace ktv::cashier;
 using test::roomState;
 
 namespace {

@@ -1,6 +1,6 @@
-#include "TestDb.h"
-#include "Dataset.h"
-#include "Schema.h"
+#include "tests/support/TestDb.h"
+#include "platform/Dataset.h"
+#include "database/Schema.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

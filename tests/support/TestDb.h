@@ -3,7 +3,7 @@
 // SQLite file, or a fresh database on the PostgreSQL test server given by
 // KTV_TEST_PG_HOST / _PORT / _USER / _PASSWORD. With KTV_REQUIRE_PG=1 a
 // PostgreSQL run without a server fails instead of skipping.
-#include "Db.h"
+#include "platform/Db.h"
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "TestVenue.h"
-#include "Dataset.h"
+#include "tests/support/TestVenue.h"
+#include "platform/Dataset.h"
 
 namespace ktv::test {
 

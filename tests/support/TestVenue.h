@@ -1,7 +1,7 @@
 #pragma once
 // Small fixtures over a test database shared by the room, board, card,
 // ordering and station tests: a data module on it, a room's state and bill.
-#include "TestDb.h"
+#include "tests/support/TestDb.h"
 #include <memory>
 
 namespace ktv::test {
