@@ -21,6 +21,17 @@ QHash<QString, ProcDef> &registry()
 }
 
 struct Refusal {};
+
+// A value for a parameter the procedure does not declare would be dropped
+// and the parameter left NULL: refused instead, naming both.
+void checkDeclared(const ProcDef &def, const QString &name)
+{
+    const QString paramKey = key(name);
+    if (def.hasReturnValue && paramKey == QLatin1String("@return_value")) return;
+    for (const ProcParam &p : def.params)
+        if (key(p.name) == paramKey) return;
+    throw DbError(QStringLiteral("存储过程 '%1' 没有参数 '%2'").arg(def.name, name));
+}
 } // namespace
 
 // ---- context
@@ -87,7 +98,11 @@ void StoredProc::setProcName(const QString &name)
     m_values.clear();
 }
 
-void StoredProc::setParam(const QString &name, const QVariant &value) { m_values.insert(key(name), value); }
+void StoredProc::setParam(const QString &name, const QVariant &value)
+{
+    if (const ProcDef *def = ProcRegistry::find(m_name)) checkDeclared(*def, name);
+    m_values.insert(key(name), value);
+}
 
 QVariant StoredProc::param(const QString &name) const
 {
@@ -100,6 +115,8 @@ int StoredProc::execProc()
     const ProcDef *def = ProcRegistry::find(m_name);
     if (!def)
         throw DbError(QStringLiteral("存储过程 '%1' 不存在").arg(m_name));
+    // Values set before the procedure was registered are checked here.
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) checkDeclared(*def, it.key());
     m_reason.clear();
     m_resultFields.clear();
     m_resultRows.clear();

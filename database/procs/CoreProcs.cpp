@@ -2,7 +2,7 @@
 #include "database/procs/Procs.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
-#include "platform/StoredProc.h"
+#include "database/procs/ProcSupport.h"
 #include "platform/Db.h"
 
 namespace ktv::procs {
@@ -32,8 +32,6 @@ qint64 nextOrderNo(const QSqlDatabase &db)
 }
 
 namespace {
-ProcParam in(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Input}; }
-
 int createSysOperateLog(ProcContext &c)
 {
     writeOperationLog(c.db, c.text(QStringLiteral("@UserName")), c.text(QStringLiteral("@UserID")),

@@ -11,27 +11,19 @@
 #include "platform/Db.h"
 #include "platform/Money.h"
 #include "database/procs/Procs.h"
-#include "platform/StoredProc.h"
+#include "database/procs/ProcSupport.h"
 #include <QMap>
 #include <QSet>
 
 namespace ktv::procs {
 
 namespace {
-ProcParam in(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Input}; }
-QString S(const char *s) { return QString::fromUtf8(s); }
-
 constexpr int kMaxPendingLines = 8;
 
 // Lines not yet placed.
 const char *const kPending = "COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = '' AND 取消单否 = 0";
 
 QString pendingSql(const char *sql) { return S(sql).replace(S("{PENDING}"), S(kPending)); }
-
-Money sumMoney(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
-{
-    return Money::fromVariant(scalar(db, sql, params));
-}
 
 // One line to be written.
 struct LineRequest {

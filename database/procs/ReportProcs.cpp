@@ -4,46 +4,28 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Money.h"
-#include "platform/StoredProc.h"
+#include "database/procs/ProcSupport.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace ktv::procs {
 
 namespace {
-ProcParam in(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Input}; }
-ProcParam out(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Output}; }
-
-QString s(const char *utf8) { return QString::fromUtf8(utf8); }
-
-// Runs a SELECT and hands each row to fn.
-void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
-             const std::function<void(const QSqlQuery &)> &fn)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) throwSqlError(q.lastError(), sql);
-    while (q.next()) fn(q);
-}
-
 // Kinds of the revenue report's filters.
 enum class Scope { All, Cashier, Area };
 
 const QStringList kRevenueColumns = {
-    s("帐单号"), s("房台名称"), s("订位人姓名"), s("收银员姓名"), s("最低消费"), s("菜类消费金额"), s("配送金额"),
-    s("折扣率"), s("折扣金额"), s("赠送金额"), s("现金"), s("信用卡"), s("会员卡"), s("支票"), s("签单"), s("记帐"),
-    s("公司数"), s("实收金额"), s("应收金额"), s("凭证号")};
+    S("帐单号"), S("房台名称"), S("订位人姓名"), S("收银员姓名"), S("最低消费"), S("菜类消费金额"), S("配送金额"),
+    S("折扣率"), S("折扣金额"), S("赠送金额"), S("现金"), S("信用卡"), S("会员卡"), S("支票"), S("签单"), S("记帐"),
+    S("公司数"), S("实收金额"), S("应收金额"), S("凭证号")};
 
 // The result column that a pay type adds to (-1: none).
 int payColumn(const QString &payType)
 {
     static const QHash<QString, QString> into = {
-        {s("现金"), s("现金")}, {s("信用卡"), s("信用卡")}, {s("会员卡"), s("会员卡")}, {s("支票"), s("支票")},
-        {s("现金支票"), s("支票")}, {s("签单"), s("签单")}, {s("记帐"), s("记帐")}, {s("挂账"), s("记帐")},
-        {s("公司数"), s("公司数")}};
+        {S("现金"), S("现金")}, {S("信用卡"), S("信用卡")}, {S("会员卡"), S("会员卡")}, {S("支票"), S("支票")},
+        {S("现金支票"), S("支票")}, {S("签单"), S("签单")}, {S("记帐"), S("记帐")}, {S("挂账"), S("记帐")},
+        {S("公司数"), S("公司数")}};
     const auto it = into.constFind(payType);
     return it == into.cend() ? -1 : int(kRevenueColumns.indexOf(*it));
 }
@@ -66,28 +48,28 @@ int revenueRows(ProcContext &c, Scope scope)
         return 0;
     }
 
-    QString sql = s("SELECT b.帐单号, b.房台名称, b.订位人姓名, b.收银员姓名, b.最低消费金额, b.菜类消费金额, b.折扣率, "
+    QString sql = S("SELECT b.帐单号, b.房台名称, b.订位人姓名, b.收银员姓名, b.最低消费金额, b.菜类消费金额, b.折扣率, "
                     "b.折扣金额, b.赠送金额, b.实收金额, b.应收金额, b.备注, b.会员卡编号, p.付款方式名称, p.付款金额 "
                     "FROM T_帐单库 b LEFT JOIN T_帐单付款方式明细 p ON p.帐单号 = b.帐单号 ");
     QVariantMap params{{QStringLiteral("state"), state}};
-    QStringList where{s("b.帐单状态代码 = :state")};
+    QStringList where{S("b.帐单状态代码 = :state")};
     if (roomClass == 0 || roomClass == 1) {
-        where << s("b.收入类别 = :cls");
+        where << S("b.收入类别 = :cls");
         params.insert(QStringLiteral("cls"), roomClass);
     }
     if (scope == Scope::Cashier) {
-        where << s("b.收银员代码 = :code");
+        where << S("b.收银员代码 = :code");
         params.insert(QStringLiteral("code"), code);
     } else if (scope == Scope::Area) {
-        where << s("b.房台代码 IN (SELECT r.房台代码 FROM T_房台库 r WHERE r.房台区域代码 = :code)");
+        where << S("b.房台代码 IN (SELECT r.房台代码 FROM T_房台库 r WHERE r.房台区域代码 = :code)");
         params.insert(QStringLiteral("code"), code);
     }
-    sql += QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) + s(" ORDER BY b.房台名称, b.帐单号, p.ID");
+    sql += QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) + S(" ORDER BY b.房台名称, b.帐单号, p.ID");
 
     const int n = int(kRevenueColumns.size());
     QVector<Money> sums;
     QString current;
-    const int voucher = int(kRevenueColumns.indexOf(s("凭证号")));
+    const int voucher = int(kRevenueColumns.indexOf(S("凭证号")));
     auto flush = [&]() {
         if (current.isEmpty()) return;
         for (int i = 0; i < n; ++i)
@@ -119,8 +101,8 @@ int revenueRows(ProcContext &c, Scope scope)
         const QString type = q.value(13).toString().trimmed();
         const int col = payColumn(type);
         if (col >= 0) sums[col] += Money::fromVariant(q.value(14));
-        if (type == s("信用卡")) rows.last()[voucher] = q.value(11).toString();
-        else if (type == s("会员卡")) rows.last()[voucher] = q.value(12).toString();
+        if (type == S("信用卡")) rows.last()[voucher] = q.value(11).toString();
+        else if (type == S("会员卡")) rows.last()[voucher] = q.value(12).toString();
     });
     flush();
     c.setResult(kRevenueColumns, rows);
@@ -139,7 +121,7 @@ QString codeList(const QSqlDatabase &db, const QString &sql)
 
 int getBalanceList(ProcContext &c)
 {
-    const QString list = codeList(c.db, s("SELECT 员工代码, 员工姓名 FROM T_收银员 WHERE 启用状态 = 1 ORDER BY 员工代码"));
+    const QString list = codeList(c.db, S("SELECT 员工代码, 员工姓名 FROM T_收银员 WHERE 启用状态 = 1 ORDER BY 员工代码"));
     if (list.size() > 1000) qWarning("usp_GetBalanceList: the cashier list is %d characters long", int(list.size()));
     c.setOut(QStringLiteral("@BalanceListList"), list);
     return 0;
@@ -148,7 +130,7 @@ int getBalanceList(ProcContext &c)
 int getRoomPlaceList(ProcContext &c)
 {
     c.setOut(QStringLiteral("@RoomPlaceDescList"),
-             codeList(c.db, s("SELECT 房台区域代码, 房台区域描述 FROM T_房台区域 ORDER BY 房台区域代码")));
+             codeList(c.db, S("SELECT 房台区域代码, 房台区域描述 FROM T_房台区域 ORDER BY 房台区域代码")));
     return 0;
 }
 
@@ -156,7 +138,7 @@ int getRoomPlaceList(ProcContext &c)
 // after noon belongs to its own date, noon itself and earlier to the day before).
 int getWorkDay(ProcContext &c)
 {
-    QString day = scalar(c.db, s("SELECT 当前营业日期 FROM T_经营参数 WHERE ID = 1")).toString().trimmed();
+    QString day = scalar(c.db, S("SELECT 当前营业日期 FROM T_经营参数 WHERE ID = 1")).toString().trimmed();
     if (day.isEmpty()) {
         const QDateTime now = Clock::now();
         const QDate d = now.time().toString(QStringLiteral("HH:mm:ss")) > QLatin1String("12:00:00") ? now.date()

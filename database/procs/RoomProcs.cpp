@@ -3,16 +3,11 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "database/procs/Procs.h"
-#include "platform/StoredProc.h"
+#include "database/procs/ProcSupport.h"
 
 namespace ktv::procs {
 
 namespace {
-ProcParam in(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Input}; }
-ProcParam out(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::Output}; }
-ProcParam inout(const char *name, ParamType t, int size = 0) { return {QString::fromUtf8(name), t, size, ParamDir::InputOutput}; }
-QString S(const char *s) { return QString::fromUtf8(s); }
-
 // A bill number: the business date as yyMMdd and a 7-digit counter.
 QString nextBillNo(const QSqlDatabase &db, const QString &day)
 {

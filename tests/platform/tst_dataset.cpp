@@ -97,6 +97,39 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
     }
 
+    void undeclaredParameterIsAnError()
+    {
+        KTV_REQUIRE_ENGINE();
+        auto namesBoth = [](const DbError &e) {
+            return e.message().contains(QStringLiteral("usp_ProbeInsert")) && e.message().contains(QStringLiteral("@Nmae"));
+        };
+        StoredProc p(db, QStringLiteral("usp_ProbeInsert"));
+        try {
+            p.setParam(QStringLiteral("@Nmae"), QStringLiteral("x"));
+            QFAIL("a misspelled parameter was taken");
+        } catch (const DbError &e) {
+            QVERIFY2(namesBoth(e), qPrintable(e.message()));
+        }
+        try {
+            callProc(db, QStringLiteral("usp_ProbeInsert"), {{QStringLiteral("@Nmae"), QStringLiteral("x")}, {QStringLiteral("@Refuse"), 0}});
+            QFAIL("a misspelled parameter was taken");
+        } catch (const DbError &e) {
+            QVERIFY2(namesBoth(e), qPrintable(e.message()));
+        }
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 0);
+        // Values set before the procedure was registered are checked when it runs.
+        StoredProc early(db, QStringLiteral("usp_ProbeLater"));
+        early.setParam(QStringLiteral("@Nmae"), QStringLiteral("x"));
+        ProcRegistry::add({QStringLiteral("usp_ProbeLater"), {{QStringLiteral("@Name"), ParamType::Text, 4, ParamDir::Input}},
+                           [](ProcContext &) { return 0; }});
+        QVERIFY_THROWS_EXCEPTION(DbError, early.execProc());
+        // Case and a missing '@' do not matter; the return value is always there.
+        StoredProc ok(db, QStringLiteral("usp_ProbeLater"));
+        ok.setParam(QStringLiteral("name"), QStringLiteral("x"));
+        ok.setParam(QStringLiteral("@RETURN_VALUE"), 0);
+        QCOMPARE(ok.execProc(), 0);
+    }
+
     void procedureJoinsCallersTransaction()
     {
         KTV_REQUIRE_ENGINE();

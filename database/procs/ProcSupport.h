@@ -1,0 +1,26 @@
+#pragma once
+// What the procedure files share: parameter declarations, UTF-8 literals,
+// sums of money and row loops over a SELECT.
+#include "platform/Money.h"
+#include "platform/StoredProc.h"
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantMap>
+#include <functional>
+
+namespace ktv::procs {
+
+inline QString S(const char *utf8) { return QString::fromUtf8(utf8); }
+
+inline ProcParam in(const char *name, ParamType t, int size = 0) { return {S(name), t, size, ParamDir::Input}; }
+inline ProcParam out(const char *name, ParamType t, int size = 0) { return {S(name), t, size, ParamDir::Output}; }
+inline ProcParam inout(const char *name, ParamType t, int size = 0) { return {S(name), t, size, ParamDir::InputOutput}; }
+
+// The one value of a SELECT read as money (0 when there is no row or NULL).
+Money sumMoney(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+
+// Runs a SELECT and hands each row to fn.
+void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
+             const std::function<void(const QSqlQuery &)> &fn);
+
+} // namespace ktv::procs
