@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cups/cups.h>
 
 namespace ktv::print {
 
@@ -39,6 +41,42 @@ QPageLayout layoutFor(QSizeF sizeMm, QPageLayout::Orientation orientation)
     }
     return QPageLayout(QPageSize(sizeMm, QPageSize::Millimeter), orientation, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Millimeter);
+}
+
+// The print server's queue of a printer ("queue" or "queue/instance").
+QByteArray queueOf(const QString &printerName)
+{
+    return printerName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+}
+
+// A paused queue keeps its jobs without printing them, so a job sent there
+// would wait unseen: it is refused before anything is drawn.
+void requireQueueRunning(const QString &printerName)
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queueOf(printerName).constData(), nullptr);
+    if (!dest)
+        throw UserError(QStringLiteral("打印机 %1 无法打印：%2").arg(printerName, QString::fromUtf8(cupsLastErrorString())));
+    const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const bool stopped = state && qstrcmp(state, "5") == 0;   // IPP printer-state "stopped"
+    cupsFreeDests(1, dest);
+    if (stopped) throw UserError(QStringLiteral("打印机 %1 已暂停，无法打印。").arg(printerName));
+}
+
+// Hands a finished job file to the print server with the options the
+// printer dialog would give it; returns the server's job ("queue-number").
+QString submitJob(const QString &printerName, const QString &file, const QString &title, const QPageLayout &layout)
+{
+    const QByteArray queue = queueOf(printerName);
+    const QByteArray media = layout.pageSize().key().toUtf8();
+    cups_option_t *options = nullptr;
+    int count = cupsAddOption("media", media.constData(), 0, &options);
+    if (layout.orientation() == QPageLayout::Landscape) count = cupsAddOption("landscape", "", count, &options);
+    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(file).constData(),
+                                  title.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (id <= 0)
+        throw UserError(QStringLiteral("打印机 %1 没有接受打印作业：%2").arg(printerName, QString::fromUtf8(cupsLastErrorString())));
+    return QStringLiteral("%1-%2").arg(QString::fromLocal8Bit(queue)).arg(id);
 }
 } // namespace
 
@@ -78,8 +116,10 @@ QString reserveSpoolFile(const QString &dir, const QString &title)
 struct PrintJob::Impl {
     std::unique_ptr<QPdfWriter> pdf;
     std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QTemporaryFile> printerFile;   // the printer's job until it is handed over
     std::unique_ptr<QPainter> painter;
     QString output;
+    QString title;
     QPagedPaintDevice *device() const
     {
         return pdf ? static_cast<QPagedPaintDevice *>(pdf.get()) : static_cast<QPagedPaintDevice *>(printer.get());
@@ -151,7 +191,17 @@ void PrintJob::begin(const QString &title, const QSizeF &pageSizeMm, QPageLayout
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         throw UserError(QStringLiteral("没有找到默认打印机，请先安装打印机。"));
+    requireQueueRunning(info.printerName());
+    // The printer writes the job into a file (a name without ".pdf" keeps
+    // the printer's own settings) and end() hands it to the print server,
+    // so that a job the server refuses is known.
+    d->printerFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/ktv-print-XXXXXX"));
+    if (!d->printerFile->open()) {
+        d = std::make_unique<Impl>();
+        throw UserError(QStringLiteral("打印机 %1 无法打印：临时文件无法创建").arg(info.printerName()));
+    }
     d->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    d->printer->setOutputFileName(d->printerFile->fileName());
     d->printer->setDocName(title);
     d->printer->setFullPage(fullPage);
     if (pageSizeMm.isValid() && !pageSizeMm.isEmpty()) {
@@ -167,6 +217,7 @@ void PrintJob::begin(const QString &title, const QSizeF &pageSizeMm, QPageLayout
         throw UserError(QStringLiteral("打印机 %1 无法打印").arg(info.printerName()));
     }
     d->output = info.printerName();
+    d->title = title;
 }
 
 void PrintJob::newPage()
@@ -179,8 +230,14 @@ QString PrintJob::end()
 {
     if (!isActive()) return QString();
     const bool ok = d->painter->end();
-    const QString out = d->output;
-    d = std::make_unique<Impl>();   // the writer closes its file here
+    std::unique_ptr<Impl> done = std::exchange(d, std::make_unique<Impl>());
+    QString out = done->output;
+    if (ok && done->printer) {
+        const QPageLayout layout = done->printer->pageLayout();
+        done->printer.reset();                                   // the job file is complete now
+        out = submitJob(out, done->printerFile->fileName(), done->title, layout);
+    }
+    done.reset();                                                // the writer closes its file here
     if (!ok) throw UserError(QStringLiteral("打印失败：%1").arg(out));
     return out;
 }

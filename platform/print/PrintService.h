@@ -1,7 +1,10 @@
 #pragma once
 // The one printing service of the suite. A job goes to the system's default
-// printer, or, when the settings name a spool folder, to one PDF file in
-// that folder (machines without a printer, tests). The folder comes from
+// printer (a queue of the CUPS print server), or, when the settings name a
+// spool folder, to one PDF file in that folder (machines without a printer,
+// tests). A job counts as printed only once the print server has taken it:
+// a paused queue, or a server that refuses the job, is an error for the
+// caller. The folder comes from
 // the environment variable KTV_PRINT_SPOOL, else from etc/Printer.ini,
 // section [Print], key SpoolDir (a relative path is taken from the program's
 // folder). Each job's file gets the next number of the folder, so the
@@ -33,7 +36,8 @@ public:
     // Begins a job on the printing service. An empty page size keeps the
     // printer's own paper (A4 for PDF). With fullPage the painter's origin
     // is the paper's corner; otherwise the printable area's, as on a GDI
-    // printer canvas. Throws UserError when no printer can take the job.
+    // printer canvas. Throws UserError when there is no default printer or
+    // its queue is paused.
     void begin(const QString &title, const QSizeF &pageSizeMm = QSizeF(),
                QPageLayout::Orientation orientation = QPageLayout::Portrait, bool fullPage = true);
     // Begins a job that writes the PDF file named, whatever the settings.
@@ -48,7 +52,8 @@ public:
     // The page size in device units.
     QSizeF pageSizeDots() const;
     void newPage();
-    // Ends the job; returns the PDF file written, or the printer's name.
+    // Ends the job; returns the PDF file written, or the print server's job
+    // ("queue-number"). Throws UserError when the server refuses the job.
     QString end();
     // Abandons the job (a PDF is removed).
     void abort();

@@ -1,6 +1,8 @@
-// The printing service (spool folder, job files, text slips) and the banded
-// report layer (pagination, bands, groups, sub-details, page options, page
-// sizes, PDF text, preview).
+// The printing service (spool folder, job files, text slips, the default
+// printer through a CUPS print server) and the banded report layer
+// (pagination, bands, groups, sub-details, page options, page sizes, PDF
+// text, preview).
+#include "platform/Db.h"
 #include "platform/IniFile.h"
 #include "tests/report/PdfTools.h"
 #include "platform/print/PrintService.h"
@@ -8,8 +10,10 @@
 #include "platform/report/ReportPreview.h"
 #include <QDir>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cups/cups.h>
 
 using namespace ktv;
 using namespace ktv::report;
@@ -49,16 +53,109 @@ void design(Report &r)
 }
 
 int countOf(const QStringList &l, const QString &s) { return int(l.count(s)); }
+
+QStringList slipLines(int n)
+{
+    QStringList text;
+    for (int i = 1; i <= n; ++i) text << QStringLiteral("行%1 收款小票 ¥%2.00").arg(i, 3, 10, QLatin1Char('0')).arg(i);
+    return text;
+}
+
+// The test print server (scripts/print-server): its socket, and the folder
+// where its PDF queues write their files.
+QString printServer() { return qEnvironmentVariable("KTV_TEST_CUPS_SERVER"); }
+QString printServerOut() { return qEnvironmentVariable("KTV_TEST_PRINT_OUT"); }
+
+int jobNumber(const QString &job) { return job.section(QLatin1Char('-'), -1).toInt(); }
+
+// The state of a job of the print server (0 when it is not known).
+int jobState(int id)
+{
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    int state = 0;
+    for (int i = 0; i < n; ++i)
+        if (jobs[i].id == id) state = jobs[i].state;
+    cupsFreeJobs(n, jobs);
+    return state;
+}
+
+int jobsOnQueue(const QString &queue)
+{
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, jobs);
+    return std::max(n, 0);
+}
+
+// The file that the PDF queue wrote for a job: cups-pdf ends its names with "job_<number>.pdf".
+QString queuePdf(int id)
+{
+    const QRegularExpression name(QStringLiteral("(^|[^0-9])job_%1\\.pdf$").arg(id));
+    for (const QString &f : QDir(printServerOut()).entryList(QDir::Files))
+        if (name.match(f).hasMatch()) return printServerOut() + QLatin1Char('/') + f;
+    return QString();
+}
+
+QString messageOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const UserError &e) {
+        return e.message();
+    }
+    return QString();
+}
 } // namespace
+
+// Tests that print through the test print server skip without one, unless
+// the run requires it (CI).
+#define REQUIRE_PRINT_SERVER()                                                                                      \
+    do {                                                                                                           \
+        if (printServer().isEmpty()) {                                                                             \
+            const char *why = "no test print server: scripts/test starts one when run as root (cups-pdf needs root)"; \
+            if (qEnvironmentVariableIntValue("KTV_REQUIRE_PRINTER")) QFAIL(why);                                   \
+            QSKIP(why);                                                                                            \
+        }                                                                                                          \
+    } while (false)
+
+// Waits for a print server job to finish (a generous bound: the queue runs
+// filters and Ghostscript) and gives the PDF it wrote.
+#define AWAIT_QUEUE_PDF(job, pdf)                                                                                  \
+    do {                                                                                                           \
+        const int id_ = jobNumber(job);                                                                            \
+        QVERIFY2(id_ > 0, qPrintable(job));                                                                        \
+        QTRY_VERIFY2_WITH_TIMEOUT(jobState(id_) >= IPP_JSTATE_CANCELED, qPrintable(job), 240000);                  \
+        QVERIFY2(jobState(id_) == IPP_JSTATE_COMPLETED,                                                            \
+                 qPrintable(QStringLiteral("%1 did not complete; see the print server's log").arg(job)));          \
+        pdf = queuePdf(id_);                                                                                       \
+        QVERIFY2(!pdf.isEmpty(), qPrintable(QStringLiteral("no PDF for %1 in %2").arg(job, printServerOut())));    \
+    } while (false)
 
 class TstPrinting : public QObject {
     Q_OBJECT
     QTemporaryDir tmp;
 
+    // Where the print server's client goes: the test server, or, without
+    // one, a socket that is not there (no test reaches a real printer).
+    void useServer(const QString &socket)
+    {
+        qputenv("CUPS_SERVER", QFile::encodeName(socket));
+        cupsSetServer(QFile::encodeName(socket).constData());
+    }
+    QString serverOrNone() const
+    {
+        return printServer().isEmpty() ? tmp.path() + QStringLiteral("/no-print-server.sock") : printServer();
+    }
+
 private slots:
+    void initTestCase() { useServer(serverOrNone()); }
+
     void init()
     {
         qunsetenv("KTV_PRINT_SPOOL");
+        qunsetenv("LPDEST");                       // the default is the server's
+        qunsetenv("PRINTER");
         setProgramDirForTests(tmp.path() + QStringLiteral("/prog"));
         QDir().mkpath(tmp.path() + QStringLiteral("/prog/etc"));
         QFile::remove(etcPath(QStringLiteral("Printer.ini")));
@@ -353,6 +450,107 @@ private slots:
         const QString out = r.print();
         QVERIFY(out.startsWith(dir + QStringLiteral("/000001-日报")));
         QVERIFY(pdfLines(out).contains(QStringLiteral("包房0033.05")));
+    }
+
+    // A 61-line slip on the default printer: two jobs of one page each, the
+    // same lines and text as the spooled slip.
+    void slipOnDefaultPrinter()
+    {
+        REQUIRE_PRINT_SERVER();
+        const QString text = slipLines(61).join(QLatin1Char('\n'));
+        qputenv("KTV_PRINT_SPOOL", (tmp.path() + QStringLiteral("/slip_spool")).toUtf8());
+        const QStringList spooled = print::printTextSlip(text);
+        qunsetenv("KTV_PRINT_SPOOL");
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), QStringLiteral("ktvpdf"));
+
+        const QStringList jobs = print::printTextSlip(text);
+        QCOMPARE(jobs.size(), 2);
+        QVERIFY2(jobs[0].startsWith(QStringLiteral("ktvpdf-")) && jobNumber(jobs[1]) > jobNumber(jobs[0]),
+                 qPrintable(jobs.join(QLatin1Char(' '))));
+        QStringList pdfs;
+        for (int i = 0; i < jobs.size(); ++i) {
+            QString pdf;
+            AWAIT_QUEUE_PDF(jobs[i], pdf);
+            QCOMPARE(pdfPages(pdf), 1);
+            QCOMPARE(pdfLines(pdf), pdfLines(spooled[i]));
+            pdfs << pdf;
+        }
+        QCOMPARE(pdfLines(pdfs[1]), QStringList{QStringLiteral("行061收款小票¥61.00")});
+        const QStringList lines = pdfLines(pdfs[0]);
+        QCOMPARE(lines.size(), 60);
+        QCOMPARE(lines.first(), QStringLiteral("行001收款小票¥1.00"));
+        QCOMPARE(lines.last(), QStringLiteral("行060收款小票¥60.00"));
+    }
+
+    // A banded report of three pages: one job, the same pages, page breaks
+    // and paper as the spooled report.
+    void reportOnDefaultPrinter()
+    {
+        REQUIRE_PRINT_SERVER();
+        Report r;
+        design(r);
+        r.title = QStringLiteral("日报");
+        r.setDataSource(rows(100));
+        qputenv("KTV_PRINT_SPOOL", (tmp.path() + QStringLiteral("/report_spool")).toUtf8());
+        const QString spooled = r.print();
+        qunsetenv("KTV_PRINT_SPOOL");
+        QCOMPARE(r.pageCount(), 3);
+
+        const QString job = r.print();
+        QString pdf;
+        AWAIT_QUEUE_PDF(job, pdf);
+        QCOMPARE(pdfPages(pdf), 3);
+        for (int p = 1; p <= 3; ++p) QCOMPARE(pdfLines(pdf, p), pdfLines(spooled, p));
+        QCOMPARE(pdfLines(pdf, 1).first(), QStringLiteral("收银日营业报表"));
+        QCOMPARE(pdfLines(pdf, 3).last(), QStringLiteral("页码:3"));
+        const QSizeF paper = pdfPageSize(pdf), spooledPaper = pdfPageSize(spooled);
+        QVERIFY2(qAbs(paper.width() - spooledPaper.width()) < 1 && qAbs(paper.height() - spooledPaper.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
+    }
+
+    // Without a default printer nothing is printed and the caller gets the
+    // message to install one.
+    void noDefaultPrinter()
+    {
+        const QString before = printServerOut().isEmpty() ? QString() : QDir(printServerOut()).entryList(QDir::Files).join(QLatin1Char('|'));
+        useServer(tmp.path() + QStringLiteral("/no-print-server.sock"));
+        auto restore = qScopeGuard([this] { useServer(serverOrNone()); });
+        QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+        const QString message = QStringLiteral("没有找到默认打印机，请先安装打印机。");
+        QCOMPARE(messageOf([] { print::printTextSlip(QStringLiteral("谢谢光临")); }), message);
+        Report r;
+        design(r);
+        r.setDataSource(rows(3));
+        QCOMPARE(messageOf([&r] { r.print(); }), message);
+        if (!printServerOut().isEmpty()) QCOMPARE(QDir(printServerOut()).entryList(QDir::Files).join(QLatin1Char('|')), before);
+    }
+
+    // A paused queue, or one that refuses jobs, fails the print: the caller
+    // gets an error and the queue holds no job.
+    void queueThatCannotPrint_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("paused") << QStringLiteral("ktvpdf-stopped") << QStringLiteral("已暂停");
+        QTest::newRow("refusing jobs") << QStringLiteral("ktvpdf-rejecting") << QStringLiteral("没有接受打印作业");
+    }
+
+    void queueThatCannotPrint()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, why);
+        REQUIRE_PRINT_SERVER();
+        qputenv("LPDEST", queue.toUtf8());
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), queue);
+        const int held = jobsOnQueue(queue);
+        const QString slip = messageOf([] { print::printTextSlip(slipLines(3).join(QLatin1Char('\n'))); });
+        QVERIFY2(slip.contains(queue) && slip.contains(why), qPrintable(slip));
+        Report r;
+        design(r);
+        r.setDataSource(rows(3));
+        const QString report = messageOf([&r] { r.print(); });
+        QVERIFY2(report.contains(queue) && report.contains(why), qPrintable(report));
+        QCOMPARE(jobsOnQueue(queue), held);
     }
 
     void previewNavigationAndZoom()
