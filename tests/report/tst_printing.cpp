@@ -508,6 +508,33 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
     }
 
+    // The paper reaches the printer; a landscape page is printed turned on
+    // the sheet, as a printer feeds it.
+    void paperOnDefaultPrinter_data() { pageSizesInMillimetres_data(); }
+
+    void paperOnDefaultPrinter()
+    {
+        QFETCH(QSizeF, mm);
+        QFETCH(int, orientation);
+        QFETCH(QSizeF, points);
+        REQUIRE_PRINT_SERVER();
+        Report r;
+        r.setPage(mm, QPageLayout::Orientation(orientation), QMarginsF(4.8, 2.9, 2.9, 5.0));
+        r.detail.addText(QRectF(0, 0, 60, 6), QStringLiteral("谢谢光临"));
+        const QString job = r.print();
+        QString pdf;
+        AWAIT_QUEUE_PDF(job, pdf);
+        const QSizeF sheet = pdfPageSize(pdf);
+        const QSizeF portrait(std::min(points.width(), points.height()), std::max(points.width(), points.height()));
+        QVERIFY2(qAbs(sheet.width() - portrait.width()) < 1 && qAbs(sheet.height() - portrait.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height())));
+        const QList<PdfWord> words = pdfWords(pdf);
+        QCOMPARE(words.size(), 1);
+        QCOMPARE(words[0].text, QStringLiteral("谢谢光临"));
+        const bool turned = words[0].yMax - words[0].yMin > words[0].xMax - words[0].xMin;
+        QCOMPARE(turned, orientation == int(QPageLayout::Landscape));
+    }
+
     // Without a default printer nothing is printed and the caller gets the
     // message to install one.
     void noDefaultPrinter()
