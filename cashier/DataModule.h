@@ -20,7 +20,7 @@ public:
     void ReadSettings();
 
     // ---- room operations (refusals tell the operator and return 0)
-    int SetRoomState(const QString &roomCode, int newState);   // rows changed
+    const RoomRules &roomRules() const override;
     int CheckRoomCanOperate(bool items, const QString &roomCode);
     int OpenRoom(const QString &roomCode);
     int SecondOpenRoom(const QString &roomCode);

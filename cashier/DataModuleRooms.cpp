@@ -4,55 +4,26 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "shared/FormInput.h"
+#include "shared/RoomRules.h"
 #include "cashier/Screens.h"
 
 namespace ktv::cashier {
 using namespace ktv::shared;
 
-namespace {
-// The states a room may be in for each new state; empty = any.
-QList<int> allowedFrom(int newState)
-{
-    switch (newState) {
-    case 0: return {2, 8, 9};
-    case 1: return {2};
-    case 2: return {0, 1};
-    case 3: case 4: return {5, 6, 7};
-    default: return {};
-    }
-}
-} // namespace
-
-int TDMod::SetRoomState(const QString &roomCode, int newState)
-{
-    if (newState < 0 || newState > 9) return 0;
-    const QList<int> from = allowedFrom(newState);
-    QString guard;
-    QVariantMap params{{QStringLiteral("s"), newState}, {QStringLiteral("c"), roomCode}};
-    if (!from.isEmpty()) {
-        QStringList names;
-        for (int i = 0; i < from.size(); ++i) {
-            names << QStringLiteral(":f%1").arg(i);
-            params.insert(QStringLiteral("f%1").arg(i), from[i]);
-        }
-        guard = QStringLiteral(" AND 房台状态代码 IN (%1)").arg(names.join(QLatin1String(", ")));
-    }
-    // The check and the change are one statement: two stations cannot both pass.
-    return RunQuery(ADOQueryTemp,
-                    QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c") + guard, params, false);
-}
+const RoomRules &TDMod::roomRules() const { return cashierRoomRules(); }
 
 int TDMod::CheckRoomCanOperate(bool items, const QString &roomCode)
 {
-    const int state = GetRoomState(roomCode);
-    if (state != 3 && state != 4 && state != 6 && state != 7) {
+    const RoomState state = GetRoomState(roomCode);
+    if (!roomRules().accepts(RoomOp::Work, state)) {
         dlg::showMessage(nullptr, QStringLiteral("此房台没有【开台】或已经【申请转台】，不能进行操作！"), MessageTitle,
                          MsgIcon::Information);
         return 0;
     }
-    if (state == 6 || state == 7) {
-        SetRoomState(roomCode, 3);
-        CurRoomState = 3;
+    if (roomRules().accepts(RoomOp::Resume, state)) {
+        const RoomState resumed = roomRules().rule(RoomOp::Resume).result();
+        SetRoomState(roomCode, resumed);
+        CurRoomState = resumed;
     }
     if (items && (!ADOQueryConsume->isActive() || ADOQueryConsume->isEmpty())) {
         dlg::showMessage(nullptr, QStringLiteral("操作无效！\n\n没有落单记录可供修改。"), MessageTitle, MsgIcon::Information);
@@ -99,8 +70,7 @@ int TDMod::OpenRoom(const QString &roomCode)
         dlg::showMessage(nullptr, QStringLiteral("对不起，您没有【开台】的操作权限"), MessageTitle, MsgIcon::Error);
         return 0;
     }
-    const int state = GetRoomState(roomCode);
-    if (state != 0 && state != 1 && state != 2) {
+    if (!roomRules().accepts(RoomOp::Open, GetRoomState(roomCode))) {
         dlg::showMessage(nullptr, QStringLiteral("此房台并非【空闲】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }
@@ -117,7 +87,7 @@ int TDMod::SecondOpenRoom(const QString &roomCode)
         dlg::showMessage(nullptr, QStringLiteral("对不起，您没有【二次开台】的操作权限"), MessageTitle, MsgIcon::Error);
         return 0;
     }
-    if (GetRoomState(roomCode) != 8) {
+    if (!roomRules().accepts(RoomOp::SecondOpen, GetRoomState(roomCode))) {
         dlg::showMessage(nullptr, QStringLiteral("此房台并非【结帐未走房】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }
@@ -126,15 +96,15 @@ int TDMod::SecondOpenRoom(const QString &roomCode)
 
 int TDMod::SetRoomFree(const QString &roomCode)
 {
-    const int state = GetRoomState(roomCode);
-    if (state != 2 && state != 8 && state != 9) {
+    const RoomRule &free = roomRules().rule(RoomOp::Free);
+    if (!free.accepts.contains(GetRoomState(roomCode))) {
         dlg::showMessage(nullptr,
                          QStringLiteral("无法设置【空房台】状态！\n\n要设置空房的房台，其状态必须是【带位】 或【结帐未走房】或【维修房】"),
                          MessageTitle, MsgIcon::Warning);
         return 0;
     }
     if (!dlg::askYesNo(nullptr, QStringLiteral("是否确定将此房台设置为【空闲】状态？"), MessageTitle)) return 0;
-    if (SetRoomState(roomCode, 0) != 1) {
+    if (SetRoomState(roomCode, free.result()) != 1) {
         dlg::showMessage(nullptr, QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }
@@ -143,19 +113,17 @@ int TDMod::SetRoomFree(const QString &roomCode)
 
 int TDMod::SetRoomRepair(const QString &roomCode)
 {
-    const int state = GetRoomState(roomCode);
-    if (state != 0 && state != 8) {
+    const RoomRule &repair = roomRules().rule(RoomOp::Repair);
+    if (!repair.accepts.contains(GetRoomState(roomCode))) {
         dlg::showMessage(nullptr,
                          QStringLiteral("无法设置【维修房】状态！\n\n要设置维修状态的房台，其状态必须是【空房】 或者【结帐未走房】。"),
                          MessageTitle, MsgIcon::Warning);
         return 0;
     }
     if (!dlg::askYesNo(nullptr, QStringLiteral("是否设置此房台为【维修房】？"), MessageTitle)) return 0;
-    // Repair is allowed from any state by the guard; check the state again in the update.
-    const int n = RunQuery(ADOQueryTemp,
-                           QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 9 WHERE 房台代码 = :c AND 房台状态代码 IN (0, 8)"),
-                           {{QStringLiteral("c"), roomCode}}, false);
-    if (n != 1) {
+    // The set-state guard lets repair through from any state: the update
+    // checks the operation's own states again.
+    if (changeRoomState(ADOConnection, roomCode, repair.result(), repair.accepts) != 1) {
         dlg::showMessage(nullptr, QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }

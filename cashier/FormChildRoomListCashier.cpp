@@ -79,23 +79,24 @@ void TfrmRoomListCashier::PopupMenuPopup()
     m_menuRoom = selectedRoomCode();
     const int record = RoomModel->recordOfCode(m_menuRoom);
     m_menuRoomName = record ? RoomModel->tile(record).name : QString();
-    m_menuState = record ? RoomModel->tile(record).state : 0;
-    const int s = m_menuState;
+    m_menuState = record ? RoomModel->tile(record).state : RoomState::Free;
+    const RoomState s = m_menuState;
     TDMod *d = m_cdm;
-    O1->setEnabled((s == 0 || s == 1 || s == 2) && d->RightOpenRoom);
-    N3->setEnabled((s == 3 || s == 4) && d->RightMoveRoom);
+    const RoomRules &rules = d->roomRules();
+    O1->setEnabled(rules.offers(RoomOp::Open, s) && d->RightOpenRoom);
+    N3->setEnabled(rules.offers(RoomOp::Work, s) && d->RightMoveRoom);
     TRoomInfo info;
     const bool exists = d->GetRoomInfo(m_menuRoom, info) == 1;
     N10->setEnabled(N3->isEnabled() && exists && (info.MinConsumeCollected == 0 || info.MinConsumeCollected == 2)
                     && info.IsInstantPay && info.UseMinConsume);
     if (exists && info.MinConsumeCollected == 0) N10->setText(QStringLiteral("预收最低消费"));
     else if (exists && info.MinConsumeCollected == 2) N10->setText(QStringLiteral("[补]收最低消费"));
-    N12->setEnabled(s == 7);
-    N8->setEnabled(s == 8 && d->RightSecondOpen && d->SysOpt.SysOpt_CanSecondOpenRoom);
-    O2->setEnabled((s == 3 || s == 4) && d->RightOrder);
-    P1->setEnabled((s == 3 || s == 4) && d->RightPatchBill);
-    N4->setEnabled(s == 8 || s == 9);
-    M1->setEnabled(s == 0 || s == 8);
+    N12->setEnabled(rules.offers(RoomOp::Resume, s));
+    N8->setEnabled(rules.offers(RoomOp::SecondOpen, s) && d->RightSecondOpen && d->SysOpt.SysOpt_CanSecondOpenRoom);
+    O2->setEnabled(rules.offers(RoomOp::Work, s) && d->RightOrder);
+    P1->setEnabled(rules.offers(RoomOp::Work, s) && d->RightPatchBill);
+    N4->setEnabled(rules.offers(RoomOp::Free, s));
+    M1->setEnabled(rules.offers(RoomOp::Repair, s));
 }
 
 void TfrmRoomListCashier::runAccountTotal(const QString &accountNo, const QString &roomCode)
@@ -113,21 +114,22 @@ void TfrmRoomListCashier::openRoomWork(const QString &roomCode, bool doubleClick
 {
     TRoomInfo info;
     if (m_cdm->GetRoomInfo(roomCode, info) != 1) return;
-    switch (info.RoomState) {
-    case 0: case 1: case 2:
+    // The room's state decides, as the board's menu does: open a free
+    // room, set free one that the menu would, else work on its bill.
+    const RoomRules &rules = m_cdm->roomRules();
+    if (rules.offers(RoomOp::Open, info.RoomState)) {
         m_cdm->OpenRoom(roomCode);
         return;
-    case 8: case 9:
+    }
+    if (rules.offers(RoomOp::Free, info.RoomState)) {
         if (!dlg::askYesNo(this, QStringLiteral("是否确认将房台 【") + info.RoomName + QStringLiteral("】设置为空台？"),
                            m_cdm->MessageTitle, MsgIcon::Question))
             return;
-        if (m_cdm->SetRoomState(roomCode, 0) != 1)
+        if (m_cdm->SetRoomState(roomCode, rules.rule(RoomOp::Free).result()) != 1)
             dlg::showMessage(this, QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"), m_cdm->MessageTitle,
                              MsgIcon::Warning);
         m_cdm->SendSysDDEMsg(MsgRoomStateChanged);
         return;
-    default:
-        break;
     }
     if (info.IsInstantPay) {
         showInstantAccountMagrScreen(info.AccountNo, roomCode, info.RoomName);
@@ -189,7 +191,7 @@ void TfrmRoomListCashier::O1Click()
     m_cdm->OpenRoom(code);
     TRoomInfo info;
     if (m_cdm->GetRoomInfo(code, info) != 1) return;
-    if (!info.IsInstantPay || !info.UseMinConsume || (info.RoomState != 3 && info.RoomState != 4)
+    if (!info.IsInstantPay || !info.UseMinConsume || !m_cdm->roomRules().rule(RoomOp::Open).leaves.contains(info.RoomState)
         || info.MinConsumeCollected != 0)
         return;
     dlg::showMessage(this, QStringLiteral("当前房台是即付款低消房台，按【确定】进行预收低消操作!!!"), m_cdm->MessageTitle,
@@ -201,7 +203,7 @@ void TfrmRoomListCashier::N3Click() { m_cdm->MoveRoom(m_menuRoomName, m_menuRoom
 
 void TfrmRoomListCashier::N12Click()
 {
-    m_cdm->SetRoomState(m_menuRoom, 3);
+    m_cdm->SetRoomState(m_menuRoom, m_cdm->roomRules().rule(RoomOp::Resume).result());
     m_cdm->SendSysDDEMsg(MsgRoomStateChanged);
 }
 

@@ -58,7 +58,7 @@ private:
     int setCollectedFlag(const QString &roomCode, int from, int to);
     TDMod *m_cdm;
     QString m_menuRoom, m_menuRoomName;
-    int m_menuState = 0;
+    RoomState m_menuState = RoomState::Free;
 };
 
 } // namespace ktv::cashier

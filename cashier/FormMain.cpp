@@ -281,7 +281,7 @@ void TfrmMain::NMUDPDDEDataReceived(const QList<StationMessage> &messages)
     bool reload = false;
     for (const StationMessage &m : messages) {
         if (m.code == MsgRoomStateChanged) reload = true;
-        else if (m.code == MsgBillRequested && !m.payload.isEmpty()) m_dm->SetRoomState(m.payload, 6);
+        else if (m.code == MsgBillRequested && !m.payload.isEmpty()) m_dm->SetRoomState(m.payload, RoomState::BillRequested);
     }
     // Several reload requests that arrive together make one reload.
     if (reload) BtnRefresh->click();

@@ -49,12 +49,19 @@ public:
     // The room last read by GetRoomState (and the room board's selection).
     QString CurRoomName, CurRoomCode, CurAccountNo;
     bool CurIsInstantPay = false;
-    int CurRoomState = 0;
+    RoomState CurRoomState = RoomState::Free;
 
-    int GetRoomState(const QString &roomCode);
+    RoomState GetRoomState(const QString &roomCode);
+    // The program's room-state table (shared/RoomRules.h); the core's is
+    // empty: a program that changes no room state refuses every change.
+    virtual const RoomRules &roomRules() const;
+    // The guarded state change: to newState only from the states the
+    // table's set-state row allows, in one statement. Rows changed (1 done,
+    // 0 refused or no such room); a refusal is silent.
+    int SetRoomState(const QString &roomCode, RoomState newState);
     bool CanSecondOpenRoom();
-    QString GetRoomStateDesc(int state);
-    int GetRoomStateColor(int state);          // red + green*256 + blue*65536
+    QString GetRoomStateDesc(RoomState state);
+    int GetRoomStateColor(RoomState state);    // red + green*256 + blue*65536
     int GetRoomInfo(const QString &roomCode, TRoomInfo &info);
     // True (after telling the operator) when the order would pass the room's ceiling.
     bool CheckConsumeLimit(const QString &accountNo, const QString &dishCode, int quantity);

@@ -22,20 +22,20 @@ QString codeEntry(Dataset *q, const char *code, const char *name, bool withCode)
 }
 } // namespace
 
-int TDModCore::GetRoomState(const QString &roomCode)
+RoomState TDModCore::GetRoomState(const QString &roomCode)
 {
     RunQuery(ADOQuery,
              QStringLiteral("SELECT 房台状态代码, 房台代码, 房台名称, 帐单号, 启用即付款结算 FROM T_房台库 WHERE 房台代码 = :c"),
              {{QStringLiteral("c"), roomCode}}, true);
     if (ADOQuery->isEmpty()) {
-        CurRoomState = 0;
+        CurRoomState = RoomState::Free;
         CurRoomCode.clear();
         CurRoomName.clear();
         CurAccountNo.clear();
         CurIsInstantPay = false;
-        return 0;
+        return CurRoomState;
     }
-    CurRoomState = ADOQuery->field(QStringLiteral("房台状态代码")).asInt();
+    CurRoomState = roomStateOf(ADOQuery->field(QStringLiteral("房台状态代码")).value());
     CurRoomCode = ADOQuery->field(QStringLiteral("房台代码")).asTrimmed();
     CurRoomName = ADOQuery->field(QStringLiteral("房台名称")).asTrimmed();
     CurAccountNo = ADOQuery->field(QStringLiteral("帐单号")).asTrimmed();
@@ -43,21 +43,32 @@ int TDModCore::GetRoomState(const QString &roomCode)
     return CurRoomState;
 }
 
+const RoomRules &TDModCore::roomRules() const
+{
+    static const RoomRules none{};
+    return none;
+}
+
+int TDModCore::SetRoomState(const QString &roomCode, RoomState newState)
+{
+    return changeRoomState(ADOConnection, roomCode, newState, roomRules().setStateGuard(newState));
+}
+
 bool TDModCore::CanSecondOpenRoom()
 {
     return scalar(ADOConnection, QStringLiteral("SELECT 启用二次开台 FROM T_经营参数 ORDER BY ID")).toInt() != 0;
 }
 
-QString TDModCore::GetRoomStateDesc(int state)
+QString TDModCore::GetRoomStateDesc(RoomState state)
 {
     return scalar(ADOConnection, QStringLiteral("SELECT 房台状态描述 FROM T_房台状态 WHERE 房台状态代码 = :s"),
-                  {{QStringLiteral("s"), state}}).toString().trimmed();
+                  {{QStringLiteral("s"), code(state)}}).toString().trimmed();
 }
 
-int TDModCore::GetRoomStateColor(int state)
+int TDModCore::GetRoomStateColor(RoomState state)
 {
     const QString text = scalar(ADOConnection, QStringLiteral("SELECT 房台状态颜色 FROM T_房台状态 WHERE 房台状态代码 = :s"),
-                                {{QStringLiteral("s"), state}}).toString().trimmed();
+                                {{QStringLiteral("s"), code(state)}}).toString().trimmed();
     bool okR = false, okG = false, okB = false;
     const int r = text.mid(1, 2).toInt(&okR, 16);
     const int g = text.mid(3, 2).toInt(&okG, 16);
@@ -84,7 +95,7 @@ int TDModCore::GetRoomInfo(const QString &roomCode, TRoomInfo &info)
     info.ReserveNo = f("ReserveNo").asTrimmed();
     info.RoomName = f("RoomName").asTrimmed();
     info.RoomCode = roomCode;
-    info.RoomState = f("RoomState").asInt();
+    info.RoomState = roomStateOf(f("RoomState").value());
     info.AccountNo = f("AccountNo").asTrimmed();
     info.StateDesc = f("StateDesc").asTrimmed();
     info.IsInstantPay = f("IsInstantPay").asBool();

@@ -49,14 +49,14 @@ QStringList lines(const QString &text)
 const QString kStateGlyphs = QStringLiteral("空订带客会换买打结修");
 } // namespace
 
-QPixmap roomStatePicture(int state)
+QPixmap roomStatePicture(RoomState state)
 {
     static QVector<QPixmap> cache;
     if (cache.isEmpty()) {
         static const QColor rims[] = {QColor(0, 128, 0),  QColor(170, 140, 0), QColor(0, 130, 140), QColor(190, 0, 0),
                                       QColor(160, 0, 160), QColor(200, 100, 0), QColor(0, 80, 200),  QColor(100, 0, 200),
                                       QColor(90, 90, 90),  QColor(110, 60, 0)};
-        for (int s = 0; s < 10; ++s) {
+        for (int s = 0; s < RoomStateCount; ++s) {
             QPixmap pm(24, 24);
             pm.fill(Qt::transparent);
             QPainter p(&pm);
@@ -72,7 +72,7 @@ QPixmap roomStatePicture(int state)
             cache << pm;
         }
     }
-    return state >= 0 && state < cache.size() ? cache[state] : QPixmap();
+    return cache[code(state)];
 }
 
 // ---- TRoomTileModel
@@ -102,7 +102,7 @@ void TRoomTileModel::reload()
             t.name = text(row, cName);
             t.typeDesc = text(row, cType);
             t.customer = text(row, cCustomer);
-            t.state = cState < 0 ? 0 : row[cState].toInt();
+            t.state = cState < 0 ? RoomState::Free : roomStateOf(row[cState]);
             t.openCount = cOpen < 0 ? 0 : row[cOpen].toInt();
             t.minConsume = cMin < 0 ? QString() : Money::fromVariant(row[cMin]).toDisplay();
             t.roomFee = cFee < 0 ? QString() : Money::fromVariant(row[cFee]).toDisplay();
@@ -367,7 +367,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
     title->setContentsMargins(4, 2, 4, 2);
     ImageTitle = new QLabel(TitleStrip);
     ImageTitle->setObjectName(QStringLiteral("ImageTitle"));
-    ImageTitle->setPixmap(roomStatePicture(3));
+    ImageTitle->setPixmap(roomStatePicture(RoomState::Occupied));
     dragBy(ImageTitle, this);
     Panel = new QLabel(TitleStrip);
     Panel->setObjectName(QStringLiteral("Panel"));
@@ -461,19 +461,19 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
 
     auto *states = new QGroupBox(QStringLiteral("房台状态"), side);
     states->setObjectName(QStringLiteral("GroupBoxState"));
-    states->setFixedHeight(8 + 21 * 10 + 22);
-    for (int i = 0; i < 10; ++i) {
+    states->setFixedHeight(8 + 21 * RoomStateCount + 22);
+    for (int i = 0; i < RoomStateCount; ++i) {
         auto *cb = new QCheckBox(m_stateNames[i], states);
         cb->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         cb->setProperty("Tag", i);
-        cb->setIcon(QIcon(roomStatePicture(i)));
+        cb->setIcon(QIcon(roomStatePicture(RoomState(i))));
         cb->setIconSize(QSize(16, 16));
         cb->setGeometry(4, 18 + 21 * i, 136, 20);
         StateBoxes << cb;
     }
     PanelStateColor = new QFrame(states);
     PanelStateColor->setObjectName(QStringLiteral("PanelStateColor"));
-    PanelStateColor->setGeometry(142, 10, 44, 8 + 21 * 10 + 4);
+    PanelStateColor->setGeometry(142, 10, 44, 8 + 21 * RoomStateCount + 4);
     sl->addWidget(states);
 
     LabelOpenRoomCount = new QLabel(side);
@@ -530,7 +530,7 @@ void TfrmRoomList::FormCreate()
     codes.open();
     int i = 0;
     for (codes.first(); !codes.eof(); codes.next(), ++i) {
-        const int c = m_dm->GetRoomStateColor(codes.field(QStringLiteral("房台状态代码")).asInt());
+        const int c = m_dm->GetRoomStateColor(roomStateOf(codes.field(QStringLiteral("房台状态代码")).value()));
         auto *swatch = new QLabel(PanelStateColor);
         swatch->setObjectName(QStringLiteral("StateColor%1").arg(i));
         swatch->setGeometry(4, 8 + 21 * i, 36, 16);
@@ -554,14 +554,10 @@ QString TfrmRoomList::boardSql(QVariantMap *params) const
         "房台区域描述, 房台类型描述, 开台时间, 订位人姓名, 客户姓名, 赠送金额, 应收金额, 当日开台次数, 最低消费, 房台费 "
         "FROM V_RoomStateDisplay WHERE 启用状态 = 1");
     addAreaAndTypeConditions(CBox_RoomPlace, CBox_RoomType, &sql, params);
-    QStringList ticked;
-    for (QCheckBox *cb : StateBoxes) {
-        if (!cb->isChecked()) continue;
-        const QString name = QStringLiteral("s%1").arg(cb->property("Tag").toInt());
-        ticked << QLatin1Char(':') + name;
-        params->insert(name, cb->property("Tag").toInt());
-    }
-    if (!ticked.isEmpty()) sql += QStringLiteral(" AND 房台状态代码 IN (%1)").arg(ticked.join(QLatin1String(", ")));
+    RoomStates ticked;
+    for (QCheckBox *cb : StateBoxes)
+        if (cb->isChecked()) ticked = ticked | RoomStates{roomStateOf(cb->property("Tag"))};
+    if (!ticked.isEmpty()) sql += ticked.sqlCondition(QStringLiteral("房台状态代码"), QStringLiteral("s"), params);
     return sql + QStringLiteral(" ORDER BY 房台名称, 房台代码");
 }
 
@@ -631,7 +627,7 @@ void TfrmRoomList::ADOQueryRoomListAfterScroll()
     Dataset *q = ADOQueryRoomList;
     m_dm->CurRoomCode = q->field(QStringLiteral("房台代码")).asTrimmed();
     m_dm->CurRoomName = q->field(QStringLiteral("房台名称")).asTrimmed();
-    m_dm->CurRoomState = q->field(QStringLiteral("房台状态代码")).asInt();
+    m_dm->CurRoomState = roomStateOf(q->field(QStringLiteral("房台状态代码")).value());
     m_dm->CurAccountNo = q->field(QStringLiteral("帐单号")).asTrimmed();
     m_dm->CurIsInstantPay = q->field(QStringLiteral("启用即付款结算")).asBool();
 }

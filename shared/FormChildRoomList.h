@@ -8,6 +8,7 @@
 // the board query in one pass per reload, so hundreds of rooms cost one
 // query and the painting of the visible cells.
 #include "platform/Dataset.h"
+#include "database/RoomStates.h"
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,13 +26,13 @@ namespace ktv::shared {
 
 class TDModCore;
 
-// The 24 x 24 state pictures, by state code 0-9.
-QPixmap roomStatePicture(int state);
+// The 24 x 24 state pictures.
+QPixmap roomStatePicture(RoomState state);
 
 // What a tile shows of one room, read from the board query.
 struct TRoomTile {
     QString code, name, typeDesc, customer;
-    int state = 0;
+    RoomState state = RoomState::Free;
     int openCount = 0;
     QString minConsume;     // whole or decimal yuan as shown
     QString roomFee;

@@ -36,7 +36,7 @@ TfrmProperties::TfrmProperties(QWidget *owner, const QString &roomCode, TDModCor
     QPalette pal = ImageTop->palette();
     pal.setColor(QPalette::Window, QColor(0xA7, 0xC7, 0xED));
     ImageTop->setPalette(pal);
-    ImageTop->setPixmap(roomStatePicture(0).scaled(40, 40));
+    ImageTop->setPixmap(roomStatePicture(RoomState::Free).scaled(40, 40));
     ImageTop->setContentsMargins(8, 4, 8, 4);
 
     PageControl1 = new QTabWidget(this);

@@ -80,14 +80,7 @@ QString TfrmSelectRoom::roomSql(QVariantMap *params) const
     QString sql = QStringLiteral("SELECT 房台代码, 房台名称, 房台状态代码, 房台状态颜色, 房台类型描述, 客户姓名, 房台费 "
                                  "FROM V_RoomStateDisplay WHERE 启用状态 = 1");
     addAreaAndTypeConditions(CBox_RoomPlace, CBox_RoomType, &sql, params);
-    if (!m_filter.states.isEmpty()) {
-        QStringList names;
-        for (int i = 0; i < m_filter.states.size(); ++i) {
-            names << QStringLiteral(":st%1").arg(i);
-            params->insert(QStringLiteral("st%1").arg(i), m_filter.states[i]);
-        }
-        sql += QStringLiteral(" AND 房台状态代码 IN (%1)").arg(names.join(QLatin1String(", ")));
-    }
+    if (!m_filter.states.isEmpty()) sql += m_filter.states.sqlCondition(QStringLiteral("房台状态代码"), QStringLiteral("st"), params);
     if (m_filter.instantPay) {
         sql += QStringLiteral(" AND 启用即付款结算 = :instant");
         params->insert(QStringLiteral("instant"), *m_filter.instantPay ? 1 : 0);

@@ -16,7 +16,7 @@ class TDModCore;
 // The caller's conditions on the rooms offered; every value is bound as a
 // parameter, and they hold whatever area or type is chosen.
 struct TRoomFilter {
-    QList<int> states;                  // only these states (none: any)
+    RoomStates states;                  // only these states (none: any)
     std::optional<bool> instantPay;     // only instant-pay tables (true) or only rooms (false)
     QString excludeRoomCode;            // never this room
 };

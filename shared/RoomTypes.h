@@ -1,20 +1,16 @@
 #pragma once
 // Values the data-module readers hand to the windows.
+#include "database/RoomStates.h"
 #include <QString>
 
 namespace ktv::shared {
-
-enum TRoomStateCode {
-    rsFree = 0, rsReserved = 1, rsLedIn = 2, rsOccupied = 3, rsMember = 4, rsChangeRequested = 5,
-    rsBillRequested = 6, rsBillPrinting = 7, rsPaidNotLeft = 8, rsRepair = 9
-};
 
 // One room as read from V_RoomStateDisplay.
 struct TRoomInfo {
     QString ReserveNo;
     QString RoomName;
     QString RoomCode;
-    int RoomState = 0;
+    ktv::RoomState RoomState = ktv::RoomState::Free;
     QString AccountNo;
     QString StateDesc;
     bool IsInstantPay = false;

@@ -25,6 +25,12 @@ const char *const kPending = "COALESCE(明细号, '') = '' AND COALESCE(出品�
 
 QString pendingSql(const char *sql) { return S(sql).replace(S("{PENDING}"), S(kPending)); }
 
+// The room of the query's current row (its 房台状态代码) takes orders.
+bool takesOrders(const Dataset &room)
+{
+    return procedureRoomRules().accepts(RoomOp::Order, roomStateOf(room.field(S("房台状态代码")).value()));
+}
+
 // One line to be written.
 struct LineRequest {
     QString roomName, room, bill, item;
@@ -211,7 +217,7 @@ int orderDish(ProcContext &c, LineRequest r)
         return c.refuse(1, S("帐单不存在、已经结帐或不属于此房台。"));
     const bool instantBill = room.field(S("收入类别")).asInt() == 1;
     if (room.field(S("房台帐单号")).asTrimmed() != r.bill
-        || !QList<int>{3, 4}.contains(room.field(S("房台状态代码")).asInt()))
+        || !takesOrders(room))
         return c.refuse(2, S("此房台的【房台状态】可能已经发生改变。"));
     if (r.roomName.isEmpty()) r.roomName = room.field(S("房台名称")).asTrimmed();
 
@@ -369,7 +375,7 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
     bill.bind(S("b"), billNo);
     bill.bind(S("r"), roomCode);
     if (bill.open() == 0 || bill.field(S("房台帐单号")).asTrimmed() != billNo
-        || !QList<int>{3, 4}.contains(bill.field(S("房台状态代码")).asInt()))
+        || !takesOrders(bill))
         return c.refuse(1, S("此房台的【房台状态】可能已经发生改变。"));
     if (bill.field(S("帐单状态代码")).asInt() != 0 || bill.field(S("房台代码")).asTrimmed() != roomCode)
         return c.refuse(2, S("此帐单已经结帐或作废。"));
@@ -514,7 +520,7 @@ int execReservAutoOrderProc(ProcContext &c)
     room.setSql(S("SELECT 房台名称, 房台状态代码, 帐单号 FROM T_房台库 WHERE 房台代码 = :c"));
     room.bind(S("c"), roomCode);
     if (room.open() == 0 || room.field(S("帐单号")).asTrimmed() != billNo
-        || !QList<int>{3, 4}.contains(room.field(S("房台状态代码")).asInt())
+        || !takesOrders(room)
         || scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 = :b AND 房台代码 = :c AND 帐单状态代码 = 0"),
                   {{S("b"), billNo}, {S("c"), roomCode}}).toInt() == 0)
         return c.refuse(1, S("此房台的【房台状态】可能已经发生改变。"));

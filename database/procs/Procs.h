@@ -1,6 +1,7 @@
 #pragma once
 // Registration of the stored-procedure families, and the helpers the
 // procedures share.
+#include "database/RoomStates.h"
 #include <QSqlDatabase>
 #include <QString>
 
@@ -18,6 +19,9 @@ qint64 nextOrderNo(const QSqlDatabase &db);
 // The T_菜品库 price column that applies to a room now: one of
 // 包房单价1-3 or 大厅单价1-3.
 QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode);
+// The room states the procedures accept and leave: every program's opening
+// and ordering reach the room through them.
+const RoomRules &procedureRoomRules();
 }
 namespace ktv::procs { void registerReportProcedures(); }   // the cashier's revenue report rows and lists
 namespace ktv::procs { void registerOrderProcedures(); }    // ordering, placing, dropping pending lines, automatic orders

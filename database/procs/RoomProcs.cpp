@@ -94,13 +94,15 @@ int openRoom(ProcContext &c, OpenKind kind)
     const bool taxOn = rateToScaled(tax) > 0;
 
     // Claim the room: the state guard decides between concurrent stations.
-    const QString guard = kind.second ? S("房台状态代码 = 8") : S("房台状态代码 IN (0, 1, 2, 8)");
-    const int newState = member ? 4 : 3;
+    const RoomRule &rule = procedureRoomRules().rule(kind.second ? RoomOp::SecondOpen : RoomOp::Open);
+    const RoomState newState = member ? RoomState::Member : RoomState::Occupied;
     if (bill.isEmpty()) bill = nextBillNo(db, day);
+    QVariantMap claim{{S("s"), code(newState)}, {S("b"), bill}, {S("r"), reserveNo}, {S("c"), room}};
+    const QString guard = rule.accepts.sqlCondition(S("房台状态代码"), S("f"), &claim);
     const int claimed = execSql(db,
                                 S("UPDATE T_房台库 SET 房台状态代码 = :s, 帐单号 = :b, 当日开台次数 = 当日开台次数 + 1, "
-                                  "已收取最低消费 = 0, 预订服务号 = :r WHERE 房台代码 = :c AND ") + guard,
-                                {{S("s"), newState}, {S("b"), bill}, {S("r"), reserveNo}, {S("c"), room}});
+                                  "已收取最低消费 = 0, 预订服务号 = :r WHERE 房台代码 = :c") + guard,
+                                claim);
     if (claimed != 1)
         return c.refuse(2, kind.second ? S("房台并非【结帐未走房】状态") : S("房台并非【空闲】状态，可能已被其他站点开台"));
 
@@ -192,6 +194,20 @@ int priceRuleProc(ProcContext &c)
     return 0;
 }
 } // namespace
+
+const RoomRules &procedureRoomRules()
+{
+    using S_ = RoomState;
+    // A first opening also takes a room paid but not left (the reception
+    // opens those); it then opens a normal bill, unlike the second opening.
+    static const RoomRules rules{
+        {RoomOp::Open, {S_::Free, S_::Reserved, S_::LedIn}, {S_::Free, S_::Reserved, S_::LedIn, S_::PaidNotLeft},
+         {S_::Occupied, S_::Member}},
+        {RoomOp::SecondOpen, {S_::PaidNotLeft}, {S_::PaidNotLeft}, {S_::Occupied, S_::Member}},
+        {RoomOp::Order, {S_::Occupied, S_::Member}, {S_::Occupied, S_::Member}, {}},
+    };
+    return rules;
+}
 
 QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode)
 {

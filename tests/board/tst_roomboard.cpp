@@ -132,7 +132,7 @@ private slots:
         QTEST(b->RoomModel->roomCount(), "rooms");
         QCOMPARE(b->ADOQueryRoomList->recordCount(), b->RoomModel->roomCount());
         for (int r = 1; r <= b->RoomModel->roomCount(); ++r)
-            if (!states.isEmpty()) QVERIFY(states.contains(b->RoomModel->tile(r).state));
+            if (!states.isEmpty()) QVERIFY(states.contains(code(b->RoomModel->tile(r).state)));
         // The counts do not follow the filters.
         QCOMPARE(b->StateBoxes[3]->text(), QStringLiteral("已入客(2)"));
         // Untick again: every state.
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(b->Label20->text(), bill);
         QCOMPARE(dm->CurRoomCode, QStringLiteral("000014"));
         QCOMPARE(dm->CurAccountNo, bill);
-        QCOMPARE(dm->CurRoomState, 3);
+        QCOMPARE(dm->CurRoomState, RoomState::Occupied);
         const QStringList hint = b->DBGridRoomListGridHint(0, 1).split(QLatin1Char('\n'));
         QCOMPARE(hint.size(), 12);
         QCOMPARE(hint[0], QStringLiteral("房台名称：202"));

@@ -114,7 +114,7 @@ private slots:
         KTV_REQUIRE_ENGINE();
         execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 3 WHERE 房台代码 IN ('000014', '000015', '000010')"));
         TRoomFilter f;
-        f.states = {3, 4};
+        f.states = {RoomState::Occupied, RoomState::Member};
         f.instantPay = false;
         f.excludeRoomCode = QStringLiteral("000015");
         TfrmSelectRoom d(nullptr, f, dm.get());
@@ -144,7 +144,7 @@ private slots:
         // The instant-pay tables only.
         TRoomFilter g;
         g.instantPay = true;
-        g.states = {3};
+        g.states = {RoomState::Occupied};
         TfrmSelectRoom h(nullptr, g, dm.get());
         QCOMPARE(codes(h), QStringList{QStringLiteral("000010")});
         execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 0"));

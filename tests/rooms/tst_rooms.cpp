@@ -3,6 +3,8 @@
 #include "shared/FormInput.h"
 #include "platform/IniFile.h"
 #include "database/Schema.h"
+#include "database/procs/Procs.h"
+#include "shared/RoomRules.h"
 #include "tests/support/TestVenue.h"
 #include <QDir>
 #include <QProcess>
@@ -18,6 +20,8 @@ using test::setRoomState;
 namespace {
 const QString kRoom = QStringLiteral("000013");   // private room "201": fee 98, minimum 380
 const QString kTitle = QStringLiteral("Travok娱乐管理");
+// The states a room may be in for each new state of SetRoomState; empty = any.
+const QList<QList<int>> kGuardMatrix = {{2, 8, 9}, {2}, {0, 1}, {5, 6, 7}, {5, 6, 7}, {}, {}, {}, {}, {}};
 
 dlg::ModalScript guests(int n)
 {
@@ -68,16 +72,35 @@ private slots:
     void guardMatrix()
     {
         KTV_REQUIRE_ENGINE();
-        const QList<QList<int>> allowed = {{2, 8, 9}, {2}, {0, 1}, {5, 6, 7}, {5, 6, 7}, {}, {}, {}, {}, {}};
         for (int from = 0; from <= 9; ++from) {
             for (int to = 0; to <= 9; ++to) {
                 setRoomState(db, kRoom, from);
-                const bool ok = allowed[to].isEmpty() || allowed[to].contains(from);
-                QCOMPARE(dm->SetRoomState(kRoom, to), ok ? 1 : 0);
+                const bool ok = kGuardMatrix[to].isEmpty() || kGuardMatrix[to].contains(from);
+                QCOMPARE(dm->SetRoomState(kRoom, RoomState(to)), ok ? 1 : 0);
                 QCOMPARE(roomState(db, kRoom), ok ? to : from);
             }
         }
-        QCOMPARE(dm->SetRoomState(QStringLiteral("999999"), 6), 0);
+        QCOMPARE(dm->SetRoomState(QStringLiteral("999999"), RoomState::BillRequested), 0);
+    }
+
+    // The cashier's table holds the guard matrix, and its operations stay
+    // within what the set-state guard and the procedures let through.
+    void tableMatchesGuardMatrix()
+    {
+        const RoomRules &rules = cashierRoomRules();
+        for (int to = 0; to <= 9; ++to) {
+            const RoomStates guard = rules.setStateGuard(RoomState(to));
+            QCOMPARE(guard.isAll() ? QList<int>() : guard.codes(), kGuardMatrix[to]);
+        }
+        // Freeing goes through the guard: the operation accepts what it lets through.
+        const RoomRule &free = rules.rule(RoomOp::Free);
+        QCOMPARE(free.accepts, rules.setStateGuard(free.result()));
+        // Each operation is offered only where it is accepted.
+        for (const RoomRule &r : rules.rows())
+            for (RoomState s : r.offered.states()) QVERIFY(r.accepts.contains(s));
+        // The board never opens a room the procedure would refuse.
+        for (RoomOp op : {RoomOp::Open, RoomOp::SecondOpen})
+            for (RoomState s : rules.rule(op).accepts.states()) QVERIFY(procs::procedureRoomRules().accepts(op, s));
     }
 
     void checkRoomCanOperate_data()
@@ -124,7 +147,7 @@ private slots:
         QCOMPARE(dm->OpenRoom(kRoom), 1);
         QCOMPARE(script.records.first().text, QStringLiteral("是否确认将房台 【201】设置为开台？"));
         QCOMPARE(sent, QStringList{MsgRoomStateChanged});
-        QCOMPARE(dm->GetRoomState(kRoom), 3);
+        QCOMPARE(dm->GetRoomState(kRoom), RoomState::Occupied);
         const QString bill = dm->CurAccountNo;
         QCOMPARE(bill.size(), 13);
         Dataset b(db);
@@ -285,11 +308,11 @@ private slots:
         KTV_REQUIRE_ENGINE();
         execSql(db, QStringLiteral("UPDATE T_房台状态 SET 房台状态颜色 = '#FF0000' WHERE 房台状态代码 = 0"));
         execSql(db, QStringLiteral("UPDATE T_房台状态 SET 房台状态颜色 = '#0000FF' WHERE 房台状态代码 = 1"));
-        QCOMPARE(dm->GetRoomStateColor(0), 255);
-        QCOMPARE(dm->GetRoomStateColor(1), 16711680);
-        QCOMPARE(dm->GetRoomStateDesc(8), QStringLiteral("结帐未走房"));
+        QCOMPARE(dm->GetRoomStateColor(RoomState::Free), 255);
+        QCOMPARE(dm->GetRoomStateColor(RoomState::Reserved), 16711680);
+        QCOMPARE(dm->GetRoomStateDesc(RoomState::PaidNotLeft), QStringLiteral("结帐未走房"));
         execSql(db, QStringLiteral("UPDATE T_房台状态 SET 房台状态颜色 = '#GG0000' WHERE 房台状态代码 = 1"));
-        QVERIFY_THROWS_EXCEPTION(DbError, dm->GetRoomStateColor(1));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm->GetRoomStateColor(RoomState::Reserved));
     }
 
     void roomInfo()
@@ -306,7 +329,7 @@ private slots:
         QCOMPARE(info.UseMinConsume, true);
         QCOMPARE(info.StateDesc, QStringLiteral("空房"));
         QCOMPARE(info.AccountNo, QString());
-        QCOMPARE(dm->GetRoomState(QStringLiteral("999999")), 0);
+        QCOMPARE(dm->GetRoomState(QStringLiteral("999999")), RoomState::Free);
         QCOMPARE(dm->CurRoomName, QString());
     }
 

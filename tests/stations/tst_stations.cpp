@@ -83,7 +83,7 @@ int stationMain(const QString &programDir)
         QStringList busy;
         for (int r = 1; r <= w.RoomList->RoomModel->roomCount(); ++r) {
             const TRoomTile &t = w.RoomList->RoomModel->tile(r);
-            if (t.state != 0) busy << t.code + QLatin1Char('=') + QString::number(t.state);
+            if (t.state != RoomState::Free) busy << t.code + QLatin1Char('=') + QString::number(code(t.state));
         }
         printf("reloaded %s\n", qPrintable(busy.join(QLatin1Char(' '))));
         fflush(stdout);
@@ -215,7 +215,7 @@ private slots:
         execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 3 WHERE 房台代码 = '000021'"));
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x011");
         QTRY_COMPARE(reloads.count(), 1);
-        QCOMPARE(w->RoomList->RoomModel->tile(w->RoomList->RoomModel->recordOfCode(QStringLiteral("000021"))).state, 3);
+        QCOMPARE(w->RoomList->RoomModel->tile(w->RoomList->RoomModel->recordOfCode(QStringLiteral("000021"))).state, RoomState::Occupied);
         // Short, unknown and ignored codes change nothing; the last one shows they were read.
         for (const QByteArray &d : {QByteArray("0x01"), QByteArray(""), QByteArray("0x012 000016"), QByteArray("0x099 000016"),
                                     QByteArray("0x013"), QByteArray("0x014 000016"), QByteArray("0x013 000017")})

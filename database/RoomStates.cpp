@@ -1,0 +1,87 @@
+#include "database/RoomStates.h"
+#include "platform/Dataset.h"
+#include <stdexcept>
+
+namespace ktv {
+
+RoomState roomStateOf(const QVariant &stored)
+{
+    if (!stored.isValid() || stored.isNull()) return RoomState::Free;
+    return roomStateOf(stored.toInt()).value_or(RoomState::Free);
+}
+
+QList<RoomState> RoomStates::states() const
+{
+    QList<RoomState> out;
+    for (int c = 0; c < RoomStateCount; ++c)
+        if (contains(RoomState(c))) out << RoomState(c);
+    return out;
+}
+
+QList<int> RoomStates::codes() const
+{
+    QList<int> out;
+    for (RoomState s : states()) out << code(s);
+    return out;
+}
+
+QString RoomStates::sqlCondition(const QString &column, const QString &prefix, QVariantMap *params) const
+{
+    if (isAll()) return QString();
+    if (isEmpty()) return QStringLiteral(" AND 1 = 0");
+    QStringList names;
+    for (int c : codes()) {
+        const QString name = prefix + QString::number(c);
+        names << QLatin1Char(':') + name;
+        params->insert(name, c);
+    }
+    return QStringLiteral(" AND %1 IN (%2)").arg(column, names.join(QLatin1String(", ")));
+}
+
+RoomState RoomRule::result() const
+{
+    const QList<RoomState> s = leaves.states();
+    if (s.isEmpty()) throw std::logic_error("room operation without a resulting state");
+    return s.first();
+}
+
+const RoomRule *RoomRules::find(RoomOp op) const
+{
+    for (const RoomRule &r : m_rules)
+        if (r.op == op) return &r;
+    return nullptr;
+}
+
+const RoomRule &RoomRules::rule(RoomOp op) const
+{
+    if (const RoomRule *r = find(op)) return *r;
+    throw std::logic_error("room operation missing from the table");
+}
+
+bool RoomRules::offers(RoomOp op, RoomState s) const
+{
+    const RoomRule *r = find(op);
+    return r && r->offered.contains(s);
+}
+
+bool RoomRules::accepts(RoomOp op, RoomState s) const
+{
+    const RoomRule *r = find(op);
+    return r && r->accepts.contains(s);
+}
+
+RoomStates RoomRules::setStateGuard(RoomState target) const
+{
+    for (const RoomRule &r : m_rules)
+        if (r.op == RoomOp::SetState && r.leaves.contains(target)) return r.accepts;
+    return {};
+}
+
+int changeRoomState(const QSqlDatabase &db, const QString &roomCode, RoomState to, RoomStates from)
+{
+    QVariantMap params{{QStringLiteral("s"), code(to)}, {QStringLiteral("c"), roomCode}};
+    const QString guard = from.sqlCondition(QStringLiteral("房台状态代码"), QStringLiteral("f"), &params);
+    return execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c") + guard, params);
+}
+
+} // namespace ktv

@@ -1,0 +1,36 @@
+#include "shared/RoomRules.h"
+
+namespace ktv::shared {
+
+const RoomRules &cashierRoomRules()
+{
+    using S = RoomState;
+    const RoomStates any = RoomStates::all();
+    static const RoomRules rules{
+        // The guarded state change, by resulting state. Opening never goes
+        // through it: 3 and 4 come from 0, 1 or 2 only by the procedure.
+        {RoomOp::SetState, {}, {S::LedIn, S::PaidNotLeft, S::Repair}, {S::Free}},
+        {RoomOp::SetState, {}, {S::LedIn}, {S::Reserved}},
+        {RoomOp::SetState, {}, {S::Free, S::Reserved}, {S::LedIn}},
+        {RoomOp::SetState, {}, {S::ChangeRequested, S::BillRequested, S::BillPrinting}, {S::Occupied}},
+        {RoomOp::SetState, {}, {S::ChangeRequested, S::BillRequested, S::BillPrinting}, {S::Member}},
+        {RoomOp::SetState, {}, any, {S::ChangeRequested}},
+        {RoomOp::SetState, {}, any, {S::BillRequested}},
+        {RoomOp::SetState, {}, any, {S::BillPrinting}},
+        {RoomOp::SetState, {}, any, {S::PaidNotLeft}},
+        {RoomOp::SetState, {}, any, {S::Repair}},
+
+        {RoomOp::Open, {S::Free, S::Reserved, S::LedIn}, {S::Free, S::Reserved, S::LedIn}, {S::Occupied, S::Member}},
+        {RoomOp::SecondOpen, {S::PaidNotLeft}, {S::PaidNotLeft}, {S::Occupied, S::Member}},
+        {RoomOp::Free, {S::PaidNotLeft, S::Repair}, {S::LedIn, S::PaidNotLeft, S::Repair}, {S::Free}},
+        {RoomOp::Repair, {S::Free, S::PaidNotLeft}, {S::Free, S::PaidNotLeft}, {S::Repair}},
+        // Moving, ordering and supplementary items: the board offers them on
+        // an occupied room; the gate also takes a bill requested or being
+        // printed, which first goes back to occupied.
+        {RoomOp::Work, {S::Occupied, S::Member}, {S::Occupied, S::Member, S::BillRequested, S::BillPrinting}, {}},
+        {RoomOp::Resume, {S::BillPrinting}, {S::BillRequested, S::BillPrinting}, {S::Occupied}},
+    };
+    return rules;
+}
+
+} // namespace ktv::shared
