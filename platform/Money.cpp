@@ -4,6 +4,14 @@
 namespace ktv {
 
 namespace {
+constexpr __int128 kMin = INT64_MIN, kMax = INT64_MAX;
+
+int64_t inRange(__int128 v)
+{
+    if (v < kMin || v > kMax) throw MoneyOverflow();
+    return int64_t(v);
+}
+
 // Divides with rounding half away from zero.
 int64_t divRound(__int128 num, __int128 den)
 {
@@ -11,51 +19,68 @@ int64_t divRound(__int128 num, __int128 den)
     __int128 q = num / den, r = num % den;
     if (r < 0) r = -r;
     if (2 * r >= den) q += (num < 0 ? -1 : 1);
-    return int64_t(q);
+    return inRange(q);
 }
 
+enum class Parse { Ok, Bad, OutOfRange };
+
 // Parses a plain decimal text into value * 10^scale (rounded).
-bool parseScaled(const QString &text, int scale, int64_t &out)
+Parse parseScaled(const QString &text, int scale, int64_t &out)
 {
     QString s = text.trimmed();
-    if (s.isEmpty()) return false;
+    if (s.isEmpty()) return Parse::Bad;
     bool neg = false;
     if (s.startsWith(QLatin1Char('-'))) { neg = true; s.remove(0, 1); }
     else if (s.startsWith(QLatin1Char('+'))) s.remove(0, 1);
     if (s.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
         bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (!ok) return false;
-        out = int64_t(std::llround(d * std::pow(10.0, scale)));
-        return true;
+        const double d = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(d)) return Parse::Bad;
+        const double scaled = std::round(d * std::pow(10.0, scale));
+        // 2^63 is the first double beyond the range.
+        if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) return Parse::OutOfRange;
+        out = int64_t(scaled);
+        return Parse::Ok;
     }
     const int dot = s.indexOf(QLatin1Char('.'));
     QString ip = dot < 0 ? s : s.left(dot);
     QString fp = dot < 0 ? QString() : s.mid(dot + 1);
-    if (ip.isEmpty() && fp.isEmpty()) return false;
+    if (ip.isEmpty() && fp.isEmpty()) return Parse::Bad;
     __int128 v = 0;
-    for (QChar c : ip) { if (!c.isDigit()) return false; v = v * 10 + c.digitValue(); }
+    bool over = false;
+    auto push = [&](int digit) {
+        v = v * 10 + digit;
+        if (v > kMax) { over = true; v = kMax; }
+    };
+    for (QChar c : ip) { if (!c.isDigit()) return Parse::Bad; push(c.digitValue()); }
     int used = 0;
     for (QChar c : fp) {
-        if (!c.isDigit()) return false;
-        if (used < scale) { v = v * 10 + c.digitValue(); ++used; }
+        if (!c.isDigit()) return Parse::Bad;
+        if (used < scale) { push(c.digitValue()); ++used; }
         else if (used == scale) { if (c.digitValue() >= 5) v += 1; ++used; }
     }
-    for (; used < scale; ++used) v *= 10;
+    for (; used < scale; ++used) push(0);
+    if (over || v > kMax) return Parse::OutOfRange;
     out = int64_t(neg ? -v : v);
-    return true;
+    return Parse::Ok;
 }
 } // namespace
 
+MoneyOverflow::MoneyOverflow() : std::overflow_error("金额超出范围") {}
+
+void Money::overflow() { throw MoneyOverflow(); }
+
 Money Money::fromDouble(double d)
 {
-    return fromCents(int64_t(std::llround(d * 100.0)));
+    const double c = std::round(d * 100.0);
+    if (!(c > -9223372036854775808.0 && c < 9223372036854775808.0)) throw MoneyOverflow();
+    return fromCents(int64_t(c));
 }
 
 Money Money::fromString(const QString &s, bool *ok)
 {
     int64_t c = 0;
-    const bool good = parseScaled(s, 2, c);
+    const bool good = parseScaled(s, 2, c) == Parse::Ok;
     if (ok) *ok = good;
     return good ? fromCents(c) : Money();
 }
@@ -64,18 +89,28 @@ Money Money::fromVariant(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return Money();
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-        return fromCents(v.toLongLong() * 100);
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
+        return fromYuan(v.toLongLong());
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(INT64_MAX)) throw MoneyOverflow();
+        return fromYuan(v.toLongLong());
     case QMetaType::Double: case QMetaType::Float:
         return fromDouble(v.toDouble());
-    default:
-        return fromString(v.toString());
+    default: {
+        int64_t c = 0;
+        switch (parseScaled(v.toString(), 2, c)) {
+        case Parse::Ok: return fromCents(c);
+        case Parse::OutOfRange: throw MoneyOverflow();
+        case Parse::Bad: break;
+        }
+        return Money();
+    }
     }
 }
 
 QString Money::toString() const
 {
-    const int64_t a = m_cents < 0 ? -m_cents : m_cents;
+    const uint64_t a = m_cents < 0 ? 0 - uint64_t(m_cents) : uint64_t(m_cents);
     return QStringLiteral("%1%2.%3").arg(m_cents < 0 ? QStringLiteral("-") : QString())
         .arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
@@ -95,7 +130,7 @@ Money Money::percent(int64_t pct) const { return fromCents(divRound(__int128(m_c
 int64_t rateToScaled(const QString &rate, bool *ok)
 {
     int64_t v = 0;
-    const bool good = parseScaled(rate, 4, v);
+    const bool good = parseScaled(rate, 4, v) == Parse::Ok;
     if (ok) *ok = good;
     return good ? v : 0;
 }

@@ -1,20 +1,33 @@
 #pragma once
 // Exact money: integer cents. Database NUMERIC(14,2) values are read through
 // it (rounded half away from zero to the cent) and never summed as doubles.
+// Arithmetic that leaves the 64-bit range throws MoneyOverflow; it never wraps.
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <stdexcept>
 
 namespace ktv {
 
+// An amount or a calculation beyond what money can hold.
+class MoneyOverflow : public std::overflow_error {
+public:
+    MoneyOverflow();
+};
+
 class Money {
 public:
+    // The largest amount a NUMERIC(14,2) column holds, in cents.
+    static constexpr int64_t kMaxColumnCents = 99'999'999'999'999;
+
     constexpr Money() = default;
     static constexpr Money fromCents(int64_t c) { Money m; m.m_cents = c; return m; }
-    static Money fromVariant(const QVariant &v);          // null -> 0
+    // null -> 0; a value beyond the 64-bit range of cents throws MoneyOverflow.
+    static Money fromVariant(const QVariant &v);
+    // ok is false for text that is not a plain decimal number or is out of range.
     static Money fromString(const QString &s, bool *ok = nullptr);
-    static Money fromDouble(double d);
-    static constexpr Money fromYuan(int64_t y) { return fromCents(y * 100); }
+    static Money fromDouble(double d);                    // throws MoneyOverflow for NaN, inf, out of range
+    static constexpr Money fromYuan(int64_t y) { return fromCents(checkedMul(y, 100)); }
 
     constexpr int64_t cents() const { return m_cents; }
     double toDouble() const { return double(m_cents) / 100.0; }
@@ -26,19 +39,40 @@ public:
 
     // rate in percent (0..100) applied to this amount, rounded to the cent
     Money percent(int64_t pct) const;
-    Money times(int64_t n) const { return fromCents(m_cents * n); }
+    constexpr Money times(int64_t n) const { return fromCents(checkedMul(m_cents, n)); }
     Money mulRate(const QString &rate) const;   // exact decimal multiplication, rounded to the cent
     Money divRate(const QString &rate) const;   // exact decimal division, rounded to the cent
 
-    constexpr Money operator+(Money o) const { return fromCents(m_cents + o.m_cents); }
-    constexpr Money operator-(Money o) const { return fromCents(m_cents - o.m_cents); }
-    constexpr Money operator-() const { return fromCents(-m_cents); }
-    Money &operator+=(Money o) { m_cents += o.m_cents; return *this; }
-    Money &operator-=(Money o) { m_cents -= o.m_cents; return *this; }
+    constexpr Money operator+(Money o) const { return fromCents(checkedAdd(m_cents, o.m_cents)); }
+    constexpr Money operator-(Money o) const { return fromCents(checkedSub(m_cents, o.m_cents)); }
+    constexpr Money operator-() const { return fromCents(checkedSub(0, m_cents)); }
+    Money &operator+=(Money o) { return *this = *this + o; }
+    Money &operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money &) const = default;
     bool isZero() const { return m_cents == 0; }
+    // Whether a NUMERIC(14,2) column can hold this amount.
+    constexpr bool fitsColumn() const { return m_cents >= -kMaxColumnCents && m_cents <= kMaxColumnCents; }
 
 private:
+    [[noreturn]] static void overflow();
+    static constexpr int64_t checkedAdd(int64_t a, int64_t b)
+    {
+        int64_t r = 0;
+        if (__builtin_add_overflow(a, b, &r)) overflow();
+        return r;
+    }
+    static constexpr int64_t checkedSub(int64_t a, int64_t b)
+    {
+        int64_t r = 0;
+        if (__builtin_sub_overflow(a, b, &r)) overflow();
+        return r;
+    }
+    static constexpr int64_t checkedMul(int64_t a, int64_t b)
+    {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(a, b, &r)) overflow();
+        return r;
+    }
     int64_t m_cents = 0;
 };
 

@@ -1,8 +1,12 @@
 #include "platform/StoredProc.h"
 #include "platform/Db.h"
+#include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlError>
+#include <QStringDecoder>
+#include <cmath>
 
 namespace ktv {
 
@@ -32,7 +36,180 @@ void checkDeclared(const ProcDef &def, const QString &name)
         if (key(p.name) == paramKey) return;
     throw DbError(QStringLiteral("存储过程 '%1' 没有参数 '%2'").arg(def.name, name));
 }
+
+QString paramReason(const QString &name, const QString &why)
+{
+    return QStringLiteral("参数 %1 的值无效：%2。").arg(name, why);
+}
+
+bool isNumberType(int t)
+{
+    switch (t) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool fail(QString *why, const char *text)
+{
+    *why = QString::fromUtf8(text);
+    return false;
+}
+
+bool toInteger(const QVariant &in, const QString &text, bool textual, QVariant *out, QString *why)
+{
+    if (textual) {
+        const QString s = text.trimmed();
+        if (s.isEmpty()) { *out = QVariant(); return true; }
+        static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+        if (!digits.match(s).hasMatch()) return fail(why, "不是整数");
+        bool ok = false;
+        const qlonglong v = s.toLongLong(&ok);
+        if (!ok) return fail(why, "超出整数范围");
+        *out = v;
+        return true;
+    }
+    switch (in.typeId()) {
+    case QMetaType::Bool:
+        *out = qlonglong(in.toBool() ? 1 : 0);
+        return true;
+    case QMetaType::ULongLong: case QMetaType::ULong:
+        if (in.toULongLong() > quint64(INT64_MAX)) return fail(why, "超出整数范围");
+        *out = in.toLongLong();
+        return true;
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = in.toDouble();
+        if (!std::isfinite(d) || d != std::trunc(d)) return fail(why, "不是整数");
+        // 2^63 is the first double beyond the range.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return fail(why, "超出整数范围");
+        *out = qlonglong(d);
+        return true;
+    }
+    default:
+        if (!isNumberType(in.typeId())) return fail(why, "不是整数");
+        *out = in.toLongLong();
+        return true;
+    }
+}
+
+bool toMoney(const QVariant &in, const QString &text, bool textual, QVariant *out, QString *why)
+{
+    Money m;
+    try {
+        if (textual) {
+            const QString s = text.trimmed();
+            if (s.isEmpty()) { *out = QVariant(); return true; }
+            bool ok = false;
+            m = Money::fromString(s, &ok);
+            if (!ok) {
+                Money::fromVariant(s);   // throws when the text is a number out of range
+                return fail(why, "不是金额");
+            }
+        } else if (isNumberType(in.typeId())) {
+            if ((in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) && std::isnan(in.toDouble()))
+                return fail(why, "不是金额");
+            m = Money::fromVariant(in);
+        } else {
+            return fail(why, "不是金额");
+        }
+    } catch (const MoneyOverflow &) {
+        return fail(why, "超出金额范围");
+    }
+    if (!m.fitsColumn()) return fail(why, "超出金额范围");
+    *out = m.toString();
+    return true;
+}
+
+bool toNumber(const QVariant &in, const QString &text, bool textual, QVariant *out, QString *why)
+{
+    if (textual) {
+        const QString s = text.trimmed();
+        if (s.isEmpty()) { *out = QVariant(); return true; }
+        static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)$"));
+        if (!decimal.match(s).hasMatch()) return fail(why, "不是数值");
+        *out = s;
+        return true;
+    }
+    if (!isNumberType(in.typeId()) || !std::isfinite(in.toDouble())) return fail(why, "不是数值");
+    *out = in;
+    return true;
+}
+
+bool toDateTime(const QVariant &in, const QString &text, bool textual, QVariant *out, QString *why)
+{
+    switch (in.typeId()) {
+    case QMetaType::QDateTime:
+        *out = in.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return in.toDateTime().isValid() || fail(why, "不是日期时间");
+    case QMetaType::QDate:
+        *out = in.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return in.toDate().isValid() || fail(why, "不是日期时间");
+    case QMetaType::QTime:
+        *out = in.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return in.toTime().isValid() || fail(why, "不是日期时间");
+    default:
+        break;
+    }
+    if (!textual) return fail(why, "不是日期时间");
+    const QString s = text.trimmed();
+    if (s.isEmpty()) { *out = QVariant(); return true; }
+    if (!QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()
+        && !QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).isValid()
+        && !QTime::fromString(s, QStringLiteral("HH:mm:ss")).isValid())
+        return fail(why, "不是日期时间");
+    *out = s;
+    return true;
+}
 } // namespace
+
+bool convertParam(const ProcParam &p, const QVariant &in, QVariant *out, QString *why)
+{
+    if (!in.isValid() || in.isNull()) {
+        *out = QVariant();
+        return true;
+    }
+    const int t = in.typeId();
+    const bool textual = t == QMetaType::QString || t == QMetaType::QByteArray || t == QMetaType::QChar;
+    QString text;
+    if (t == QMetaType::QByteArray) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(in.toByteArray());
+        if (utf8.hasError()) return fail(why, "不是有效的文本");
+    } else if (textual) {
+        text = in.toString();
+    }
+    // Both engines store the same text, or neither does.
+    if (textual && text.contains(QChar(0))) return fail(why, "含有空字符");
+    if (textual && !QStringView(text).isValidUtf16()) return fail(why, "不是有效的文本");
+
+    switch (p.type) {
+    case ParamType::Text:
+        if (textual) {
+            *out = text;
+            return true;
+        }
+        if (!isNumberType(t) && t != QMetaType::Bool && t != QMetaType::QDate && t != QMetaType::QDateTime
+            && t != QMetaType::QTime)
+            return fail(why, "不是文本");
+        *out = in.toString();
+        return true;
+    case ParamType::Integer:
+        return toInteger(in, text, textual, out, why);
+    case ParamType::Money:
+        return toMoney(in, text, textual, out, why);
+    case ParamType::Number:
+        return toNumber(in, text, textual, out, why);
+    case ParamType::DateTime:
+        return toDateTime(in, text, textual, out, why);
+    }
+    return fail(why, "类型未知");
+}
+
+ProcParamError::ProcParamError(const QString &reason) : std::runtime_error(reason.toStdString()), m_reason(reason) {}
 
 // ---- context
 
@@ -44,9 +221,24 @@ bool ProcContext::isNull(const QString &name) const
     return !v.isValid() || v.isNull();
 }
 
+namespace {
+// The value of a parameter converted to `type`; undeclared names (values a
+// procedure set for itself) are converted the same way.
+QVariant convertedAs(const ProcContext &c, const QString &name, ParamType type)
+{
+    const auto it = c.params.constFind(key(name));
+    ProcParam p = it != c.params.cend() ? *it : ProcParam{name, type};
+    p.type = type;
+    QVariant out;
+    QString why;
+    if (!convertParam(p, c.value(name), &out, &why)) throw ProcParamError(paramReason(p.name, why));
+    return out;
+}
+} // namespace
+
 QString ProcContext::text(const QString &name) const
 {
-    QString s = value(name).toString().trimmed();
+    QString s = convertedAs(*this, name, ParamType::Text).toString().trimmed();
     const auto it = params.constFind(key(name));
     if (it != params.cend() && it->size > 0 && s.size() > it->size)
         s = s.left(it->size).trimmed();
@@ -55,13 +247,13 @@ QString ProcContext::text(const QString &name) const
 
 qint64 ProcContext::integer(const QString &name) const
 {
-    const QVariant v = value(name);
-    bool ok = false;
-    const qint64 i = v.toLongLong(&ok);
-    return ok ? i : qint64(v.toString().trimmed().toDouble());
+    return convertedAs(*this, name, ParamType::Integer).toLongLong();
 }
 
-Money ProcContext::money(const QString &name) const { return Money::fromVariant(value(name)); }
+Money ProcContext::money(const QString &name) const
+{
+    return Money::fromVariant(convertedAs(*this, name, ParamType::Money));
+}
 
 void ProcContext::setOut(const QString &name, const QVariant &v) { values.insert(key(name), v); }
 
@@ -121,16 +313,37 @@ int StoredProc::execProc()
     m_resultFields.clear();
     m_resultRows.clear();
 
+    // Every input is converted to its declared type before anything runs.
+    QHash<QString, QVariant> inputs;
+    for (const ProcParam &p : def->params) {
+        if (p.dir == ParamDir::Output) continue;
+        QVariant v;
+        QString why;
+        if (!convertParam(p, m_values.value(key(p.name)), &v, &why)) {
+            m_return = kProcBadParameter;
+            m_reason = paramReason(p.name, why);
+            for (const ProcParam &o : def->params)
+                if (o.dir == ParamDir::Output) m_values.remove(key(o.name));
+            return m_return;
+        }
+        inputs.insert(key(p.name), v);
+    }
+
     ProcContext finalCtx(m_db);
     int rc = 0;
     auto attempt = [&]() {
         ProcContext ctx(m_db);
         for (const ProcParam &p : def->params) {
             ctx.params.insert(key(p.name), p);
-            if (p.dir != ParamDir::Output)
-                ctx.values.insert(key(p.name), m_values.value(key(p.name)));
+            if (p.dir != ParamDir::Output) ctx.values.insert(key(p.name), inputs.value(key(p.name)));
         }
-        rc = def->fn(ctx);
+        try {
+            rc = def->fn(ctx);
+        } catch (const ProcParamError &e) {
+            rc = ctx.refuse(kProcBadParameter, e.reason());
+        } catch (const MoneyOverflow &) {
+            rc = ctx.refuse(kProcMoneyOutOfRange, QStringLiteral("金额超出范围。"));
+        }
         finalCtx.values = ctx.values;
         finalCtx.resultFields = ctx.resultFields;
         finalCtx.resultRows = ctx.resultRows;

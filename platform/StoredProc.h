@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <stdexcept>
 
 namespace ktv {
 
@@ -23,15 +24,40 @@ struct ProcParam {
     ParamDir dir = ParamDir::Input;
 };
 
+// The return value of a call refused because a parameter's value does not
+// convert to its declared type (the reason names the parameter).
+constexpr int kProcBadParameter = 98;
+// The return value of a call refused because an amount left the range of money.
+constexpr int kProcMoneyOutOfRange = 97;
+
+// Converts a parameter's value to its declared type: text without NUL and
+// with valid UTF-16, a whole number within 64 bits (no fraction, no
+// exponent text), money within NUMERIC(14,2), a number, a date or
+// date-time. Null stays null; blank text into a number is null. Returns
+// false, with why, for a value that does not convert.
+bool convertParam(const ProcParam &p, const QVariant &in, QVariant *out, QString *why);
+
+// Thrown by the accessors for a value that does not convert; the call is
+// refused with kProcBadParameter and the reason.
+class ProcParamError : public std::runtime_error {
+public:
+    explicit ProcParamError(const QString &reason);
+    QString reason() const { return m_reason; }
+private:
+    QString m_reason;
+};
+
 class ProcContext {
 public:
     explicit ProcContext(QSqlDatabase db) : db(std::move(db)) {}
     QSqlDatabase db;
 
+    // Strict accessors: a value that does not convert to the parameter's
+    // declared type throws ProcParamError (a refusal naming the parameter).
     QVariant value(const QString &name) const;     // raw value
     QString text(const QString &name) const;       // trimmed and cut to width
-    qint64 integer(const QString &name) const;
-    Money money(const QString &name) const;
+    qint64 integer(const QString &name) const;     // null -> 0
+    Money money(const QString &name) const;        // null -> 0
     bool isNull(const QString &name) const;
     void setOut(const QString &name, const QVariant &v);
 

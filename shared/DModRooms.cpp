@@ -117,6 +117,10 @@ bool TDModCore::CheckConsumeLimit(const QString &accountNo, const QString &dishC
     p.setParam(QStringLiteral("@DishQuantity"), quantity);
     p.setParam(QStringLiteral("@CanConsumeMoney"), 0);
     const int rc = p.execProc();
+    if (rc != 0 && rc != 1) {
+        dlg::showMessage(nullptr, p.reason(), QStringLiteral("点菜失败"), MsgIcon::Information);
+        return true;
+    }
     const Money left = Money::fromVariant(p.param(QStringLiteral("@CanConsumeMoney")));
     // Over the ceiling is said by the return value too, so an order with
     // nothing left (an amount of 0) is refused as well.

@@ -226,6 +226,7 @@ int orderDish(ProcContext &c, LineRequest r)
     if (!openItem(item, r.item, priceColumn) || !item.field(S("启用状态")).asBool())
         return c.refuse(3, S("没有此【代码】的菜品。"));
     if (r.count < 1) return c.refuse(4, S("请输入点菜的【数量】，并且保证其数量值不为【0】。"));
+    if (r.count > kMaxItemCount) return c.refuse(4, S("点菜数量不能超过%1。").arg(kMaxItemCount));
     if (r.kind < 0 || r.kind > 2) return c.refuse(5, S("无效的提赠方式。"));
     if (r.kind == 2
         && (r.giverId.isEmpty()
@@ -241,6 +242,7 @@ int orderDish(ProcContext &c, LineRequest r)
     }
 
     Line head = lineOf(item, room, r.count);
+    if (!head.price.times(head.count).fitsColumn()) return c.refuse(9, S("点菜金额超出范围。"));
     head.kind = r.kind;
     head.giverName = r.giverName;
     head.giverId = r.giverId;
@@ -335,6 +337,10 @@ int orderDish(ProcContext &c, LineRequest r)
             promoted << g;
         }
     }
+
+    for (const QList<Line> *lines : {&members, &promoted})
+        for (const Line &l : *lines)
+            if (!l.price.times(l.count).fitsColumn()) return c.refuse(9, S("点菜金额超出范围。"));
 
     const qint64 orderNo = nextOrderNo(db);
     insertLine(db, r, orderNo, head);

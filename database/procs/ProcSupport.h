@@ -10,6 +10,12 @@
 
 namespace ktv::procs {
 
+// Input ranges every procedure holds to; a value outside is refused with a
+// reason, never clamped. Amounts must fit NUMERIC(14,2) (Money::fitsColumn);
+// the procedure layer has already refused values of the wrong type.
+constexpr qint64 kMaxItemCount = 9999;    // an ordered count
+constexpr qint64 kMaxGuests = 999;        // the guests of one opening
+
 inline QString S(const char *utf8) { return QString::fromUtf8(utf8); }
 
 inline ProcParam in(const char *name, ParamType t, int size = 0) { return {S(name), t, size, ParamDir::Input}; }

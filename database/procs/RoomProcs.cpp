@@ -32,7 +32,9 @@ int openRoom(ProcContext &c, OpenKind kind)
     const QString room = c.text(S("@RoomID"));
     const QString user = c.text(S("@UserName"));
     const QString userId = c.text(S("@UserID"));
-    const qint64 guests = qMax<qint64>(1, c.integer(S("@ConsumerCount")));
+    const qint64 guests = c.integer(S("@ConsumerCount"));
+    if (guests < 1 || guests > kMaxGuests)
+        return c.refuse(4, S("客户人数必须在1到%1之间。").arg(kMaxGuests));
 
     Dataset r(db);
     r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1"));
@@ -160,6 +162,9 @@ int checkConsumeIsOutLimit(ProcContext &c)
 {
     const QSqlDatabase &db = c.db;
     c.setOut(S("@CanConsumeMoney"), Money().toVariant());
+    const qint64 quantity = c.integer(S("@DishQuantity"));
+    if (quantity < 1 || quantity > kMaxItemCount)
+        return c.refuse(2, S("点菜数量必须在1到%1之间。").arg(kMaxItemCount));
     Dataset b(db);
     b.setSql(S("SELECT 房台代码, 启用消费限制, 消费限制金额, 应收金额, 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :b"));
     b.bind(S("b"), c.text(S("@AccountNo")));
@@ -180,7 +185,7 @@ int checkConsumeIsOutLimit(ProcContext &c)
     const QString column = priceColumnForRoom(db, b.field(S("房台代码")).asTrimmed());
     const Money price = Money::fromVariant(
         scalar(db, S("SELECT %1 FROM T_菜品库 WHERE 菜品代码 = :d").arg(column), {{S("d"), c.text(S("@DishCode"))}}));
-    const Money added = price.times(c.integer(S("@DishQuantity")));
+    const Money added = price.times(quantity);
     if (base + added <= ceiling) return 0;
     const Money left = ceiling - base;
     c.setOut(S("@CanConsumeMoney"), (left.cents() > 0 ? left : Money()).toVariant());

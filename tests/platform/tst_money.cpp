@@ -1,5 +1,9 @@
 #include "platform/Money.h"
 #include <QtTest>
+#include <cmath>
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<ktv::Money()>)
 
 using namespace ktv;
 
@@ -22,6 +26,49 @@ private slots:
     {
         QFETCH(QVariant, value);
         QTEST(qint64(Money::fromVariant(value).cents()), "cents");
+    }
+
+    void overflowIsAnError_data()
+    {
+        QTest::addColumn<std::function<Money()>>("calc");
+        const Money max = Money::fromCents(INT64_MAX), min = Money::fromCents(INT64_MIN);
+        QTest::newRow("sum") << std::function<Money()>([=] { return max + Money::fromCents(1); });
+        QTest::newRow("running sum") << std::function<Money()>([=] { Money m = max; m += Money::fromCents(1); return m; });
+        QTest::newRow("difference") << std::function<Money()>([=] { return min - Money::fromCents(1); });
+        QTest::newRow("negation") << std::function<Money()>([=] { return -min; });
+        // The huge quantity that once wrapped to a negative line.
+        QTest::newRow("price times count") << std::function<Money()>([] { return Money::fromYuan(1000).times(INT64_MAX / 1000); });
+        QTest::newRow("yuan") << std::function<Money()>([] { return Money::fromYuan(INT64_MAX / 10); });
+        QTest::newRow("percent") << std::function<Money()>([=] { return max.percent(200); });
+        QTest::newRow("rate") << std::function<Money()>([=] { return max.mulRate(QStringLiteral("8")); });
+        QTest::newRow("divided by a small rate") << std::function<Money()>([=] { return max.divRate(QStringLiteral("0.5")); });
+        QTest::newRow("double") << std::function<Money()>([] { return Money::fromDouble(1e20); });
+        QTest::newRow("not a number") << std::function<Money()>([] { return Money::fromDouble(std::nan("")); });
+        QTest::newRow("variant text") << std::function<Money()>([] { return Money::fromVariant(QStringLiteral("1e30")); });
+        QTest::newRow("variant digits") << std::function<Money()>([] { return Money::fromVariant(QStringLiteral("123456789012345678901234")); });
+        QTest::newRow("variant integer") << std::function<Money()>([] { return Money::fromVariant(qlonglong(INT64_MAX / 10)); });
+        QTest::newRow("variant unsigned") << std::function<Money()>([] { return Money::fromVariant(qulonglong(UINT64_MAX)); });
+    }
+    void overflowIsAnError()
+    {
+        QFETCH(std::function<Money()>, calc);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, calc());
+    }
+
+    void limits()
+    {
+        bool ok = true;
+        QCOMPARE(Money::fromString(QStringLiteral("123456789012345678901234"), &ok).cents(), 0);
+        QVERIFY(!ok);
+        QCOMPARE(Money::fromString(QStringLiteral("-92233720368547758.07"), &ok).cents(), -INT64_MAX);
+        QVERIFY(ok);
+        QCOMPARE(Money::fromCents(INT64_MIN).toString(), QStringLiteral("-92233720368547758.08"));
+        QVERIFY(Money::fromString(QStringLiteral("999999999999.99")).fitsColumn());
+        QVERIFY(Money::fromString(QStringLiteral("-999999999999.99")).fitsColumn());
+        QVERIFY(!Money::fromString(QStringLiteral("1000000000000.00")).fitsColumn());
+        QVERIFY(!Money::fromString(QStringLiteral("-1000000000000.00")).fitsColumn());
+        // The edge itself is no overflow.
+        QCOMPARE((Money::fromCents(INT64_MAX - 1) + Money::fromCents(1)).cents(), INT64_MAX);
     }
 
     void sumsStayExact()
