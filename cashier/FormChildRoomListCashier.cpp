@@ -158,31 +158,27 @@ void TfrmRoomListCashier::DBGridRoomListKeyDown(int key)
     openRoomWork(code, false);
 }
 
-int TfrmRoomListCashier::setCollectedFlag(const QString &roomCode, int from, int to)
+bool markMinimumCollected(const QSqlDatabase &db, const QString &roomCode, int from, QString *reason)
 {
-    return m_cdm->RunQuery(m_cdm->ADOQueryTemp,
-                           QStringLiteral("UPDATE T_房台库 SET 已收取最低消费 = :to WHERE 房台代码 = :c AND 已收取最低消费 = :from"),
-                           {{QStringLiteral("to"), to}, {QStringLiteral("c"), roomCode}, {QStringLiteral("from"), from}},
-                           false);
+    if ((from == 0 || from == 2)
+        && execSql(db,
+                   QStringLiteral("UPDATE T_房台库 SET 已收取最低消费 = 1 WHERE 房台代码 = :c AND 已收取最低消费 = :from"),
+                   {{QStringLiteral("c"), roomCode}, {QStringLiteral("from"), from}})
+               == 1)
+        return true;
+    if (reason) *reason = QStringLiteral("当前房台的最低消费已由其他收银站收取，无需重复收取。");
+    return false;
 }
 
 void TfrmRoomListCashier::collectMinimum(const TRoomInfo &room, int amount)
 {
-    // Claim the flag first: of two stations only one gets past here.
+    // Nothing is marked while the dialog is open: a window cancelled, or a
+    // station that dies with it open, leaves the minimum collectable, and of
+    // two stations confirming the same collection the second is refused.
+    const QString code = room.RoomCode;
     const int from = room.MinConsumeCollected;
-    if ((from != 0 && from != 2) || setCollectedFlag(room.RoomCode, from, 1) != 1) {
-        dlg::showMessage(this, QStringLiteral("当前房台的最低消费已由其他收银站收取，无需重复收取。"), m_cdm->MessageTitle,
-                         MsgIcon::Warning);
-        return;
-    }
-    bool taken = false;
-    try {
-        taken = showPayTypeScreen(this, room.AccountNo, Money::fromYuan(amount), QStringLiteral("付款方式明细")) == mrOk;
-    } catch (...) {
-        setCollectedFlag(room.RoomCode, 1, from);
-        throw;
-    }
-    if (!taken) setCollectedFlag(room.RoomCode, 1, from);
+    showPayTypeScreen(this, room.AccountNo, Money::fromYuan(amount), QStringLiteral("付款方式明细"),
+                      [code, from](QSqlDatabase &db, QString *reason) { return markMinimumCollected(db, code, from, reason); });
 }
 
 void TfrmRoomListCashier::O1Click()
@@ -215,7 +211,7 @@ void TfrmRoomListCashier::N10Click()
     if (m_cdm->GetRoomInfo(m_menuRoom, info) != 1) return;
     const MinimumCollection c = minimumToCollect(m_cdm->ADOConnection, info);
     if (c.step == MinimumCollection::AlreadyCovered) {
-        if (setCollectedFlag(info.RoomCode, info.MinConsumeCollected, 1) == 1)
+        if (markMinimumCollected(m_cdm->ADOConnection, info.RoomCode, info.MinConsumeCollected))
             dlg::showMessage(this,
                              info.MinConsumeCollected == 2
                                  ? QStringLiteral("当前房台以付款金额已超过最低消费，无需再补收最低消费。")

@@ -23,6 +23,10 @@ struct MinimumCollection {
 // cut to whole yuan) less P2 (paid instant-pay lines that do not count
 // towards the minimum) decides what is still due of the minimum m.
 MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room);
+// Marks the room's minimum charge collected (已收取最低消费 = 1), only from
+// the value `from` (0 or 2) the collection was worked out on; false with a
+// reason when another station collected meanwhile.
+bool markMinimumCollected(const QSqlDatabase &db, const QString &roomCode, int from, QString *reason = nullptr);
 
 class TfrmRoomListCashier : public TfrmRoomList {
     Q_OBJECT
@@ -51,11 +55,10 @@ public slots:
 
 private:
     void openRoomWork(const QString &roomCode, bool doubleClick);
-    // Claims the room's collection flag, opens the payment dialog for the
-    // amount and gives the flag back when nothing was taken.
+    // Opens the payment dialog for the amount; its confirmation marks the
+    // minimum collected in the transaction of the payment lines.
     void collectMinimum(const TRoomInfo &room, int amount);
     void runAccountTotal(const QString &accountNo, const QString &roomCode);
-    int setCollectedFlag(const QString &roomCode, int from, int to);
     TDMod *m_cdm;
     QString m_menuRoom, m_menuRoomName;
     RoomState m_menuState = RoomState::Free;

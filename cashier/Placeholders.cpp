@@ -21,7 +21,7 @@ int showInstantAccountMagrScreen(const QString &, const QString &, const QString
     return showNotYetAvailable(QStringLiteral("即付款帐单管理"));
 }
 
-int showPayTypeScreen(QWidget *, const QString &, Money, const QString &title)
+int showPayTypeScreen(QWidget *, const QString &, Money, const QString &title, const CollectionWrites &)
 {
     return showNotYetAvailable(title);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The windows the room gates open. Each is implemented by the unit of its
 // window; Placeholders.cpp stands in for the ones not built yet.
+#include "cashier/PreCollection.h"
 #include "platform/Money.h"
 #include "shared/NotYetAvailable.h"
 #include <QString>
@@ -24,7 +25,10 @@ int showAccountMagrScreen(const QString &accountNo, const QString &roomCode, con
 // The instant-pay table's bill window; returns the modal result.
 int showInstantAccountMagrScreen(const QString &accountNo, const QString &roomCode, const QString &roomName);
 // The payment dialog collecting `amount` on the bill, its title label set to
-// `title`; returns the modal result (1 when the money was taken).
-int showPayTypeScreen(QWidget *owner, const QString &accountNo, Money amount, const QString &title);
+// `title`; returns the modal result (1 when the money was taken). At its
+// confirmation the dialog runs `writes` in the transaction that writes the
+// payment lines (savePreCollection), so they are kept together or not at all.
+int showPayTypeScreen(QWidget *owner, const QString &accountNo, Money amount, const QString &title,
+                      const CollectionWrites &writes = {});
 
 } // namespace ktv::cashier

@@ -1,14 +1,21 @@
 // The cashier's room board on the demo venue: filters and counts, the
 // selection across reloads, the context menu's rules and its room, double
-// click and Enter, and the minimum-charge pre-collection.
+// click and Enter, and the minimum-charge pre-collection (with a station
+// process killed while its collection window is open).
 #include "cashier/DataModule.h"
 #include "cashier/FormChildRoomListCashier.h"
 #include "shared/FormInput.h"
 #include "cashier/FormMain.h"
 #include "shared/FormQInputRoomID.h"
 #include "database/Schema.h"
+#include "cashier/PreCollection.h"
+#include "platform/ConnectionSettings.h"
 #include "tests/support/TestVenue.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 using namespace ktv;
@@ -364,19 +371,13 @@ private slots:
         execSql(tdb->db(), QStringLiteral("DELETE FROM T_消费明细库"));
     }
 
-    void preCollectionFromTwoStationsCollectsOnce_data()
-    {
-        QTest::addColumn<int>("result");
-        QTest::addColumn<int>("flagAfter");
-        QTest::newRow("collected") << int(mrOk) << 1;
-        QTest::newRow("cancelled gives the flag back") << int(mrCancel) << 0;
-    }
-    void preCollectionFromTwoStationsCollectsOnce()
+    // Two stations open the collection of one room: nothing is marked while
+    // their windows are open, and a window's OK alone (no payment written)
+    // marks nothing either.
+    void preCollectionWindowsMarkNothing()
     {
         KTV_REQUIRE_ENGINE();
-        QFETCH(int, result);
         openRoom(dm.get(), QStringLiteral("000010"));
-        // A second cashier station on its own connection.
         if (!QSqlDatabase::contains(QStringLiteral("station2"))) tdb->openAnother(QStringLiteral("station2"));
         TDMod second;
         second.attachConnection(QStringLiteral("station2"));
@@ -391,20 +392,109 @@ private slots:
             QVERIFY(b->N10->isEnabled());
         }
         dlg::Script s;
-        int flagDuring = -1;
+        QList<int> flagDuring;
         s.onModal([&](QDialog *pay) {
-            // While the first station's payment dialog is open, the second tries.
-            flagDuring = collectedFlag(tdb->db(), QStringLiteral("000010"));
+            flagDuring << collectedFlag(tdb->db(), QStringLiteral("000010"));
             two->N10->trigger();
-            pay->done(result);
+            pay->done(mrOk);
+        });
+        s.onModal([&](QDialog *pay) {
+            flagDuring << collectedFlag(tdb->db(), QStringLiteral("000010"));
+            pay->done(mrOk);
         });
         one->N10->trigger();
-        QCOMPARE(payDialogs(s), 1);
-        QCOMPARE(flagDuring, 1);
-        QCOMPARE(s.messages(), QStringList{QStringLiteral("当前房台的最低消费已由其他收银站收取，无需重复收取。")});
-        QTEST(collectedFlag(tdb->db(), QStringLiteral("000010")), "flagAfter");
+        QCOMPARE(payDialogs(s), 2);
+        QCOMPARE(flagDuring, (QList<int>{0, 0}));
+        QCOMPARE(s.messages(), QStringList());
+        QCOMPARE(collectedFlag(tdb->db(), QStringLiteral("000010")), 0);
         two.reset();
         setCoreDMod(dm.get());
+    }
+
+    // The confirmation writes the payment lines and marks the minimum in one
+    // transaction: of two stations confirming the same collection the second
+    // is refused and writes nothing.
+    void confirmingACollection()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString room = QStringLiteral("000010");
+        const QString bill = openRoom(dm.get(), room);
+        if (!QSqlDatabase::contains(QStringLiteral("station2"))) tdb->openAnother(QStringLiteral("station2"));
+        const QSqlDatabase station2 = QSqlDatabase::database(QStringLiteral("station2"));
+        auto from = [room](int flag) {
+            return [room, flag](QSqlDatabase &db, QString *reason) { return markMinimumCollected(db, room, flag, reason); };
+        };
+        PaymentLine cash;
+        cash.amount = Money::fromYuan(300);
+        auto lines = [&] {
+            return scalar(tdb->db(), QStringLiteral("SELECT COUNT(*) FROM T_帐单付款方式明细 WHERE 帐单号 = :b"),
+                          {{QStringLiteral("b"), bill}}).toInt();
+        };
+        QString reason;
+        QVERIFY2(savePreCollection(tdb->db(), bill, {cash}, cash.amount, QStringLiteral("张明"), QStringLiteral("000001"), from(0),
+                                   &reason),
+                 qPrintable(reason));
+        QVERIFY(!savePreCollection(station2, bill, {cash}, cash.amount, QStringLiteral("李红"), QStringLiteral("000002"), from(0),
+                                   &reason));
+        QCOMPARE(reason, QStringLiteral("当前房台的最低消费已由其他收银站收取，无需重复收取。"));
+        QCOMPARE(lines(), 1);
+        QCOMPARE(collectedFlag(tdb->db(), room), 1);
+        QCOMPARE(scalar(tdb->db(), QStringLiteral("SELECT 收银员代码 FROM T_帐单库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}})
+                     .toString(),
+                 QStringLiteral("000001"));
+        // A further amount due is taken from 2 only.
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 已收取最低消费 = 2 WHERE 房台代码 = :c"), {{QStringLiteral("c"), room}});
+        QVERIFY(!savePreCollection(tdb->db(), bill, {cash}, cash.amount, QStringLiteral("张明"), QStringLiteral("000001"), from(0),
+                                   &reason));
+        QVERIFY(savePreCollection(tdb->db(), bill, {cash}, cash.amount, QStringLiteral("张明"), QStringLiteral("000001"), from(2),
+                                  &reason));
+        QCOMPARE(lines(), 2);
+        // A bill that is no longer open takes no money.
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 已收取最低消费 = 0 WHERE 房台代码 = :c"), {{QStringLiteral("c"), room}});
+        execSql(tdb->db(), QStringLiteral("UPDATE T_帐单库 SET 帐单状态代码 = 1 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
+        QVERIFY(!savePreCollection(tdb->db(), bill, {cash}, cash.amount, QStringLiteral("张明"), QStringLiteral("000001"), from(0),
+                                   &reason));
+        QCOMPARE(reason, QStringLiteral("帐单不存在或已经结帐。"));
+        QCOMPARE(lines(), 2);
+        QCOMPARE(collectedFlag(tdb->db(), room), 0);
+        execSql(tdb->db(), QStringLiteral("DELETE FROM T_帐单付款方式明细"));
+    }
+
+    // A station killed with its collection window open leaves the minimum
+    // as it was: still offered, and collected by the next confirmation.
+    void killedStationLeavesTheMinimumCollectable()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString room = QStringLiteral("000012");
+        const QString bill = openRoom(dm.get(), room);
+        tdb->applyEnvironment();
+        QProcess station;
+        station.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--collecting-station"), room});
+        QByteArray out;
+        QElapsedTimer started;
+        started.start();
+        while (!out.contains("open\n") && station.state() != QProcess::NotRunning && started.elapsed() < 60000) {
+            station.waitForReadyRead(100);
+            out += station.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("open\n"), (out + station.readAllStandardError()).constData());
+        QCOMPARE(collectedFlag(tdb->db(), room), 0);
+        station.kill();
+        QVERIFY(station.waitForFinished(60000));
+        QCOMPARE(station.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(collectedFlag(tdb->db(), room), 0);
+        auto b = board();
+        pressRoom(b.get(), room, Qt::RightButton);
+        b->PopupMenuPopup();
+        QVERIFY(b->N10->isEnabled());
+        PaymentLine cash;
+        cash.amount = Money::fromYuan(300);
+        QString reason;
+        QVERIFY2(savePreCollection(tdb->db(), bill, {cash}, cash.amount, QStringLiteral("张明"), QStringLiteral("000001"),
+                                   [room](QSqlDatabase &db, QString *r) { return markMinimumCollected(db, room, 0, r); }, &reason),
+                 qPrintable(reason));
+        QCOMPARE(collectedFlag(tdb->db(), room), 1);
+        execSql(tdb->db(), QStringLiteral("DELETE FROM T_帐单付款方式明细"));
     }
 
     void openingAnInstantTableOffersTheMinimum()
@@ -426,9 +516,52 @@ private slots:
         QCOMPARE(roomState(tdb->db(), QStringLiteral("000011")), 3);
         QVERIFY(s.messages().contains(QStringLiteral("当前房台是即付款低消房台，按【确定】进行预收低消操作!!!")));
         QCOMPARE(payTitle, QStringLiteral("付款方式明细"));
-        QCOMPARE(collectedFlag(tdb->db(), QStringLiteral("000011")), 1);
+        // Only a confirmed payment marks the minimum collected.
+        QCOMPARE(collectedFlag(tdb->db(), QStringLiteral("000011")), 0);
     }
 };
 
-QTEST_MAIN(TstRoomBoard)
+// A cashier station of its own on the test database (named by the
+// environment): it opens the minimum-charge collection of a room, says
+// "open" once the payment window is up and stays there.
+int collectingStationMain(const QString &room)
+{
+    registerAllProcedures();
+    QSqlDatabase db = ConnectionSettings::read().addConnection(QStringLiteral("station"));
+    if (!db.open()) return 3;
+    prepareConnection(db);
+    TDMod dm;
+    dm.attachConnection(QStringLiteral("station"));
+    dm.UserID = QStringLiteral("000001");
+    dm.UserName = QStringLiteral("张明");
+    ReadCashierRights(dm);
+    dm.LoadSysOptions(dm.SysOpt);
+    setCoreDMod(&dm);
+    TfrmRoomListCashier board(nullptr, &dm);
+    board.resize(1100, 720);
+    board.show();
+    pressRoom(&board, room, Qt::RightButton);
+    board.PopupMenuPopup();
+    if (!board.N10->isEnabled()) return 4;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        if (!QApplication::activeModalWidget()) return;
+        poll.stop();
+        printf("open\n");
+        fflush(stdout);
+    });
+    poll.start(10);
+    board.N10->trigger();
+    return 5;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--collecting-station") return collectingStationMain(QString::fromLocal8Bit(argv[2]));
+    TstRoomBoard tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_roomboard.moc"
