@@ -1,15 +1,24 @@
 #include "shared/StationMessages.h"
 #include "platform/Dataset.h"
+#include "platform/Db.h"
 #include "platform/IniFile.h"
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace ktv::shared {
 
 namespace {
 const QHostAddress kLoopbackBroadcast(QStringLiteral("127.255.255.255"));
+constexpr int kReloadMs = 60000;
+
+QList<TStationListener *> &listeners()
+{
+    static QList<TStationListener *> all;
+    return all;
+}
 
 QHostAddress plain(const QHostAddress &a)
 {
@@ -50,6 +59,35 @@ TStationListener::TStationListener(const QSqlDatabase &db, QObject *parent) : QO
     setObjectName(QStringLiteral("NMUDPDDE"));
     for (const QHostAddress &a : QNetworkInterface::allAddresses()) m_own << plain(a);
     m_own << QHostAddress(QHostAddress::LocalHost) << QHostAddress(QHostAddress::LocalHostIPv6);
+    m_reload = new QTimer(this);
+    m_reload->setInterval(kReloadMs);
+    connect(m_reload, &QTimer::timeout, this, &TStationListener::reloadStations);
+    listeners() << this;
+}
+
+TStationListener::~TStationListener() { listeners().removeOne(this); }
+
+void TStationListener::stationsChanged()
+{
+    for (TStationListener *l : listeners()) l->reloadStations();
+}
+
+void TStationListener::reloadStations()
+{
+    QList<QHostAddress> registered;
+    try {
+        Dataset q(m_db);
+        q.setSql(QStringLiteral("SELECT IP地址 FROM S_系统客户端"));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const QHostAddress a(q.field(QStringLiteral("IP地址")).asTrimmed());
+            if (!a.isNull()) registered << plain(a);
+        }
+    } catch (const DbError &e) {
+        qWarning("station messages: the registered stations could not be read again: %s", qPrintable(e.message()));
+        return;
+    }
+    m_registered = registered;
 }
 
 bool TStationListener::listen(quint16 port)
@@ -68,6 +106,8 @@ bool TStationListener::listen(quint16 port)
         return false;
     }
     m_port = port;
+    reloadStations();
+    m_reload->start();
     return true;
 }
 
@@ -80,16 +120,11 @@ bool TStationListener::isOwnAddress(const QHostAddress &a) const
     return false;
 }
 
-bool TStationListener::isRegisteredSender(const QHostAddress &sender)
+bool TStationListener::isRegisteredSender(const QHostAddress &sender) const
 {
     const QHostAddress from = plain(sender);
     const bool local = isOwnAddress(from);
-    Dataset q(m_db);
-    q.setSql(QStringLiteral("SELECT IP地址 FROM S_系统客户端"));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QHostAddress registered(q.field(QStringLiteral("IP地址")).asTrimmed());
-        if (registered.isNull()) continue;
+    for (const QHostAddress &registered : m_registered) {
         // A program of this computer speaks for this computer's row.
         if (local ? isOwnAddress(registered) : registered.isEqual(from, QHostAddress::ConvertV4MappedToIPv4))
             return true;

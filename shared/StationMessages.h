@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <optional>
 
+class QTimer;
 class QUdpSocket;
 
 namespace ktv::shared {
@@ -35,16 +36,26 @@ std::optional<StationMessage> parseStationMessage(const QByteArray &datagram);
 // the computer's port shared; a datagram from another computer reaches only
 // one of them, which hands it on to all of them (itself included) through
 // the loopback broadcast address, so each acts on it once.
+//
+// The registered addresses are kept in memory, read when listening starts,
+// every minute and whenever stationsChanged() is called, so a datagram from
+// elsewhere is dropped without touching the database.
 class TStationListener : public QObject {
     Q_OBJECT
 public:
     explicit TStationListener(const QSqlDatabase &db, QObject *parent = nullptr);
+    ~TStationListener() override;
     // Binds the port; false (and not listening) for port 0 or a failed bind.
     bool listen(quint16 port);
     quint16 port() const { return m_port; }
     bool isListening() const;
     // Whether a datagram from this address comes from a registered workstation.
-    bool isRegisteredSender(const QHostAddress &sender);
+    bool isRegisteredSender(const QHostAddress &sender) const;
+    // Reads the registered addresses again; on a database error the ones
+    // read before stay.
+    void reloadStations();
+    // S_系统客户端 was changed by this program: every listener reads it again.
+    static void stationsChanged();
 
 signals:
     // The messages of one batch of datagrams, in the order they arrived.
@@ -57,6 +68,8 @@ private:
     QUdpSocket *m_socket = nullptr;
     quint16 m_port = 0;
     QList<QHostAddress> m_own;
+    QList<QHostAddress> m_registered;
+    QTimer *m_reload = nullptr;
 };
 
 } // namespace ktv::shared

@@ -207,6 +207,56 @@ private slots:
         QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000014")), 6);
     }
 
+    // A flood from an unregistered address is dropped without touching the
+    // database (the listener's own connection is closed once it has read
+    // the registered stations) and costs none of the real messages. Each
+    // round fits the socket's buffer, so only the listener could lose one.
+    void floodFromAnUnregisteredAddress()
+    {
+        KTV_REQUIRE_ENGINE();
+        QSqlDatabase own = tdb->openAnother(QStringLiteral("flooded"));
+        Listener l(own, portB);
+        QVERIFY(l.ok);
+        own.close();
+        QUdpSocket flood, real;
+        QVERIFY(flood.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+        QVERIFY(real.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        const QHostAddress to(QStringLiteral("127.0.0.1"));
+        QStringList sentReal;
+        for (int i = 0; i < 200; ++i) {
+            for (int k = 0; k < 100; ++k) flood.writeDatagram("0x013 000013", to, portB);
+            sentReal << QStringLiteral("0x012 %1").arg(i);
+            real.writeDatagram(sentReal.last().toLatin1(), to, portB);
+            QTRY_COMPARE_WITH_TIMEOUT(l.got.size(), i + 1, 60000);
+        }
+        QCOMPARE(l.got, sentReal);
+    }
+
+    // A station registered after the listener started is heard once the
+    // table is read again, and one removed is no longer heard.
+    void registeredStationsAreReadAgain()
+    {
+        KTV_REQUIRE_ENGINE();
+        Listener l(tdb->db(), portB);
+        QVERIFY(l.ok);
+        const QString insert = QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES ('late', 0, '127.0.0.4')");
+        execSql(tdb->db(), insert);
+        sendFrom(QStringLiteral("127.0.0.4"), portB, "0x012 early");
+        sendFrom(QStringLiteral("127.0.0.1"), portB, "0x012 mark1");
+        QTRY_COMPARE(l.got.size(), 1);
+        TStationListener::stationsChanged();
+        // Heard now: handed on through the loopback broadcast like any
+        // datagram from another computer.
+        sendFrom(QStringLiteral("127.0.0.4"), portB, "0x012 late");
+        QTRY_COMPARE(l.got.size(), 2);
+        execSql(tdb->db(), QStringLiteral("DELETE FROM S_系统客户端 WHERE 主机名 = 'late'"));
+        TStationListener::stationsChanged();
+        sendFrom(QStringLiteral("127.0.0.4"), portB, "0x012 gone");
+        sendFrom(QStringLiteral("127.0.0.1"), portB, "0x012 mark2");
+        QTRY_COMPARE(l.got.size(), 3);
+        QCOMPARE(l.got, (QStringList{QStringLiteral("0x012 mark1"), QStringLiteral("0x012 late"), QStringLiteral("0x012 mark2")}));
+    }
+
     void codesAndReloads()
     {
         KTV_REQUIRE_ENGINE();
