@@ -39,12 +39,19 @@ public:
         ini.writeString(QStringLiteral("SerialPorts"), QStringLiteral("COM3"), device.portPath());
         ini.writeString(QStringLiteral("SerialPorts"), QStringLiteral("COM5"), device.portPath());
         ini.writeString(QStringLiteral("SerialPorts"), QStringLiteral("COM9"), inst.path(QStringLiteral("no-such-port")));
-        // Short waits for a device that does not answer.
-        ini.writeInteger(QStringLiteral("CardPrinter"), QStringLiteral("ReplyTimeout"), 300);
-        ini.writeInteger(QStringLiteral("CardPrinter"), QStringLiteral("ReplyGap"), 50);
+        // Waits long enough for a busy machine; a test of a device that
+        // does not answer shortens them (replyTimes).
+        replyTimes(20000, 2000);
         lib = std::make_unique<KelmoraLib>(inst.dir());
     }
     ~PrinterInstallation() { lib.reset(); }
+
+    void replyTimes(int timeoutMs, int gapMs)
+    {
+        IniFile ini(inst.etc(QStringLiteral("Device.config")));
+        ini.writeInteger(QStringLiteral("CardPrinter"), QStringLiteral("ReplyTimeout"), timeoutMs);
+        ini.writeInteger(QStringLiteral("CardPrinter"), QStringLiteral("ReplyGap"), gapMs);
+    }
 
     QList<quint8> commands() const
     {

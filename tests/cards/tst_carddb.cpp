@@ -129,7 +129,7 @@ private slots:
             QVERIFY(prompt.Timer->isActive());
             m_readers->put("rf", m_readers->newRfCard(QStringLiteral("boss"), 3000000001u, "000101"));
             QSignalSpy finished(d, &QDialog::finished);
-            QVERIFY(finished.wait(5000));
+            QVERIFY(finished.wait(60000));   // the next 500 ms tick takes the card
         });
         QCOMPARE(dlg::showModal(&prompt), int(mrOk));
         QCOMPARE(prompt.CardNo, QStringLiteral("000101"));
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(printed.size(), 1);
         // 横向打印 0, 左边距 not a whole number (0), 上边距 40; three lines, the last empty.
         QCOMPARE(printed[0][0].toStringList(), (QStringList{"0,0,40,卡号000123", "0,0,70,姓名张三", "0,0,100,"}));
-        QTRY_COMPARE_WITH_TIMEOUT(p.device.resets, 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.device.resets, 1, 20000);
         QVERIFY(!QSqlDatabase::contains(QStringLiteral("KelmoraTemplate")));
     }
 };

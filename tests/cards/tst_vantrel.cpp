@@ -338,7 +338,8 @@ private slots:
     {
         ktvcards::PseudoTerminal reader;
         comPort1(reader.slavePath());
-        options(0, {{"IDCard", "SwipeTimeout", QStringLiteral("150")}});
+        // Time enough for a busy machine: the card and the cancel keys end the wait.
+        options(0, {{"IDCard", "SwipeTimeout", QStringLiteral("60000")}});
         int nested = -1;
         QString prompt;
         QTimer::singleShot(0, [&] {
@@ -354,6 +355,8 @@ private slots:
         QCOMPARE(prompt, QStringLiteral("请刷IC卡..."));
 
         // Esc cancels; the cancel text does too; time up gives 0.
+        QElapsedTimer waited;
+        waited.start();
         QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
         QCOMPARE(m_lib->read(2, text, sizeof text), 0);
         QCOMPARE(QString::fromUtf8(text), QString());
@@ -361,6 +364,8 @@ private slots:
             QTest::mouseClick(QApplication::activeModalWidget()->findChild<QLabel *>(QStringLiteral("lbl2")), Qt::LeftButton);
         });
         QCOMPARE(m_lib->read(2, text, sizeof text), 0);
+        QVERIFY(waited.elapsed() < 50000);   // ended by the keys, not by the time
+        options(0, {{"IDCard", "SwipeTimeout", QStringLiteral("150")}});
         QCOMPARE(m_lib->read(2, text, sizeof text), 0);
     }
 };
