@@ -231,7 +231,6 @@ QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode)
     } else if (mode == 2) {
         const QDateTime now = Clock::now();
         const QString t = now.time().toString(S("HH:mm:ss"));
-        const QString weekday = QString::number(now.date().dayOfWeek());
         Dataset rules(db);
         rules.setSql(S("SELECT 开始时间, 截止时间, 星期几列表, 执行单价 FROM T_时段单价表 "
                        "WHERE 启用状态 = 1 AND 房台模式 = :m ORDER BY ID"));
@@ -241,9 +240,17 @@ QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode)
             const QString from = rules.field(S("开始时间")).asTrimmed();
             const QString to = rules.field(S("截止时间")).asTrimmed();
             const QStringList days = rules.field(S("星期几列表")).asTrimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            if (!days.contains(weekday)) continue;
-            const bool inside = from <= to ? (t >= from && t <= to) : (t >= from || t <= to);
-            if (!inside) continue;
+            // A period that runs past midnight belongs to the day it began:
+            // its hours after midnight count for the day before.
+            QDate day = now.date();
+            if (from <= to) {
+                if (t < from || t > to) continue;
+            } else if (t <= to) {
+                day = day.addDays(-1);
+            } else if (t < from) {
+                continue;
+            }
+            if (!days.contains(QString::number(day.dayOfWeek()))) continue;
             n = rules.field(S("执行单价")).asTrimmed().right(1).toInt();
             break;
         }

@@ -206,6 +206,41 @@ private slots:
         QCOMPARE(f->ADOQueryMenu->field(S("菜类代码")).asTrimmed(), S("05"));
     }
 
+    // The demo's time rule: private rooms take price set 2 from Friday to
+    // Sunday, 20:00 to 02:00; a night belongs to the day it began.
+    void priceColumnByTime_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QString>("column");
+        const QDate friday(2026, 3, 13), monday(2026, 3, 16);
+        QTest::newRow("Friday evening") << 2 << kRoom << QDateTime(friday, QTime(21, 0)) << "包房单价2";
+        QTest::newRow("Friday before the period") << 2 << kRoom << QDateTime(friday, QTime(19, 59, 59)) << "包房单价1";
+        QTest::newRow("Thursday night, Friday 00:30") << 2 << kRoom << QDateTime(friday, QTime(0, 30)) << "包房单价1";
+        QTest::newRow("Friday night, Saturday 01:59") << 2 << kRoom << QDateTime(friday.addDays(1), QTime(1, 59)) << "包房单价2";
+        QTest::newRow("Sunday night, Monday 00:30") << 2 << kRoom << QDateTime(monday, QTime(0, 30)) << "包房单价2";
+        QTest::newRow("Sunday night, Monday 02:00") << 2 << kRoom << QDateTime(monday, QTime(2, 0)) << "包房单价2";
+        QTest::newRow("Monday 02:00:01") << 2 << kRoom << QDateTime(monday, QTime(2, 0, 1)) << "包房单价1";
+        QTest::newRow("Monday evening") << 2 << kRoom << QDateTime(monday, QTime(21, 0)) << "包房单价1";
+        QTest::newRow("hall table, rule for rooms") << 2 << kHall << QDateTime(friday, QTime(21, 0)) << "大厅单价1";
+        QTest::newRow("fixed price sets") << 0 << kRoom << QDateTime(friday, QTime(21, 0)) << "包房单价1";
+    }
+    void priceColumnByTime()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(int, mode);
+        QFETCH(QString, room);
+        QFETCH(QDateTime, at);
+        execSql(db, S("UPDATE T_经营参数 SET 菜品单价执行模式 = :m"), {{S("m"), mode}});
+        Clock::setFixed(at);
+        QVariantMap outs;
+        callProc(db, S("harnix_000118"), {{S("@RoomID"), room}}, &outs);
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(21, 0, 0)));
+        execSql(db, S("UPDATE T_经营参数 SET 菜品单价执行模式 = 0"));
+        QTEST(outs.value(S("@ExecPriceField")).toString(), "column");
+    }
+
     void hallTableShowsHallPrices()
     {
         KTV_REQUIRE_ENGINE();
