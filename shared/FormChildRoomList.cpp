@@ -607,6 +607,7 @@ void TfrmRoomList::ADOQueryRoomListAfterOpen()
     const int n = RoomModel->roomCount();
     if (n == 0) {
         DBGridRoomList->clearSelection();
+        clearDetails();
         m_opening = false;
         return;
     }
@@ -617,6 +618,8 @@ void TfrmRoomList::ADOQueryRoomListAfterOpen()
     m_cellRoom = RoomModel->tile(cell).code;
     DBGridRoomList->selectCell((cell - 1) / Columns, (cell - 1) % Columns);
     ADOQueryRoomList->setRecNo(cell);
+    // Details once shown follow the selected room as it is now.
+    if (!Label16->text().isEmpty()) showDetails();
     m_opening = false;
     if (isVisible() && isEnabled()) DBGridRoomList->setFocus();
 }

@@ -354,6 +354,9 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
                        static_cast<QWidget *>(EditULType), static_cast<QWidget *>(EditCount),
                        static_cast<QWidget *>(DBGridMenu)})
         w->installEventFilter(this);
+    // The item list follows the name box's text as it is after each key
+    // (typed, deleted, pasted or composed).
+    connect(EditMenuName, &QLineEdit::textEdited, this, [this] { EditMenuNameKeyDown(false); });
 
     // Creation steps: pending lines, captions, totals, allowance, mode.
     LoadPendingLines();
@@ -941,9 +944,7 @@ bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
         if (isEnter(k)) { EditMenuIDKeyDown(); return true; }
         if (typesCharacter(k) && !k->text().at(0).isDigit()) return true;
     } else if (watched == EditMenuName) {
-        // The list follows the text as it was before this key.
-        EditMenuNameKeyDown(isEnter(k));
-        if (isEnter(k)) return true;
+        if (isEnter(k)) { EditMenuNameKeyDown(true); return true; }
     } else if (watched == EditULType) {
         if (isEnter(k)) { EditULTypeKeyDown(); return true; }
         if (typesCharacter(k)) {

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -114,6 +115,7 @@ TfrmSelectGroupMenu::TfrmSelectGroupMenu(QWidget *owner, const QString &accountN
     setStyleSheet(QStringLiteral("TfrmSelectGroupMenu { border: 1px solid #2c5aa0; }"));
 
     connect(AdvListView, &QTreeWidget::itemClicked, this, &TfrmSelectGroupMenu::AdvListViewClick);
+    AdvListView->installEventFilter(this);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmSelectGroupMenu::SpeedButton1Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TfrmSelectGroupMenu::SpeedButton3Click);
     connect(SpeedButtonOK, &QToolButton::clicked, this, &TfrmSelectGroupMenu::SpeedButtonOKClick);
@@ -172,6 +174,17 @@ void TfrmSelectGroupMenu::AdvListViewClick()
     if (!item || !item->isSelected()) return;
     if (item->data(ColCode, RoleRequired).toString() == QLatin1String("1")) return;
     setTicked(item, !item->data(ColCode, RoleTicked).toBool());
+}
+
+bool TfrmSelectGroupMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    // Space ticks or unticks the selected member, as a click does.
+    if (watched == AdvListView && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        AdvListViewClick();
+        return true;
+    }
+    return KDialog::eventFilter(watched, event);
 }
 
 void TfrmSelectGroupMenu::SpeedButton1Click()

@@ -50,6 +50,9 @@ public slots:
     void SpeedButtonOKClick();
     void SpeedButtonCancelClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setTicked(QTreeWidgetItem *item, bool ticked);
     TDModCore *m_dm;

@@ -155,8 +155,11 @@ bool TfrmSelectMan::eventFilter(QObject *watched, QEvent *event)
     if (watched == Edit) {
         if (upDown) {
             m_typing = false;
+            // The entry after the selected one, the first when none is
+            // selected (the list's focus makes an unselected entry current).
+            const QListWidgetItem *selected = ListBox->currentItem();
+            const int next = selected && selected->isSelected() ? ListBox->currentRow() + 1 : 0;
             ListBox->setFocus();
-            const int next = ListBox->currentRow() < 0 ? 0 : ListBox->currentRow() + 1;
             if (next < ListBox->count()) ListBox->setCurrentRow(next);
             ListBoxClick();
             return true;

@@ -191,6 +191,14 @@ private slots:
                           b->DBGridRoomList->visualRect(b->RoomModel->index(4, 8)).center());
         QCOMPARE(b->DBGridRoomList->attachedMenu, nullptr);
         QCOMPARE(b->Label15->text(), QStringLiteral("202"));
+        // After a reload the details show the room as it is now.
+        pressRoom(b.get(), QStringLiteral("000014"));
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 6 WHERE 房台代码 = '000014'"));
+        execSql(tdb->db(), QStringLiteral("UPDATE T_帐单库 SET 应收金额 = 123.40 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
+        b->RefreshRoomList();
+        QCOMPARE(b->Label17->text(), QStringLiteral("申请买单"));
+        QCOMPARE(b->Label26->text(), QStringLiteral("123.40"));
+        execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 3 WHERE 房台代码 = '000014'"));
     }
 
     void selectionStaysOnTheRoomAcrossReloads()

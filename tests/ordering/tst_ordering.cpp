@@ -273,14 +273,6 @@ private slots:
         QTest::keyClick(f->EditMenuID, Qt::Key_Return);
         QCOMPARE(script.lastMessage(), S("没有此【代码】的菜品。"));
         QCOMPARE(f->EditMenuID->text(), QString());
-        // Pinyin initials, typed: the list follows the text before each key.
-        f->EditMenuName->clear();
-        QTest::keyClicks(f->EditMenuName, S("qdp"));
-        QCOMPARE(f->ADOQueryMenu->recordCount(), 3);   // QD: 青岛啤酒, 青岛纯生, 青岛啤酒整打
-        QTest::keyClick(f->EditMenuName, Qt::Key_Return);
-        QCOMPARE(f->ADOQueryMenu->recordCount(), 2);
-        QCOMPARE(f->EditMenuID->text(), S("0101"));
-        QCOMPARE(f->EditMenuName->text(), S("青岛啤酒"));
         // "%" is a character like any other.
         f->EditMenuName->setText(S("%"));
         QTest::keyClick(f->EditMenuName, Qt::Key_Return);
@@ -290,6 +282,44 @@ private slots:
         f->EditULType->setText(S("0"));
         QTest::keyClicks(f->EditULType, S("7a"));
         QCOMPARE(f->EditULType->text(), S("0"));
+        f->done(mrCancel);
+    }
+
+    // The name box lists the items whose pinyin or name begins with its
+    // text as it is after each key; Enter takes the first one.
+    void nameLookup_data()
+    {
+        QTest::addColumn<QString>("typed");      // "<" is a backspace
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("b") << "b" << 3 << "0102";                  // 百威啤酒, 百龄坛, 爆米花
+        QTest::newRow("bw") << "bw" << 1 << "0102";
+        QTest::newRow("qdp") << "qdp" << 2 << "0101";              // 青岛啤酒, 青岛啤酒整打
+        QTest::newRow("qdpz, backspace") << "qdpz<" << 2 << "0101";
+        QTest::newRow("name") << "青岛纯" << 1 << "0106";
+        QTest::newRow("nothing matches") << "qq" << 0 << "";
+    }
+    void nameLookup()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, typed);
+        dlg::Script script;
+        auto f = screen();
+        f->show();
+        for (const QChar c : typed) {
+            if (c == QLatin1Char('<')) {
+                QTest::keyClick(f->EditMenuName, Qt::Key_Backspace);
+            } else {
+                // Chinese characters arrive as key events with text, as from an input method.
+                QKeyEvent press(QEvent::KeyPress, c.unicode() < 128 ? int(c.toUpper().unicode()) : 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(f->EditMenuName, &press);
+            }
+        }
+        QTEST(f->ADOQueryMenu->recordCount(), "listed");
+        QCOMPARE(f->LastEntryBox, f->EditMenuName);
+        QTest::keyClick(f->EditMenuName, Qt::Key_Return);
+        QTEST(f->EditMenuID->text(), "code");
+        QCOMPARE(script.messages().isEmpty(), !f->EditMenuID->text().isEmpty());
         f->done(mrCancel);
     }
 
@@ -411,6 +441,7 @@ private slots:
         QTest::newRow("required members") << "ok" << 1 << 3 << "";
         QTest::newRow("two sets") << "ok" << 2 << 3 << "";
         QTest::newRow("all within the limit") << "all" << 1 << 4 << "";
+        QTest::newRow("Space ticks a member, not a required one off") << "space" << 1 << 4 << "";
         QTest::newRow("over the limit") << "over" << 1 << 0 << "已选择的套餐成员数量超过套餐方案限制，不能落单。";
     }
     void setMeal()
@@ -432,7 +463,15 @@ private slots:
                 script.onModal(inputCount(S("2")));
                 g->SpeedButton3Click();   // 12 + 1 + 2 > 14
             }
-            if (what != QLatin1String("ok")) g->SpeedButton1Click();
+            if (what == QLatin1String("space")) {
+                for (int row : {2, 0}) {
+                    g->AdvListView->setCurrentItem(g->AdvListView->topLevelItem(row));
+                    QTest::keyClick(g->AdvListView, Qt::Key_Space);
+                }
+                QVERIFY(g->isTicked(0) && g->isTicked(2));
+            } else if (what != QLatin1String("ok")) {
+                g->SpeedButton1Click();
+            }
             g->SpeedButtonOKClick();
             if (g->isVisible()) g->SpeedButtonCancelClick();
         });

@@ -107,6 +107,39 @@ private slots:
         QCOMPARE(f.SelectedName, QStringLiteral("王五"));
     }
 
+    // Keys as the operator types them, each to the widget that has the focus.
+    void pickerKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("typed initials, Enter") << "W W Enter" << "000012";
+        QTest::newRow("Down, Enter: the first entry") << "Down Enter" << "000001";
+        QTest::newRow("Down twice, Enter") << "Down Down Enter" << "000002";
+        QTest::newRow("Down three times, Up, Enter") << "Down Down Down Up Enter" << "000002";
+        QTest::newRow("Up from the box moves down") << "Up Enter" << "000001";
+    }
+    void pickerKeys()
+    {
+        QFETCH(QString, keys);
+        dlg::Script script;
+        TfrmSelectMan f(nullptr, kList);
+        f.Edit->setText(QStringLiteral(" | "));   // the caller's preset, selected
+        f.Edit->selectAll();
+        script.onModal([&](QDialog *d) {
+            QApplication::setActiveWindow(d);
+            for (const QString &k : keys.split(QLatin1Char(' '))) {
+                QWidget *focus = QApplication::focusWidget();
+                QVERIFY(focus);
+                if (k == QLatin1String("Enter")) QTest::keyClick(focus, Qt::Key_Return);
+                else if (k == QLatin1String("Down")) QTest::keyClick(focus, Qt::Key_Down);
+                else if (k == QLatin1String("Up")) QTest::keyClick(focus, Qt::Key_Up);
+                else QTest::keyClick(focus, k.at(0).toLatin1());
+            }
+        });
+        QCOMPARE(dlg::showModal(&f), int(mrOk));
+        QTEST(f.SelectedCode, "code");
+    }
+
     void pickerWithoutSelectionWarnsAndStays()
     {
         dlg::Script script;
