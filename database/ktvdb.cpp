@@ -3,7 +3,8 @@
 //   ktvdb set-password TABLE CODE      reads the new password from standard input
 //   ktvdb check                        exits 0 when the programs can connect
 // The database is the one the connection agent opens (etc/Ambrel.ini and
-// the KTV_DB_* environment); an SQLite file is created when missing.
+// the KTV_DB_* environment). Only create makes a missing SQLite file, and
+// makes it readable and writable by its owner alone.
 #include "platform/ConnectionSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Password.h"
@@ -11,6 +12,7 @@
 #include "platform/Dataset.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QSqlDatabase>
@@ -22,15 +24,27 @@ using namespace ktv;
 namespace {
 QTextStream err(stderr);
 
-// Opens (creating an SQLite file if needed) the database the agent would open.
-bool openForCreate(QSqlDatabase &db)
+// Opens the database the agent would open; with `create` a missing SQLite
+// file is made first (mode 0600), otherwise it is reported missing.
+bool openDatabase(QSqlDatabase &db, bool create)
 {
     const ConnectionSettings settings = ConnectionSettings::read();
     if (settings.postgres && !settings.hostIsValid()) {
         err << "the database server name is not a host name\n";
         return false;
     }
-    if (!settings.postgres) QDir().mkpath(QFileInfo(settings.file).absolutePath());
+    if (!settings.postgres && !QFileInfo::exists(settings.file)) {
+        if (!create) {
+            err << "the database file is missing: " << settings.file << "\n";
+            return false;
+        }
+        QDir().mkpath(QFileInfo(settings.file).absolutePath());
+        QFile f(settings.file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
+            err << "cannot create the database file " << settings.file << ": " << f.errorString() << "\n";
+            return false;
+        }
+    }
     db = settings.addConnection(QStringLiteral("ktvdb"));
     if (!db.open()) {
         err << "cannot open the database: " << db.lastError().text() << "\n";
@@ -58,8 +72,8 @@ int main(int argc, char **argv)
     }
     try {
         QSqlDatabase db;
-        if (!openForCreate(db)) return 1;
         const QString cmd = args[0];
+        if (!openDatabase(db, cmd == QLatin1String("create"))) return 1;
         if (cmd == QLatin1String("check")) {
             return schema::exists(db) ? 0 : 1;
         }

@@ -137,6 +137,9 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    // A line break would end the line and could start a section or key of its own.
+    for (const QString *t : {&section, &key, &value})
+        if (t->contains(QLatin1Char('\n')) || t->contains(QLatin1Char('\r'))) return false;
     load();   // another program may have written meanwhile
     const QString line = key + QLatin1Char('=') + value;
     int s = findSection(section);

@@ -21,7 +21,8 @@ public:
     bool hasKey(const QString &section, const QString &key) const;
     QStringList sectionKeys(const QString &section) const;
 
-    // Writes immediately; returns false when the file cannot be written.
+    // Writes immediately; returns false when the file cannot be written or a
+    // name or value holds a line break (nothing is written then).
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);

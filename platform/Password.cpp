@@ -6,12 +6,15 @@
 
 namespace ktv {
 
-int passwordIterations()
-{
-    bool ok = false;
-    const int env = qEnvironmentVariableIntValue("KTV_PBKDF2_ITERATIONS", &ok);
-    return ok && env > 0 ? env : 120000;
-}
+namespace {
+constexpr int kIterations = 120000;
+constexpr int kLeastTestIterations = 1000;
+int g_testIterations = 0;
+} // namespace
+
+int passwordIterations() { return g_testIterations > 0 ? g_testIterations : kIterations; }
+
+void setTestPasswordIterations(int iterations) { g_testIterations = qMax(kLeastTestIterations, iterations); }
 
 namespace {
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)

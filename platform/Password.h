@@ -9,7 +9,11 @@ namespace ktv {
 QString hashPassword(const QString &password);
 // False for an empty or malformed stored value ("no password set").
 bool verifyPassword(const QString &password, const QString &stored);
-// Iterations used for new digests (lower only in tests via KTV_PBKDF2_ITERATIONS).
+// Iterations used for new digests.
 int passwordIterations();
+// Test binaries lower the cost of new digests (never below 1000) so test
+// databases are made quickly; programs never call it, so no setting or
+// environment can weaken a real digest.
+void setTestPasswordIterations(int iterations);
 
 } // namespace ktv

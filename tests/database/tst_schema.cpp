@@ -4,7 +4,9 @@
 #include "platform/Password.h"
 #include "database/Schema.h"
 #include "tests/support/TestDb.h"
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -55,6 +57,8 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         const QString pw = scalar(tdb.db(), QStringLiteral("SELECT 密码 FROM T_系统管理员 WHERE 员工代码 = '000000'")).toString();
         QVERIFY(verifyPassword(QStringLiteral("s3cret pass"), pw));
+        // The tool takes no lower cost from the environment (scripts/test sets one).
+        QCOMPARE(pw.section(QLatin1Char('$'), 1, 1), QStringLiteral("120000"));
         // An empty password and an unknown table are refused.
         p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_系统管理员"), QStringLiteral("000000")});
         p.write("\n");
@@ -65,6 +69,36 @@ private slots:
         p.closeWriteChannel();
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 2);
+    }
+
+    // An SQLite database the tool creates is its owner's alone; a check of a
+    // missing file says so and creates nothing.
+    void installationToolFiles()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("data/venue.db"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KTV_DB_ENGINE"), QStringLiteral("sqlite"));
+        env.insert(QStringLiteral("KTV_DB_FILE"), file);
+        auto tool = [&](const QString &command, QByteArray *errors = nullptr) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(test::binDir() + QStringLiteral("/ktvdb"), {command});
+            p.waitForFinished(60000);
+            if (errors) *errors = p.readAllStandardError();
+            return p.exitCode();
+        };
+        QByteArray errors;
+        QCOMPARE(tool(QStringLiteral("check"), &errors), 1);
+        QVERIFY2(errors.contains("missing"), errors.constData());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("data"))));
+        QCOMPARE(tool(QStringLiteral("create")), 0);
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+            | QFile::ExeOther;
+        for (const QString &f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
+            if (QFileInfo::exists(f)) QVERIFY2(!(QFile::permissions(f) & others), qPrintable(f));
+        QVERIFY(QFile::permissions(file) & QFile::WriteOwner);
+        QCOMPARE(tool(QStringLiteral("check")), 0);
     }
 };
 

@@ -76,6 +76,31 @@ private slots:
         QCOMPARE(again.readString(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("1"));
     }
 
+    void writeRefusesLineBreaks_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("value adding a section") << "SQLServerCfg" << "SQLServerName" << "db\r\n[Connection]\r\nEngine=postgres";
+        QTest::newRow("value with a bare LF") << "SQLServerCfg" << "SQLServerName" << "db\nEngine=x";
+        QTest::newRow("value with a bare CR") << "SQLServerCfg" << "SQLServerName" << "db\rEngine=x";
+        QTest::newRow("key") << "SQLServerCfg" << "A\nB" << "x";
+        QTest::newRow("section") << "S\n[T]" << "A" << "x";
+    }
+    void writeRefusesLineBreaks()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray before("[SQLServerCfg]\r\nSQLServerName=SQL\r\n");
+        const QString p = write(before);
+        IniFile ini(p);
+        QVERIFY(!ini.writeString(section, key, value));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
     void writeCreatesFileAndFolder()
     {
         const QString p = dir.filePath(QStringLiteral("etc/DBConnSrv.ini"));

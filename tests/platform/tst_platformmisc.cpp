@@ -13,6 +13,13 @@ class TstPlatformMisc : public QObject {
 private slots:
     void passwords()
     {
+        // The library takes no cost from the environment; a test binary may
+        // lower it, never below the floor.
+        qputenv("KTV_PBKDF2_ITERATIONS", "5");
+        QCOMPARE(passwordIterations(), 120000);
+        setTestPasswordIterations(5);
+        QCOMPARE(passwordIterations(), 1000);
+        QVERIFY(hashPassword(QStringLiteral("x")).startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
         const QString stored = hashPassword(QStringLiteral("1234"));
         QVERIFY(!stored.contains(QStringLiteral("1234")));
         QVERIFY(verifyPassword(QStringLiteral("1234"), stored));

@@ -1,6 +1,7 @@
 #include "tests/support/TestDb.h"
 #include "platform/Dataset.h"
 #include "database/Schema.h"
+#include "platform/Password.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,15 @@ namespace ktv::test {
 
 namespace {
 std::atomic<int> g_counter{0};
+
+// Test binaries make their digests at the cost KTV_PBKDF2_ITERATIONS asks
+// (within the floor); the programs they start do not.
+const bool g_testIterations = [] {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("KTV_PBKDF2_ITERATIONS", &ok);
+    if (ok) setTestPasswordIterations(n);
+    return ok;
+}();
 
 QString pg(const char *what, const char *def = "")
 {
