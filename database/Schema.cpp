@@ -1,7 +1,9 @@
 #include "database/Schema.h"
 #include "platform/Dataset.h"
 #include "platform/Password.h"
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 static void initResources() { Q_INIT_RESOURCE(database); }
@@ -48,10 +50,93 @@ void runAll(QSqlDatabase &db, const QStringList &stmts)
 }
 } // namespace
 
-void create(QSqlDatabase &db)
+QList<Migration> migrations(const QString &dir)
 {
+    initResources();
+    static const QRegularExpression name(QStringLiteral("^(\\d{4})-[A-Za-z0-9_-]+\\.sql$"));
+    const QDir d(dir);
+    QList<Migration> out;
+    for (const QString &file : d.entryList(QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch m = name.match(file);
+        if (!m.hasMatch())
+            throw DbError(QStringLiteral("migration %1: the name is not NNNN-name.sql").arg(file));
+        const int v = m.captured(1).toInt();
+        if (v != out.size() + 1)
+            throw DbError(QStringLiteral("migration %1: version %2 expected").arg(file).arg(out.size() + 1));
+        out << Migration{v, file, d.filePath(file)};
+    }
+    return out;
+}
+
+int latestVersion()
+{
+    static const int latest = int(migrations().size());
+    return latest;
+}
+
+namespace {
+const char *const kVersionTable = "s_数据库版本";
+
+void applyMigration(QSqlDatabase &db, const Migration &m)
+{
+    runAll(db, statements(engineOf(db), m.path));
+    execSql(db, QStringLiteral("UPDATE S_数据库版本 SET 版本号 = :v"), {{QStringLiteral("v"), m.version}});
+}
+} // namespace
+
+void create(QSqlDatabase &db, int version)
+{
+    const QList<Migration> all = migrations();
+    if (version < 0) version = int(all.size());
+    if (version > all.size())
+        throw DbError(QStringLiteral("there is no schema version %1 (newest: %2)").arg(version).arg(all.size()));
     const QStringList stmts = statements(engineOf(db));
-    runInTransaction(db, [&] { runAll(db, stmts); }, 1);
+    runInTransaction(db, [&] {
+        runAll(db, stmts);
+        for (int i = 0; i < version; ++i) applyMigration(db, all[i]);
+    }, 1);
+}
+
+int version(const QSqlDatabase &db)
+{
+    const QStringList tables = db.tables();
+    if (!tables.contains(QString::fromUtf8(kVersionTable), Qt::CaseInsensitive)) return exists(db) ? 0 : -1;
+    return scalar(db, QStringLiteral("SELECT MAX(版本号) FROM S_数据库版本")).toInt();
+}
+
+int upgrade(QSqlDatabase &db, const QList<Migration> &all)
+{
+    const int from = version(db);
+    if (from < 0) throw DbError(QStringLiteral("there is no venue database to upgrade"));
+    if (from > all.size())
+        throw DbError(QStringLiteral("the database is at version %1, newer than this program's %2").arg(from).arg(all.size()));
+    int applied = 0;
+    for (const Migration &m : all) {
+        if (m.version <= from) continue;
+        bool done = false;
+        runInTransaction(db, [&] {
+            // The version row is taken first: of two upgrades at once, the
+            // second finds the migration applied.
+            if (m.version > 1
+                && scalar(db, QStringLiteral("UPDATE S_数据库版本 SET 版本号 = 版本号 RETURNING 版本号")).toInt() >= m.version)
+                return;
+            applyMigration(db, m);
+            done = true;
+        }, 1);
+        if (done) ++applied;
+    }
+    return applied;
+}
+
+QString versionMismatch(const QSqlDatabase &db)
+{
+    const int have = version(db), want = latestVersion();
+    if (have == want) return QString();
+    return QStringLiteral("数据库版本与程序版本不一致：数据库版本为 %1，程序版本为 %2。\n\n%3")
+        .arg(have)
+        .arg(want)
+        .arg(have < want ? QStringLiteral("请先用 ktvdb upgrade 升级数据库。")
+                         : QStringLiteral("请换用与数据库版本相同的程序。"));
 }
 
 QStringList operatorTables()

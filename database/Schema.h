@@ -1,6 +1,11 @@
 #pragma once
-// Creating the venue database: the schema (tables, views, indexes, seed
-// rows) from one SQL source for both engines, and the demo data.
+// Creating and upgrading the venue database, and the demo data.
+//
+// One SQL source for both engines: schema.sql is version 0, and every later
+// change is a migration database/migrations/NNNN-name.sql that brings the
+// database from version NNNN-1 to NNNN. A new database is schema.sql plus
+// every migration; the newest version is the number of the last migration.
+// The database records its version in S_数据库版本.
 #include "platform/Db.h"
 #include <QSqlDatabase>
 #include <QStringList>
@@ -9,10 +14,33 @@ namespace ktv::schema {
 
 // The statements of schema.sql (or demo.sql) with the dialect tokens replaced.
 QStringList statements(Engine engine, const QString &resource = QStringLiteral(":/database/schema.sql"));
-// Creates every object in one transaction; throws DbError.
-void create(QSqlDatabase &db);
+struct Migration {
+    int version = 0;     // the version it brings the database to
+    QString name;        // the file name
+    QString path;        // resource or file to read
+};
+// The migrations in `dir`, in order. Throws DbError when a file is named
+// otherwise or the numbers do not run 1, 2, 3 ... without a gap.
+QList<Migration> migrations(const QString &dir = QStringLiteral(":/database/migrations"));
+// The version this program's schema is at.
+int latestVersion();
+
+// Creates every object at `version` (default: the newest) in one
+// transaction; throws DbError.
+void create(QSqlDatabase &db, int version = -1);
 // True when the database already holds the schema.
 bool exists(const QSqlDatabase &db);
+// The version the database records: 0 for a venue database from before
+// versions were recorded, -1 when it is no venue database.
+int version(const QSqlDatabase &db);
+// Applies the migrations after the database's version in order, each in
+// one transaction with its new version; returns how many were applied.
+// Throws DbError when the database is no venue database or newer than the
+// last migration, or when a migration fails (earlier ones stay applied).
+int upgrade(QSqlDatabase &db, const QList<Migration> &all = migrations());
+// The text for a database at another version than the program's (empty when
+// they agree): both versions and what to do.
+QString versionMismatch(const QSqlDatabase &db);
 // Loads the demo venue and sets the demo operators' passwords (digests of
 // `demoPassword`); registers `stationName` in S_系统客户端 on `port`.
 void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &stationName, int port);

@@ -1,5 +1,6 @@
 // Installation tool for the venue database.
-//   ktvdb create [--demo] [--force]    create the database the programs use
+//   ktvdb create [--demo] [--force]    create the database the programs use, at the newest version
+//   ktvdb upgrade                      apply the migrations after the database's version
 //   ktvdb set-password TABLE CODE      reads the new password from standard input
 //   ktvdb check                        exits 0 when the programs can connect
 // The database is the one the connection agent opens (etc/Ambrel.ini and
@@ -67,7 +68,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        err << "usage: ktvdb create [--demo] [--force] | set-password TABLE CODE | check\n";
+        err << "usage: ktvdb create [--demo] [--force] | upgrade | set-password TABLE CODE | check\n";
         return 2;
     }
     try {
@@ -75,12 +76,25 @@ int main(int argc, char **argv)
         const QString cmd = args[0];
         if (!openDatabase(db, cmd == QLatin1String("create"))) return 1;
         if (cmd == QLatin1String("check")) {
-            return schema::exists(db) ? 0 : 1;
+            if (!schema::exists(db)) return 1;
+            const QString mismatch = schema::versionMismatch(db);
+            if (mismatch.isEmpty()) return 0;
+            err << mismatch << "\n";
+            return 1;
+        }
+        if (cmd == QLatin1String("upgrade")) {
+            const int from = schema::version(db);
+            const int applied = schema::upgrade(db);
+            QTextStream(stdout) << (applied == 0 ? QStringLiteral("the database is at version %1\n").arg(from)
+                                                 : QStringLiteral("upgraded from version %1 to %2\n")
+                                                       .arg(from)
+                                                       .arg(schema::version(db)));
+            return 0;
         }
         if (cmd == QLatin1String("create")) {
             if (schema::exists(db)) {
                 if (!args.contains(QLatin1String("--force"))) {
-                    err << "the database already exists\n";
+                    err << "the database already exists (version " << schema::version(db) << ")\n";
                     return 0;
                 }
             } else {

@@ -3,7 +3,9 @@
 #include "platform/Db.h"
 #include "platform/Gb2312.h"
 #include "platform/Library.h"
+#include "database/Schema.h"
 #include "database/procs/Procs.h"
+#include "platform/Dialogs.h"
 
 namespace ktv::shared {
 
@@ -69,7 +71,13 @@ bool TDModCore::ConnectDatabase()
     callLibrary<AgentFn>(QStringLiteral("Ambrel"), "ConnectionToSQLServer",
                          [&](AgentFn fn) { ok = fn(name.constData(), 0); });
     if (ok) attachConnection(m_connName);
-    return ok && ADOConnection.isOpen();
+    if (!ok || !ADOConnection.isOpen()) return false;
+    const QString mismatch = schema::versionMismatch(ADOConnection);
+    if (mismatch.isEmpty()) return true;
+    m_versionRefused = true;
+    ADOConnection.close();
+    dlg::showMessage(nullptr, mismatch, QStringLiteral("数据库版本与程序版本不一致"), MsgIcon::Error);
+    return false;
 }
 
 int TDModCore::RunQuery(Dataset *query, const QString &sql, const QVariantMap &params, bool open)

@@ -21,8 +21,12 @@ public:
     // The program's connection ("ADOConnection"), opened by the agent.
     QSqlDatabase ADOConnection;
     QString connectionName() const { return m_connName; }
-    // Loads the connection agent and asks it to open ADOConnection.
+    // Loads the connection agent and asks it to open ADOConnection. A
+    // database of another schema version is refused: the operator is told
+    // both versions, the connection is closed untouched, false is returned
+    // and SchemaVersionRefused() is true.
     bool ConnectDatabase();
+    bool SchemaVersionRefused() const { return m_versionRefused; }
     // Uses an already open connection (tests, tools).
     void attachConnection(const QString &connectionName);
 
@@ -93,6 +97,7 @@ public:
 
 protected:
     QString m_connName;
+    bool m_versionRefused = false;
 };
 
 // The program's data module, for shared units that reach the database

@@ -1,5 +1,6 @@
 // The cashier's start-up: settings, connection failure, logon and its
-// password change, the logon record; and the real program's exit codes.
+// password change, the logon record; and the real program's exit codes,
+// also on a database of another schema version.
 #include "cashier/DataModule.h"
 #include "shared/FormInput.h"
 #include "shared/FormLogon.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -212,6 +214,50 @@ private slots:
         QCOMPARE(QFile::exists(ini), result == mrOk);
         if (result == mrOk)
             QCOMPARE(IniFile(ini).readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"), QStringLiteral("SQL")), typed);
+    }
+
+    // The real program on a database of another schema version: the message
+    // with both versions, exit code 0, and not one row changed.
+    void otherSchemaVersionIsRefused_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::newRow("older database") << -1;
+        QTest::newRow("newer database") << 1;
+    }
+    void otherSchemaVersionIsRefused()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(int, offset);
+        const int latest = schema::latestVersion();
+        const int other = latest + offset;
+        execSql(tdb->db(), QStringLiteral("UPDATE S_数据库版本 SET 版本号 = :v"), {{QStringLiteral("v"), other}});
+        const auto restore = qScopeGuard([&] {
+            execSql(tdb->db(), QStringLiteral("UPDATE S_数据库版本 SET 版本号 = :v"), {{QStringLiteral("v"), latest}});
+        });
+        const QMap<QString, QStringList> columns = test::tableColumns(tdb->db());
+        const QMap<QString, QStringList> before = test::tableRows(tdb->db(), columns);
+        QTemporaryDir dir;
+        const QString scriptFile = dir.filePath(QStringLiteral("script.json"));
+        QFile f(scriptFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[]");
+        f.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KTV_DIALOG_SCRIPT"), scriptFile);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(inst->path(QStringLiteral("Account")), {});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("[message] 数据库版本与程序版本不一致: 数据库版本与程序版本不一致：数据库版本为 %1，程序版本为 %2。")
+                                  .arg(other)
+                                  .arg(latest)),
+                 qPrintable(err));
+        QCOMPARE(err.count(QStringLiteral("[message]")), 1);
+        QCOMPARE(test::rowsDiffer(before, test::tableRows(tdb->db(), columns)), QString());
     }
 
     // The real program, driven by a dialog script: exit codes as the shell sees them.

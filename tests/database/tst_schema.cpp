@@ -1,5 +1,6 @@
 // The schema on both engines: every view answers on the demo venue, the
-// seed rows are there, and the installation tool sets a password digest.
+// seed rows are there, the installation tool sets a password digest, and
+// databases of older versions are upgraded keeping every row.
 #include "platform/Dataset.h"
 #include "platform/Password.h"
 #include "database/Schema.h"
@@ -8,9 +9,50 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace ktv;
+
+namespace {
+// The demo data on a database of an older version: the statements the older
+// schema cannot take yet are left out.
+int loadDemoWhatFits(QSqlDatabase &db)
+{
+    int left = 0;
+    runInTransaction(db, [&] {
+        QSqlQuery q(db);
+        for (const QString &s : schema::statements(engineOf(db), QStringLiteral(":/database/demo.sql"))) {
+            q.exec(QStringLiteral("SAVEPOINT demo"));
+            if (!q.exec(s)) {
+                ++left;
+                q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT demo"));
+            }
+            q.exec(QStringLiteral("RELEASE SAVEPOINT demo"));
+        }
+    }, 1);
+    return left;
+}
+
+// Runs the installation tool on the database the environment names.
+int ktvdb(const QStringList &args, QByteArray *output = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(test::binDir() + QStringLiteral("/ktvdb"), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) return -1;
+    if (output) *output = p.readAll();
+    return p.exitCode();
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+} // namespace
 
 class TstSchema : public QObject {
     Q_OBJECT
@@ -41,6 +83,90 @@ private slots:
         const QString pw = scalar(db, QStringLiteral("SELECT 密码 FROM T_收银员 WHERE 员工代码 = '000001'")).toString();
         QVERIFY(pw.startsWith(QStringLiteral("pbkdf2-sha256$")));
         QVERIFY(verifyPassword(QStringLiteral("1234"), pw));
+    }
+
+    void migrationsRunInOrder()
+    {
+        const QList<schema::Migration> all = schema::migrations();
+        QVERIFY(!all.isEmpty());
+        QCOMPARE(schema::latestVersion(), int(all.size()));
+        QCOMPARE(all.first().name, QStringLiteral("0001-schema-version.sql"));
+        for (int i = 0; i < all.size(); ++i) QCOMPARE(all[i].version, i + 1);
+    }
+
+    void misnamedMigrationsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("a gap") << QStringList{"0001-a.sql", "0003-c.sql"};
+        QTest::newRow("two of one number") << QStringList{"0001-a.sql", "0001-b.sql"};
+        QTest::newRow("no number") << QStringList{"0001-a.sql", "b.sql"};
+        QTest::newRow("not starting at 1") << QStringList{"0002-b.sql"};
+    }
+    void misnamedMigrationsAreRefused()
+    {
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        for (const QString &f : files) writeFile(dir.filePath(f), "SELECT 1;\n");
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::migrations(dir.path()));
+    }
+
+    // A database of the previous version with the demo venue, upgraded by the
+    // installation tool: every row is still there and the version is the newest.
+    void upgradeKeepsEveryRow()
+    {
+        KTV_REQUIRE_ENGINE();
+        const int latest = schema::latestVersion();
+        test::TestDatabase tdb(false, latest - 1);
+        QSqlDatabase db = tdb.db();
+        QCOMPARE(schema::version(db), latest - 1);
+        loadDemoWhatFits(db);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_房台库")).toInt(), 40);
+        QMap<QString, QStringList> columns = test::tableColumns(db);
+        columns.remove(QStringLiteral("s_数据库版本"));
+        const QMap<QString, QStringList> before = test::tableRows(db, columns);
+        tdb.applyEnvironment();
+        QByteArray out;
+        QCOMPARE(ktvdb({QStringLiteral("check")}, &out), 1);
+        QVERIFY2(out.contains("数据库版本与程序版本不一致"), out.constData());
+        QCOMPARE(ktvdb({QStringLiteral("upgrade")}, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("to %1").arg(latest).toUtf8()), out.constData());
+        QCOMPARE(schema::version(db), latest);
+        QCOMPARE(test::rowsDiffer(before, test::tableRows(db, columns)), QString());
+        QCOMPARE(schema::versionMismatch(db), QString());
+        QCOMPARE(ktvdb({QStringLiteral("check")}), 0);
+        // Nothing left to apply.
+        QCOMPARE(ktvdb({QStringLiteral("upgrade")}, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("at version %1").arg(latest).toUtf8()), out.constData());
+        QCOMPARE(test::rowsDiffer(before, test::tableRows(db, columns)), QString());
+    }
+
+    // Each migration is one transaction: a failing one leaves the database at
+    // the version before it, the ones before it applied.
+    void failedMigrationKeepsItsPredecessors()
+    {
+        KTV_REQUIRE_ENGINE();
+        QTemporaryDir dir;
+        for (const schema::Migration &m : schema::migrations())
+            QVERIFY(QFile::copy(m.path, dir.filePath(m.name)));
+        const int latest = schema::latestVersion();
+        const auto name = [&](int v, const char *what) { return dir.filePath(QStringLiteral("%1-%2.sql").arg(v, 4, 10, QLatin1Char('0')).arg(QLatin1String(what))); };
+        writeFile(name(latest + 1, "good"), "CREATE TABLE t_probe_a (名称 VARCHAR(4));\n");
+        writeFile(name(latest + 2, "bad"), "CREATE TABLE t_probe_b (名称 VARCHAR(4));\nINSERT INTO t_no_such_table VALUES (1);\n");
+        test::TestDatabase tdb(false);
+        QSqlDatabase db = tdb.db();
+        QVERIFY_THROWS_EXCEPTION(DbError, schema::upgrade(db, schema::migrations(dir.path())));
+        QCOMPARE(schema::version(db), latest + 1);
+        QVERIFY(db.tables().contains(QStringLiteral("t_probe_a"), Qt::CaseInsensitive));
+        QVERIFY(!db.tables().contains(QStringLiteral("t_probe_b"), Qt::CaseInsensitive));
+
+        // This program's tool does not touch a database newer than itself.
+        tdb.applyEnvironment();
+        QByteArray out;
+        QCOMPARE(ktvdb({QStringLiteral("upgrade")}, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("version %1").arg(latest + 1).toUtf8()), out.constData());
+        QCOMPARE(schema::version(db), latest + 1);
+        const QString text = schema::versionMismatch(db);
+        QVERIFY(text.contains(QString::number(latest + 1)) && text.contains(QString::number(latest)));
     }
 
     void installationToolSetsPassword()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <atomic>
 
 namespace ktv::test {
@@ -70,7 +71,7 @@ QString binDir()
     return b.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1String("/..") : QString::fromUtf8(b);
 }
 
-TestDatabase::TestDatabase(bool demo)
+TestDatabase::TestDatabase(bool demo, int schemaVersion)
 {
     const int n = ++g_counter;
     m_conn = QStringLiteral("test_%1").arg(n);
@@ -91,7 +92,7 @@ TestDatabase::TestDatabase(bool demo)
     }
     openConnection(m_conn);
     QSqlDatabase d = db();
-    schema::create(d);
+    schema::create(d, schemaVersion);
     if (demo) schema::loadDemoData(d, QStringLiteral("1234"), QStringLiteral("teststation"), 8001);
 }
 
@@ -160,6 +161,55 @@ Installation::Installation(const QStringList &binaries)
         QFile::copy(src, dst);
         QFile(dst).setPermissions(QFile(src).permissions());
     }
+}
+
+QMap<QString, QStringList> tableColumns(const QSqlDatabase &db)
+{
+    QMap<QString, QStringList> out;
+    for (const QString &table : db.tables()) {
+        if (table.startsWith(QLatin1String("sqlite_"))) continue;
+        const QSqlRecord r = db.record(table);
+        QStringList cols;
+        for (int i = 0; i < r.count(); ++i) cols << r.fieldName(i).toLower();
+        cols.sort();
+        out.insert(table.toLower(), cols);
+    }
+    return out;
+}
+
+QMap<QString, QStringList> tableRows(const QSqlDatabase &db, const QMap<QString, QStringList> &columns)
+{
+    QMap<QString, QStringList> out;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        const QString sql = QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(it.value().join(QStringLiteral("\",\"")), it.key());
+        if (!q.exec(sql)) throwSqlError(q.lastError(), sql);
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < it.value().size(); ++i)
+                values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out.insert(it.key(), rows);
+    }
+    return out;
+}
+
+QString rowsDiffer(const QMap<QString, QStringList> &before, const QMap<QString, QStringList> &after)
+{
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QStringList now = after.value(it.key());
+        if (now == it.value()) continue;
+        for (const QString &row : it.value())
+            if (!now.contains(row)) return QStringLiteral("%1: row gone or changed: %2").arg(it.key(), row);
+        for (const QString &row : now)
+            if (!it.value().contains(row)) return QStringLiteral("%1: row added or changed: %2").arg(it.key(), row);
+        return QStringLiteral("%1: %2 rows before, %3 after").arg(it.key()).arg(it.value().size()).arg(now.size());
+    }
+    return QString();
 }
 
 } // namespace ktv::test

@@ -18,7 +18,9 @@ QString unavailableReason();
 
 class TestDatabase {
 public:
-    explicit TestDatabase(bool demo = false);
+    // The schema at `schemaVersion` (default: the newest), with the demo
+    // venue when `demo` is set.
+    explicit TestDatabase(bool demo = false, int schemaVersion = -1);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -53,6 +55,16 @@ private:
 };
 
 QString binDir();
+
+// The columns of every table (lower case, sorted), by lower-case table name.
+QMap<QString, QStringList> tableColumns(const QSqlDatabase &db);
+// Every row of the tables in `columns`, each row its values of those columns
+// as text, sorted: two reads compare equal when no row was added, removed or
+// changed in those columns.
+QMap<QString, QStringList> tableRows(const QSqlDatabase &db, const QMap<QString, QStringList> &columns);
+// The first table whose rows differ between two reads, with a row that is
+// in one and not the other; empty when they agree.
+QString rowsDiffer(const QMap<QString, QStringList> &before, const QMap<QString, QStringList> &after);
 
 } // namespace ktv::test
 
