@@ -49,11 +49,8 @@ int payDialogs(const dlg::Script &s)
 }
 } // namespace
 
-class TstRoomBoard : public QObject {
+class TstRoomBoard : public test::VenueTest<TDMod> {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> tdb;
-    std::unique_ptr<TDMod> dm;
-    QStringList sent;
 
     std::unique_ptr<TfrmRoomListCashier> board(TDMod *d = nullptr)
     {
@@ -78,14 +75,9 @@ private slots:
     void initTestCase()
     {
         KTV_REQUIRE_ENGINE();
-        registerAllProcedures();
-        tdb = std::make_unique<test::TestDatabase>(true);
-        dm = test::dataModuleOn<TDMod>(*tdb);
-        dm->UserID = QStringLiteral("000001");
-        dm->UserName = QStringLiteral("张明");
+        openVenue();
         ReadCashierRights(*dm);
         dm->LoadSysOptions(dm->SysOpt);
-        dm->stationMessageSink = [this](const QString &code) { sent << code; };
     }
 
     void init()
@@ -96,11 +88,7 @@ private slots:
         setCoreDMod(dm.get());
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        tdb.reset();
-    }
+    void cleanupTestCase() { closeVenue(); }
 
     void filtersAndCounts_data()
     {

@@ -21,31 +21,23 @@ QStringList codes(TfrmSelectRoom &d)
 }
 } // namespace
 
-class TstRoomLookups : public QObject {
+class TstRoomLookups : public test::VenueTest<TDMod> {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> tdb;
-    std::unique_ptr<TDMod> dm;
 
 private slots:
     void initTestCase()
     {
         KTV_REQUIRE_ENGINE();
-        registerAllProcedures();
-        tdb = std::make_unique<test::TestDatabase>(true);
-        dm = test::dataModuleOn<TDMod>(*tdb);
+        openVenue();
         // Rooms whose codes and names overlap.
-        execSql(tdb->db(), QStringLiteral(
+        execSql(db, QStringLiteral(
             "INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 启用状态, 房台状态代码, 启用即付款结算, 帐单号) VALUES "
             "('A01001', '豪华01', '02', '01', 1, 0, 0, 'B1'), ('B00001', 'A01', '02', '01', 1, 0, 1, ''), "
             "('C00001', 'a01001', '02', '01', 1, 0, 0, ''), ('D00001', '百分之%', '02', '01', 1, 0, 0, ''), "
             "('E00001', 'x_y', '02', '01', 1, 0, 0, ''), ('F00001', 'A01000', '02', '01', 0, 0, 0, '')"));
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        tdb.reset();
-    }
+    void cleanupTestCase() { closeVenue(); }
 
     void quickInputOrder_data()
     {

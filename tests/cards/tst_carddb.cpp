@@ -33,17 +33,14 @@ CardReaderSettings reader(bool attached = true)
 
 } // namespace
 
-class TstCardDb : public QObject {
+class TstCardDb : public test::VenueTest<TDModCore> {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    std::unique_ptr<TDModCore> m_dm;
     std::unique_ptr<test::Installation> m_inst;
     std::unique_ptr<CardReaders> m_readers;
 
     void people()
     {
-        const QSqlDatabase db = m_db->db();
         exec(db, QStringLiteral("INSERT INTO T_高级经营权限人 (员工代码, 员工姓名, 启用状态, cardserial) VALUES (?, ?, ?, ?)"),
              {QStringLiteral("000101"), QStringLiteral("王经理"), 1, QStringLiteral("3000000001")});
         exec(db, QStringLiteral("INSERT INTO T_高级经营权限人 (员工代码, 员工姓名, 启用状态, cardserial) VALUES (?, ?, ?, ?)"),
@@ -58,9 +55,8 @@ private slots:
     void init()
     {
         KTV_REQUIRE_ENGINE();
-        m_db = std::make_unique<test::TestDatabase>();
-        m_dm = test::dataModuleOn<TDModCore>(*m_db);
-        setCoreDMod(m_dm.get());
+        openVenue({.demo = false});
+        setCoreDMod(dm.get());
         m_inst = std::make_unique<test::Installation>(QStringList{QStringLiteral("libmwrf32.so")});
         setProgramDirForTests(m_inst->dir());
         m_readers = std::make_unique<CardReaders>();
@@ -72,8 +68,7 @@ private slots:
         m_readers.reset();
         m_inst.reset();
         setCoreDMod(nullptr);
-        m_dm.reset();
-        m_db.reset();
+        closeVenue();
     }
 
     void promptChecksTheCard_data()
@@ -171,10 +166,10 @@ private slots:
 
     void printerTemplateFromTheDatabase()
     {
-        exec(m_db->db(), QStringLiteral("UPDATE 打印参数表 SET 取值 = ? WHERE 参数 = ?"),
+        exec(db, QStringLiteral("UPDATE 打印参数表 SET 取值 = ? WHERE 参数 = ?"),
              {QStringLiteral("卡号@卡号@$$姓名@姓名@$$"), QStringLiteral("打印内容")});
-        exec(m_db->db(), QStringLiteral("UPDATE 打印参数表 SET 取值 = ? WHERE 参数 = ?"), {QStringLiteral("x"), QStringLiteral("左边距")});
-        m_db->applyEnvironment();
+        exec(db, QStringLiteral("UPDATE 打印参数表 SET 取值 = ? WHERE 参数 = ?"), {QStringLiteral("x"), QStringLiteral("左边距")});
+        tdb->applyEnvironment();
         test::PrinterInstallation p({QStringLiteral("libAmbrel.so")});
         QSignalSpy printed(&p.device, &ktvcards::CardPrinterDevice::printed);
         p.lib->callText("PrintCardFromDatabase", QByteArrayLiteral("@卡号@=000123;@姓名@=张三"));

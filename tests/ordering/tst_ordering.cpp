@@ -84,13 +84,9 @@ int commitOrder(const QSqlDatabase &db, const QString &bill, const QString &room
 }
 } // namespace
 
-class TstOrdering : public QObject {
+class TstOrdering : public test::VenueTest<TDMod> {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> tdb;
-    std::unique_ptr<TDMod> dm;
-    QSqlDatabase db;
     QString bill;
-    QStringList sent;
     int m_stations = 0;
 
     std::unique_ptr<TfrmOrderDish> screen(int mode = 0, const QString &room = kRoom, const QString &name = S("201"))
@@ -129,12 +125,8 @@ private slots:
     void initTestCase()
     {
         KTV_REQUIRE_ENGINE();
-        registerAllProcedures();
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(21, 0, 0)));   // a Tuesday evening, no promotion
-        tdb = std::make_unique<test::TestDatabase>(true);
-        db = tdb->db();
-        dm = test::dataModuleOn<TDMod>(*tdb);
-        dm->stationMessageSink = [this](const QString &m) { sent << m; };
+        openVenue();
     }
 
     void init()

@@ -8,7 +8,7 @@
 #include "cashier/FormReport_DaySum.h"
 #include "tests/report/PdfTools.h"
 #include "database/Schema.h"
-#include "tests/support/TestDb.h"
+#include "tests/support/TestVenue.h"
 #include "cashier/ufrmMemCardReport.h"
 #include "platform/report/ReportPreview.h"
 #include <QRadioButton>
@@ -52,10 +52,8 @@ QString lineStarting(const QStringList &lines, const QString &start)
 }
 } // namespace
 
-class TstReportForms : public QObject {
+class TstReportForms : public VenueTest<TDMod> {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<TDMod> dm;
     QTemporaryDir spool;
 
     QString lastSpooled() const
@@ -68,22 +66,13 @@ private slots:
     void initTestCase()
     {
         KTV_REQUIRE_ENGINE();
-        registerAllProcedures();
         Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(1, 30)));
         qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8());
-        tdb = std::make_unique<TestDatabase>();
-        makeBusinessDay(tdb->db());
-        dm = std::make_unique<TDMod>();
-        dm->attachConnection(tdb->connectionName());
-        dm->UserID = u("000001");
-        dm->UserName = u("张敏");
+        openVenue({.demo = false, .userName = u("张敏")});
+        makeBusinessDay(db);
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        tdb.reset();
-    }
+    void cleanupTestCase() { closeVenue(); }
 
     void revenueReportCreation()
     {

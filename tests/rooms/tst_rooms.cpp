@@ -33,12 +33,8 @@ dlg::ModalScript guests(int n)
 }
 } // namespace
 
-class TstRooms : public QObject {
+class TstRooms : public test::VenueTest<TDMod> {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> tdb;
-    std::unique_ptr<TDMod> dm;
-    QStringList sent;
-    QSqlDatabase db;
 
     void allRights(bool on)
     {
@@ -49,13 +45,7 @@ private slots:
     void initTestCase()
     {
         KTV_REQUIRE_ENGINE();
-        registerAllProcedures();
-        tdb = std::make_unique<test::TestDatabase>(true);
-        db = tdb->db();
-        dm = test::dataModuleOn<TDMod>(*tdb);
-        dm->UserID = QStringLiteral("000001");
-        dm->UserName = QStringLiteral("张明");
-        dm->stationMessageSink = [this](const QString &m) { sent << m; };
+        openVenue();
     }
 
     void init()

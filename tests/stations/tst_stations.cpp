@@ -94,11 +94,9 @@ int stationMain(const QString &programDir)
 }
 } // namespace
 
-class TstStations : public QObject {
+class TstStations : public test::VenueTest<TDMod> {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> tdb;
     std::unique_ptr<test::Installation> inst;
-    std::unique_ptr<TDMod> dm;
     quint16 portA = 0, portB = 0;
 
     std::unique_ptr<TfrmMain> mainWindow()
@@ -122,24 +120,19 @@ private slots:
     void initTestCase()
     {
         KTV_REQUIRE_ENGINE();
-        registerAllProcedures();
-        tdb = std::make_unique<test::TestDatabase>(true);
+        openVenue();
         tdb->applyEnvironment();
         inst = std::make_unique<test::Installation>(
             QStringList{QStringLiteral("libSilvaro.so"), QStringLiteral("libAmbrel.so"), QStringLiteral("libDornick.so")});
         setProgramDirForTests(inst->dir());
         portA = freePort();
         do portB = freePort(); while (portB == portA);
-        const QSqlDatabase db = tdb->db();
         execSql(db, QStringLiteral("DELETE FROM S_系统客户端"));
         const QString insert = QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES (:n, :p, :ip)");
         execSql(db, insert, {{QStringLiteral("n"), QStringLiteral("StationA")}, {QStringLiteral("p"), portA}, {QStringLiteral("ip"), QStringLiteral("127.0.0.1")}});
         execSql(db, insert, {{QStringLiteral("n"), kStationB}, {QStringLiteral("p"), portB}, {QStringLiteral("ip"), QStringLiteral("127.0.0.1")}});
         // A workstation of another computer, as seen from this one.
         execSql(db, insert, {{QStringLiteral("n"), QStringLiteral("remote")}, {QStringLiteral("p"), 0}, {QStringLiteral("ip"), QStringLiteral("127.0.0.2")}});
-        dm = test::dataModuleOn<TDMod>(*tdb);
-        dm->UserID = QStringLiteral("000001");
-        dm->UserName = QStringLiteral("张明");
         dm->LoadSysOptions(dm->SysOpt);
     }
 
@@ -152,11 +145,7 @@ private slots:
         dm->UserID = QStringLiteral("000001");
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        tdb.reset();
-    }
+    void cleanupTestCase() { closeVenue(); }
 
     void creationFillsTheWindow()
     {
