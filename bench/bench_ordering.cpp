@@ -8,6 +8,8 @@
 #include "shared/DModCore.h"
 #include "platform/IniFile.h"
 #include "database/Schema.h"
+#include "database/procs/OrderProcs.h"
+#include "database/procs/RoomProcs.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -136,16 +138,14 @@ int child(const QString &mode, int set, int station, const QString &programDir)
         try {
             if (mode == QLatin1String("ktv")) {
                 for (const char *item : kItems)
-                    if (callProc(db, S("usp_OrderDish"),
-                                 {{S("@RoomName"), QString()}, {S("@RoomID"), room}, {S("@AccountNo"), billNo},
-                                  {S("@MenuID"), S(item)}, {S("@OrderCount"), 1}, {S("@ULM_Type"), 0},
-                                  {S("@ULM_Name"), QString()}, {S("@ULM_ID"), QString()},
-                                  {S("@OrderDish_Man_Name"), S("bench")}, {S("@OrderDish_Man_ID"), op},
-                                  {S("@OrderUnitNo"), S("0")}}) != 0)
+                    if (!procs::OrderDish{.roomId = room, .accountNo = billNo, .menuId = S(item), .ordererName = S("bench"),
+                                          .ordererId = op}
+                             .call(db)
+                             .done())
                         return 4;
-                if (callProc(db, S("usp_CommitOrderDish"),
-                             {{S("@AccountNo"), billNo}, {S("@RoomID"), room}, {S("@OrderMan_Name"), S("bench")},
-                              {S("@OrderMan_ID"), op}}) != 0)
+                if (!procs::CommitOrderDish{.accountNo = billNo, .roomId = room, .ordererName = S("bench"), .ordererId = op}
+                         .call(db)
+                         .done())
                     return 5;
             } else {
                 for (const char *item : kItems) bare.orderLine(billNo, room, S(item), op);
@@ -202,8 +202,8 @@ void runBench(const char *engine, int stations)
             execSql(db, S("INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 启用状态, 出品部门代码1) "
                           "VALUES (:c, :n, '02', '03', 1, '000001')"),
                     {{S("c"), roomCode(set, s)}, {S("n"), S("B") + roomCode(set, s)}});
-            callProc(db, S("usp_OpenRoom"), {{S("@RoomID"), roomCode(set, s)}, {S("@UserName"), S("bench")},
-                                             {S("@UserID"), S("000001")}, {S("@ConsumerCount"), 2}});
+            procs::OpenRoom{.roomId = roomCode(set, s), .userName = S("bench"), .userId = S("000001"), .consumerCount = 2}
+                .call(db);
         }
     tdb.applyEnvironment();
     test::Installation inst({S("libAmbrel.so")});

@@ -5,6 +5,7 @@
 #include "shared/DModCore.h"
 #include "platform/IniFile.h"
 #include "database/Schema.h"
+#include "database/procs/RoomProcs.h"
 #include "bench/BenchStations.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>
@@ -31,9 +32,10 @@ int child(const QString &mode, int station, const QString &programDir)
         for (int i = 0; i < kRoomsPerStation; ++i) {
             const QString room = roomCode(station, i);
             if (mode == QLatin1String("ktv")) {
-                if (callProc(db, QStringLiteral("usp_OpenRoom"),
-                             {{QStringLiteral("@RoomID"), room}, {QStringLiteral("@UserName"), QStringLiteral("bench")},
-                              {QStringLiteral("@UserID"), QStringLiteral("000001")}, {QStringLiteral("@ConsumerCount"), 2}}) != 0)
+                if (!procs::OpenRoom{.roomId = room, .userName = QStringLiteral("bench"), .userId = QStringLiteral("000001"),
+                                     .consumerCount = 2}
+                         .call(db)
+                         .done())
                     return 4;
             } else {
                 runInTransaction(db, [&] {

@@ -73,7 +73,7 @@ public:
         *ADOStoredProcCreateInstantPayAccountUnit, *ADOStoredProcGetInstantPayMoney;
 
 private:
-    int openWith(const QString &procName, StoredProc *proc, const QString &roomCode);
+    int openWith(bool second, const QString &roomCode);
     Dataset *query(const char *name);
     StoredProc *proc(const char *name, const char *procName);
 };

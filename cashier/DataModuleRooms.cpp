@@ -1,6 +1,7 @@
 // The cashier's room operations: the guarded state change, opening and
 // second opening, freeing and repair, and the gates to the bill windows.
 #include "cashier/DataModule.h"
+#include "database/procs/RoomProcs.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "shared/FormInput.h"
@@ -32,7 +33,7 @@ int TDMod::CheckRoomCanOperate(bool items, const QString &roomCode)
     return 1;
 }
 
-int TDMod::openWith(const QString &procName, StoredProc *proc, const QString &roomCode)
+int TDMod::openWith(bool second, const QString &roomCode)
 {
     if (!dlg::askYesNo(nullptr, QStringLiteral("是否确认将房台 【") + CurRoomName + QStringLiteral("】设置为开台？"),
                        MessageTitle, MsgIcon::Question))
@@ -45,16 +46,14 @@ int TDMod::openWith(const QString &procName, StoredProc *proc, const QString &ro
         box.UpDown->Min = 1;
         box.UpDown->setPosition(1);
         if (dlg::showModal(&box) == mrOk) {
-            proc->setProcName(procName);
-            proc->setParam(QStringLiteral("@RoomID"), roomCode);
-            proc->setParam(QStringLiteral("@UserName"), UserName);
-            proc->setParam(QStringLiteral("@UserID"), UserID);
-            proc->setParam(QStringLiteral("@ConsumerCount"), box.UpDown->position());
-            if (proc->execProc() != 0) {
+            procs::OpenRoom open{.roomId = roomCode, .userName = UserName, .userId = UserID,
+                                 .consumerCount = box.UpDown->position(), .second = second};
+            const Outcome opened = open.call(ADOConnection);
+            if (!opened.done()) {
                 // Another station was quicker, or the room is gone: say so.
                 dlg::showMessage(nullptr,
                                  QStringLiteral("房台 【%1】开台失败：%2").arg(CurRoomName.isEmpty() ? roomCode : CurRoomName,
-                                                                         proc->reason()),
+                                                                         opened.reason),
                                  MessageTitle, MsgIcon::Warning);
                 result = 0;
             }
@@ -74,7 +73,7 @@ int TDMod::OpenRoom(const QString &roomCode)
         dlg::showMessage(nullptr, QStringLiteral("此房台并非【空闲】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }
-    return openWith(QStringLiteral("usp_OpenRoom"), ADOStoredProcOpenRoom, roomCode);
+    return openWith(false, roomCode);
 }
 
 int TDMod::SecondOpenRoom(const QString &roomCode)
@@ -91,7 +90,7 @@ int TDMod::SecondOpenRoom(const QString &roomCode)
         dlg::showMessage(nullptr, QStringLiteral("此房台并非【结帐未走房】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }
-    return openWith(QStringLiteral("usp_SecondOpenRoom"), ADOStoredProcSecondOpenRoom, roomCode);
+    return openWith(true, roomCode);
 }
 
 int TDMod::SetRoomFree(const QString &roomCode)

@@ -1,5 +1,6 @@
 #include "cashier/FormAccountReport.h"
 #include "cashier/DataModule.h"
+#include "database/procs/ReportProcs.h"
 #include <QGridLayout>
 #include <QSignalBlocker>
 
@@ -95,17 +96,19 @@ TfrmAccountReport::TfrmAccountReport(QWidget *owner) : TfrmRepBase(owner)
         cbbReportType->setCurrentIndex(-1);
         cbbAccountType->setCurrentIndex(-1);
         // The lists start with an empty line; their first entry is item 1.
-        cbbBalance->addItems(listEntries(RunListProc(QStringLiteral("usp_GetBalanceList"), QStringLiteral("@ShowBalanceID"),
-                                                     QStringLiteral("@BalanceListList"))));
+        procs::BalanceList cashiers;
+        cashiers.call(DMod->ADOConnection);
+        cbbBalance->addItems(listEntries(cashiers.balanceListList));
         cbbBalance->setCurrentIndex(std::min(1, int(cbbBalance->count()) - 1));
-        cbbRoomRect->addItems(listEntries(RunListProc(QStringLiteral("Harnix_000071"), QStringLiteral("@ShowRoomPlaceID"),
-                                                      QStringLiteral("@RoomPlaceDescList"))));
+        procs::RoomPlaceList areas;
+        areas.call(DMod->ADOConnection);
+        cbbRoomRect->addItems(listEntries(areas.roomPlaceDescList));
         cbbRoomRect->setCurrentIndex(std::min(1, int(cbbRoomRect->count()) - 1));
     }
 
-    StoredProc workDay(DMod->ADOConnection, QStringLiteral("usp_GetWorkDay"));
-    workDay.execProc();
-    qrReport->findItem(QStringLiteral("QRLabelQueryDay"))->text = workDay.param(QStringLiteral("@WorkDay")).toString();
+    procs::WorkDay workDay;
+    workDay.call(DMod->ADOConnection);
+    qrReport->findItem(QStringLiteral("QRLabelQueryDay"))->text = workDay.workDay;
     const QString venue =
         scalar(DMod->ADOConnection, QStringLiteral("SELECT 场收名称 FROM T_经营参数 WHERE ID = 1")).toString().trimmed();
     qrReport->findItem(QStringLiteral("QRLabel37"))->text = venue + QStringLiteral("日营业报表");
@@ -124,38 +127,15 @@ void TfrmAccountReport::showEvent(QShowEvent *e)
     cbbAccountReportTypeChange();
 }
 
-QString TfrmAccountReport::RunListProc(const QString &procName, const QString &inParam, const QString &outParam)
-{
-    StoredProc sp(DMod->ADOConnection, procName);
-    sp.setParam(inParam, 1);
-    sp.execProc();
-    return sp.param(outParam).toString().trimmed();
-}
-
-void TfrmAccountReport::RunReportProc(const QString &procName, const QVariantMap &params)
-{
-    StoredProc sp(DMod->ADOConnection, procName);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) sp.setParam(it.key(), it.value());
-    sp.execProc();
-    ADOQueryReport->setData(sp.resultFields(), sp.resultRows());
-}
-
 Dataset *TfrmAccountReport::GetReportDataSet()
 {
-    QVariantMap params{{QStringLiteral("@RoomClass"), RoomClass}, {QStringLiteral("@BillKind"), BillKind}};
-    switch (ReportKind) {
-    case 1:
-        params.insert(QStringLiteral("@BalanceID"), Code);
-        RunReportProc(QStringLiteral("Harnix_000024"), params);
-        break;
-    case 2:
-        params.insert(QStringLiteral("@RoomPlaceID"), Code);
-        RunReportProc(QStringLiteral("Harnix_000025"), params);
-        break;
-    default:
-        RunReportProc(QStringLiteral("Harnix_000023"), params);
-        break;
-    }
+    using Scope = procs::RevenueReport::Scope;
+    procs::RevenueReport report{.scope = ReportKind == 1 ? Scope::Cashier : ReportKind == 2 ? Scope::Area : Scope::All,
+                                .code = Code,
+                                .roomClass = RoomClass,
+                                .billKind = BillKind};
+    report.call(DMod->ADOConnection);
+    ADOQueryReport->setData(report.fields, report.rows);
     return ADOQueryReport;
 }
 

@@ -37,8 +37,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    void RunReportProc(const QString &procName, const QVariantMap &params);
-    QString RunListProc(const QString &procName, const QString &inParam, const QString &outParam);
     void DesignReport();
 };
 

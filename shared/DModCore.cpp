@@ -4,6 +4,7 @@
 #include "platform/Gb2312.h"
 #include "platform/Library.h"
 #include "database/Schema.h"
+#include "database/procs/CoreProcs.h"
 #include "database/procs/Procs.h"
 #include "platform/Dialogs.h"
 
@@ -124,13 +125,8 @@ QDate TDModCore::GetBusinessDate(const QDateTime &stamp)
 
 void TDModCore::WriteOperateLog(const QString &operType, const QString &operDesc)
 {
-    StoredProc *p = ADOStoredProcCreateSysOperateLog;
-    p->clearParams();
-    p->setParam(QStringLiteral("@UserName"), UserName);
-    p->setParam(QStringLiteral("@UserID"), UserID);
-    p->setParam(QStringLiteral("@OperType"), operType);
-    p->setParam(QStringLiteral("@OperDesc"), operDesc);
-    p->execProc();
+    procs::CreateSysOperateLog{.userName = UserName, .userId = UserID, .operType = operType, .operDesc = operDesc}
+        .call(ADOConnection);
 }
 
 qint64 TDModCore::GetNextOrderNo()

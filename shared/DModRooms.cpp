@@ -1,6 +1,7 @@
 // Room readers, system options, list builders and slips of the data module.
 #include "platform/Db.h"
 #include "shared/DModCore.h"
+#include "database/procs/RoomProcs.h"
 #include "platform/Dialogs.h"
 #include "platform/print/PrintService.h"
 #include <QNetworkInterface>
@@ -111,17 +112,14 @@ int TDModCore::GetRoomInfo(const QString &roomCode, TRoomInfo &info)
 
 bool TDModCore::CheckConsumeLimit(const QString &accountNo, const QString &dishCode, int quantity)
 {
-    StoredProc p(ADOConnection, QStringLiteral("Usp_CheckConsumeIsOutLimit"));
-    p.setParam(QStringLiteral("@AccountNo"), accountNo);
-    p.setParam(QStringLiteral("@DishCode"), dishCode);
-    p.setParam(QStringLiteral("@DishQuantity"), quantity);
-    p.setParam(QStringLiteral("@CanConsumeMoney"), 0);
-    const int rc = p.execProc();
+    procs::CheckConsumeIsOutLimit check{.accountNo = accountNo, .dishCode = dishCode, .dishQuantity = quantity};
+    const Outcome checked = check.call(ADOConnection);
+    const int rc = checked.code;
     if (rc != 0 && rc != 1) {
-        dlg::showMessage(nullptr, p.reason(), QStringLiteral("点菜失败"), MsgIcon::Information);
+        dlg::showMessage(nullptr, checked.reason, QStringLiteral("点菜失败"), MsgIcon::Information);
         return true;
     }
-    const Money left = Money::fromVariant(p.param(QStringLiteral("@CanConsumeMoney")));
+    const Money left = check.canConsumeMoney;
     // Over the ceiling is said by the return value too, so an order with
     // nothing left (an amount of 0) is refused as well.
     if (rc == 0 && left.isZero()) return false;

@@ -2,6 +2,8 @@
 #include "platform/Application.h"
 #include "shared/DModCore.h"
 #include "platform/Db.h"
+#include "database/procs/OrderProcs.h"
+#include "database/procs/RoomProcs.h"
 #include "shared/DragHandle.h"
 #include "shared/FormInput.h"
 #include "shared/FormSelectGroupMenu.h"
@@ -416,9 +418,9 @@ void TfrmOrderDish::FormCreate()
     if (QTreeWidgetItem *first = TreeViewMenuType->topLevelItem(0)) TreeViewMenuType->expandRecursively(TreeViewMenuType->indexFromItem(first));
 
     // The price column of this room.
-    ADOStoredProcRoomPrice->setParam(QStringLiteral("@RoomID"), RoomCode);
-    ADOStoredProcRoomPrice->execProc();
-    PriceField = ADOStoredProcRoomPrice->param(QStringLiteral("@ExecPriceField")).toString().trimmed();
+    procs::RoomPriceField price{.roomId = RoomCode};
+    price.call(m_dm->ADOConnection);
+    PriceField = price.execPriceField;
     if (!isPriceColumn(PriceField)) PriceField = QStringLiteral("包房单价1");
     static_cast<LineModel *>(m_menuModel)->setPriceField(QString(), PriceField);
     m_menuModel->setColumns({{QStringLiteral("菜品代码"), QStringLiteral("品码")},
@@ -695,20 +697,19 @@ void TfrmOrderDish::ToolButton4Click()
 
 int TfrmOrderDish::runOrderDish(const QString &menuId, int count)
 {
-    StoredProc *p = ADOStoredProcOrderDish;
-    p->clearParams();
-    p->setParam(QStringLiteral("@RoomName"), RoomName);
-    p->setParam(QStringLiteral("@RoomID"), RoomCode);
-    p->setParam(QStringLiteral("@AccountNo"), AccountNo);
-    p->setParam(QStringLiteral("@MenuID"), menuId);
-    p->setParam(QStringLiteral("@OrderCount"), count);
-    p->setParam(QStringLiteral("@ULM_Type"), CurULType);
-    p->setParam(QStringLiteral("@ULM_Name"), CurULType == ultNone ? QString() : GiveManName);
-    p->setParam(QStringLiteral("@ULM_ID"), CurULType == ultNone ? QString() : GiveManID);
-    p->setParam(QStringLiteral("@OrderDish_Man_Name"), m_dm->UserName);
-    p->setParam(QStringLiteral("@OrderDish_Man_ID"), m_dm->UserID);
-    p->setParam(QStringLiteral("@OrderUnitNo"), QStringLiteral("0"));
-    return p->execProc();
+    const Outcome o = procs::OrderDish{.roomName = RoomName,
+                                       .roomId = RoomCode,
+                                       .accountNo = AccountNo,
+                                       .menuId = menuId,
+                                       .orderCount = count,
+                                       .ulmType = CurULType,
+                                       .ulmName = CurULType == ultNone ? QString() : GiveManName,
+                                       .ulmId = CurULType == ultNone ? QString() : GiveManID,
+                                       .ordererName = m_dm->UserName,
+                                       .ordererId = m_dm->UserID}
+                          .call(m_dm->ADOConnection);
+    m_orderReason = o.reason;
+    return o.code;
 }
 
 bool TfrmOrderDish::AddOrderItem(const QString &menuId, int count)
@@ -735,7 +736,7 @@ bool TfrmOrderDish::AddOrderItem(const QString &menuId, int count)
         rc = runOrderDish(menuId, count);
     }
     if (rc != 0) {
-        dlg::showMessage(this, QStringLiteral("点单失败！") + ADOStoredProcOrderDish->reason(), kTitle, MsgIcon::Error);
+        dlg::showMessage(this, QStringLiteral("点单失败！") + m_orderReason, kTitle, MsgIcon::Error);
         return false;
     }
     return true;
@@ -863,15 +864,12 @@ void TfrmOrderDish::ToolButton1Click()
         return;
     }
     if (!dlg::askYesNo(this, QStringLiteral("是否【确认】落单？"), kTitle)) return;
-    StoredProc *p = ADOStoredProcCommitOrderDish;
-    p->clearParams();
-    p->setParam(QStringLiteral("@AccountNo"), AccountNo);
-    p->setParam(QStringLiteral("@RoomID"), RoomCode);
-    p->setParam(QStringLiteral("@OrderMan_Name"), m_dm->UserName);
-    p->setParam(QStringLiteral("@OrderMan_ID"), m_dm->UserID);
-    if (p->execProc() != 0) {
+    const Outcome placed = procs::CommitOrderDish{.accountNo = AccountNo, .roomId = RoomCode,
+                                                  .ordererName = m_dm->UserName, .ordererId = m_dm->UserID}
+                               .call(m_dm->ADOConnection);
+    if (!placed.done()) {
         // The lines stay pending; the reason tells the operator what to change.
-        const QString reason = p->reason().isEmpty() ? QStringLiteral("此房台的【房台状态】可能已经发生改变。") : p->reason();
+        const QString reason = placed.reason.isEmpty() ? QStringLiteral("此房台的【房台状态】可能已经发生改变。") : placed.reason;
         dlg::showMessage(this, QStringLiteral("落单失败！") + reason, kTitle, MsgIcon::Error);
     }
     done(mrOk);
@@ -891,16 +889,8 @@ void TfrmOrderDish::dropPendingLines()
 
 void TfrmOrderDish::dropOrder(qint64 orderNo)
 {
-    StoredProc *p = ADOStoredProcCancelMenu;
-    p->clearParams();
-    p->setParam(QStringLiteral("@AccountNo"), AccountNo);
-    p->setParam(QStringLiteral("@OrderNo"), orderNo);
-    p->setParam(QStringLiteral("@DoAction"), 0);
-    p->setParam(QStringLiteral("@CancelManID"), QString());
-    p->setParam(QStringLiteral("@CancelDesc"), QString());
-    p->setParam(QStringLiteral("@UserName"), m_dm->UserName);
-    p->setParam(QStringLiteral("@UserID"), m_dm->UserID);
-    p->execProc();
+    procs::CancelMenu{.accountNo = AccountNo, .orderNo = orderNo, .userName = m_dm->UserName, .userId = m_dm->UserID}
+        .call(m_dm->ADOConnection);
 }
 
 void TfrmOrderDish::ToolBtnCancelClick()

@@ -133,6 +133,7 @@ private:
     void setProductionRequest(const QString &text);
 
     TDModCore *m_dm;
+    QString m_orderReason;      // why the last usp_OrderDish was refused
     DatasetModel *m_menuModel = nullptr;
     DatasetModel *m_pendingModel = nullptr;
     int m_countPos = 1;

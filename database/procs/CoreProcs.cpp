@@ -1,4 +1,5 @@
 // Operation log and the shared counters.
+#include "database/procs/CoreProcs.h"
 #include "database/procs/Procs.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
@@ -39,6 +40,13 @@ int createSysOperateLog(ProcContext &c)
     return 0;
 }
 } // namespace
+
+Outcome CreateSysOperateLog::call(const QSqlDatabase &db) const
+{
+    return callNamed(db, S("usp_CreateSysOperateLog"),
+                     {{S("@UserName"), userName}, {S("@UserID"), userId}, {S("@OperType"), operType},
+                      {S("@OperDesc"), operDesc}});
+}
 
 void registerCoreProcedures()
 {

@@ -10,6 +10,7 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Money.h"
+#include "database/procs/OrderProcs.h"
 #include "database/procs/Procs.h"
 #include "database/procs/ProcSupport.h"
 #include <QMap>
@@ -573,6 +574,37 @@ int execReservAutoOrderProc(ProcContext &c)
     return 0;
 }
 } // namespace
+
+Outcome OrderDish::call(const QSqlDatabase &db) const
+{
+    return callNamed(db, S("usp_OrderDish"),
+                     {{S("@RoomName"), roomName}, {S("@RoomID"), roomId}, {S("@AccountNo"), accountNo},
+                      {S("@MenuID"), menuId}, {S("@OrderCount"), orderCount}, {S("@ULM_Type"), ulmType},
+                      {S("@ULM_Name"), ulmName}, {S("@ULM_ID"), ulmId}, {S("@OrderDish_Man_Name"), ordererName},
+                      {S("@OrderDish_Man_ID"), ordererId}, {S("@OrderUnitNo"), orderUnitNo}});
+}
+
+Outcome CommitOrderDish::call(const QSqlDatabase &db) const
+{
+    return callNamed(db, S("usp_CommitOrderDish"),
+                     {{S("@AccountNo"), accountNo}, {S("@RoomID"), roomId}, {S("@OrderMan_Name"), ordererName},
+                      {S("@OrderMan_ID"), ordererId}});
+}
+
+Outcome CancelMenu::call(const QSqlDatabase &db) const
+{
+    return callNamed(db, S("usp_CancelMenu"),
+                     {{S("@AccountNo"), accountNo}, {S("@OrderNo"), orderNo}, {S("@DoAction"), doAction},
+                      {S("@CancelManID"), cancelManId}, {S("@CancelDesc"), cancelDesc}, {S("@UserName"), userName},
+                      {S("@UserID"), userId}});
+}
+
+Outcome ExecReservAutoOrder::call(const QSqlDatabase &db) const
+{
+    return callNamed(db, S("usp_ExecReservAutoOrder"),
+                     {{S("@RoomID"), roomId}, {S("@AccountNo"), accountNo}, {S("@UserName"), userName},
+                      {S("@UserID"), userId}, {S("@AutoOrderPlanID"), autoOrderPlanId}});
+}
 
 void registerOrderProcedures()
 {

@@ -21,4 +21,11 @@ void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &para
     while (q.next()) fn(q);
 }
 
+Outcome callNamed(const QSqlDatabase &db, const QString &name, const QVariantMap &in, QVariantMap *outs)
+{
+    Outcome o;
+    o.code = callProc(db, name, in, outs, &o.reason);
+    return o;
+}
+
 } // namespace ktv::procs

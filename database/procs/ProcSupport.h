@@ -2,6 +2,7 @@
 // What the procedure files share: parameter declarations, UTF-8 literals,
 // sums of money and row loops over a SELECT.
 #include "platform/Money.h"
+#include "platform/Outcome.h"
 #include "platform/StoredProc.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -28,5 +29,10 @@ Money sumMoney(const QSqlDatabase &db, const QString &sql, const QVariantMap &pa
 // Runs a SELECT and hands each row to fn.
 void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
              const std::function<void(const QSqlQuery &)> &fn);
+
+// Runs a registered procedure (its own transaction, or a savepoint in the
+// caller's): the outcome, and the output parameters by name in `outs`. The
+// typed entries of the procedure families are written over it.
+Outcome callNamed(const QSqlDatabase &db, const QString &name, const QVariantMap &in, QVariantMap *outs = nullptr);
 
 } // namespace ktv::procs

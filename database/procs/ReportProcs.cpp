@@ -1,5 +1,6 @@
 // The cashier's revenue report rows and the lists of its filters.
 #include "database/procs/Procs.h"
+#include "database/procs/ReportProcs.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
@@ -149,6 +150,48 @@ int getWorkDay(ProcContext &c)
     return 0;
 }
 } // namespace
+
+Outcome RevenueReport::call(const QSqlDatabase &db)
+{
+    QString name = S("Harnix_000023");
+    if (scope == Scope::Cashier) name = S("Harnix_000024");
+    if (scope == Scope::Area) name = S("Harnix_000025");
+    StoredProc p(db, name);
+    p.setParam(S("@RoomClass"), roomClass);
+    p.setParam(S("@BillKind"), billKind);
+    if (scope == Scope::Cashier) p.setParam(S("@BalanceID"), code);
+    if (scope == Scope::Area) p.setParam(S("@RoomPlaceID"), code);
+    Outcome o;
+    o.code = p.execProc();
+    o.reason = p.reason();
+    fields = p.resultFields();
+    rows = p.resultRows();
+    return o;
+}
+
+Outcome BalanceList::call(const QSqlDatabase &db)
+{
+    QVariantMap outs;
+    const Outcome o = callNamed(db, S("usp_GetBalanceList"), {{S("@ShowBalanceID"), showBalanceId}}, &outs);
+    balanceListList = outs.value(S("@BalanceListList")).toString().trimmed();
+    return o;
+}
+
+Outcome RoomPlaceList::call(const QSqlDatabase &db)
+{
+    QVariantMap outs;
+    const Outcome o = callNamed(db, S("Harnix_000071"), {{S("@ShowRoomPlaceID"), showRoomPlaceId}}, &outs);
+    roomPlaceDescList = outs.value(S("@RoomPlaceDescList")).toString().trimmed();
+    return o;
+}
+
+Outcome WorkDay::call(const QSqlDatabase &db)
+{
+    QVariantMap outs;
+    const Outcome o = callNamed(db, S("usp_GetWorkDay"), {}, &outs);
+    workDay = outs.value(S("@WorkDay")).toString();
+    return o;
+}
 
 void registerReportProcedures()
 {

@@ -3,6 +3,8 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "database/procs/Procs.h"
+#include "database/procs/OrderProcs.h"
+#include "database/procs/RoomProcs.h"
 #include "database/procs/ProcSupport.h"
 
 namespace ktv::procs {
@@ -143,9 +145,9 @@ int openRoom(ProcContext &c, OpenKind kind)
                          .toString().trimmed();
         for (const QString &plan : plans) {
             if (plan.isEmpty()) continue;
-            callProc(db, S("usp_ExecReservAutoOrder"),
-                     {{S("@AccountNo"), bill}, {S("@RoomID"), room}, {S("@AutoOrderPlanID"), plan},
-                      {S("@UserName"), user}, {S("@UserID"), userId}});
+            ExecReservAutoOrder{.roomId = room, .accountNo = bill, .userName = user, .userId = userId,
+                                .autoOrderPlanId = plan}
+                .call(db);
         }
     }
 
@@ -257,6 +259,36 @@ QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode)
     }
     if (n < 1 || n > 3) n = 1;
     return (instant ? S("大厅单价") : S("包房单价")) + QString::number(n);
+}
+
+Outcome OpenRoom::call(const QSqlDatabase &db)
+{
+    QVariantMap outs;
+    const Outcome o = callNamed(db, second ? S("usp_SecondOpenRoom") : S("usp_OpenRoom"),
+                                {{S("@RoomID"), roomId}, {S("@UserName"), userName}, {S("@UserID"), userId},
+                                 {S("@ConsumerCount"), consumerCount}},
+                                &outs);
+    accountNo = outs.value(S("@AccountNo")).toString().trimmed();
+    return o;
+}
+
+Outcome CheckConsumeIsOutLimit::call(const QSqlDatabase &db)
+{
+    QVariantMap outs;
+    const Outcome o = callNamed(db, S("Usp_CheckConsumeIsOutLimit"),
+                                {{S("@AccountNo"), accountNo}, {S("@DishCode"), dishCode},
+                                 {S("@DishQuantity"), dishQuantity}, {S("@CanConsumeMoney"), canConsumeMoney.toVariant()}},
+                                &outs);
+    canConsumeMoney = Money::fromVariant(outs.value(S("@CanConsumeMoney")));
+    return o;
+}
+
+Outcome RoomPriceField::call(const QSqlDatabase &db)
+{
+    QVariantMap outs;
+    const Outcome o = callNamed(db, S("harnix_000118"), {{S("@RoomID"), roomId}}, &outs);
+    execPriceField = outs.value(S("@ExecPriceField")).toString().trimmed();
+    return o;
 }
 
 void registerRoomProcedures()

@@ -9,6 +9,8 @@
 #include "platform/IniFile.h"
 #include "shared/cards/OrderDishCards.h"
 #include "database/Schema.h"
+#include "database/procs/OrderProcs.h"
+#include "database/procs/RoomProcs.h"
 #include "tests/support/TestVenue.h"
 #include <QProcess>
 #include <QtTest>
@@ -52,8 +54,7 @@ dlg::ModalScript pickMan(const QString &code)
 
 int openRoom(const QSqlDatabase &db, const QString &room)
 {
-    return callProc(db, S("usp_OpenRoom"),
-                    {{S("@RoomID"), room}, {S("@UserName"), S("张明")}, {S("@UserID"), S("000001")}, {S("@ConsumerCount"), 4}});
+    return procs::OpenRoom{.roomId = room, .userName = S("张明"), .userId = S("000001"), .consumerCount = 4}.call(db).code;
 }
 
 struct Order {
@@ -67,20 +68,20 @@ struct Order {
 
 int orderDish(const QSqlDatabase &db, const QString &bill, const Order &o, QString *reason = nullptr)
 {
-    return callProc(db, S("usp_OrderDish"),
-                    {{S("@RoomName"), QString()}, {S("@RoomID"), o.room}, {S("@AccountNo"), bill}, {S("@MenuID"), o.item},
-                     {S("@OrderCount"), o.count}, {S("@ULM_Type"), o.kind}, {S("@ULM_Name"), o.giverName},
-                     {S("@ULM_ID"), o.giverId}, {S("@OrderDish_Man_Name"), o.ordererName},
-                     {S("@OrderDish_Man_ID"), o.ordererId}, {S("@OrderUnitNo"), S("0")}},
-                    nullptr, reason);
+    const Outcome r = procs::OrderDish{.roomId = o.room, .accountNo = bill, .menuId = o.item, .orderCount = o.count,
+                                       .ulmType = o.kind, .ulmName = o.giverName, .ulmId = o.giverId,
+                                       .ordererName = o.ordererName, .ordererId = o.ordererId}
+                          .call(db);
+    if (reason) *reason = r.reason;
+    return r.code;
 }
 
 int commitOrder(const QSqlDatabase &db, const QString &bill, const QString &room, const QString &name, const QString &id,
                 QString *reason = nullptr)
 {
-    return callProc(db, S("usp_CommitOrderDish"),
-                    {{S("@AccountNo"), bill}, {S("@RoomID"), room}, {S("@OrderMan_Name"), name}, {S("@OrderMan_ID"), id}},
-                    nullptr, reason);
+    const Outcome r = procs::CommitOrderDish{.accountNo = bill, .roomId = room, .ordererName = name, .ordererId = id}.call(db);
+    if (reason) *reason = r.reason;
+    return r.code;
 }
 } // namespace
 
@@ -226,11 +227,11 @@ private slots:
         QFETCH(QDateTime, at);
         execSql(db, S("UPDATE T_经营参数 SET 菜品单价执行模式 = :m"), {{S("m"), mode}});
         Clock::setFixed(at);
-        QVariantMap outs;
-        callProc(db, S("harnix_000118"), {{S("@RoomID"), room}}, &outs);
+        procs::RoomPriceField price{.roomId = room};
+        price.call(db);
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(21, 0, 0)));
         execSql(db, S("UPDATE T_经营参数 SET 菜品单价执行模式 = 0"));
-        QTEST(outs.value(S("@ExecPriceField")).toString(), "column");
+        QTEST(price.execPriceField, "column");
     }
 
     void hallTableShowsHallPrices()

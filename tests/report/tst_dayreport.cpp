@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "cashier/FormReport_DaySum.h"
 #include "database/Schema.h"
-#include "platform/StoredProc.h"
+#include "database/procs/ReportProcs.h"
 #include "tests/support/TestDb.h"
 #include <QtTest>
 #include <atomic>
@@ -41,15 +41,6 @@ QStringList billsOf(const DaySumRows &r)
     return out;
 }
 
-QVector<QVector<QVariant>> procRows(const QSqlDatabase &db, const QString &name, const QVariantMap &params,
-                                    QStringList *fields = nullptr)
-{
-    StoredProc sp(db, name);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) sp.setParam(it.key(), it.value());
-    if (sp.execProc() != 0) return {};
-    if (fields) *fields = sp.resultFields();
-    return sp.resultRows();
-}
 } // namespace
 
 class TstDayReport : public QObject {
@@ -77,26 +68,28 @@ private slots:
     void listsAndWorkDay()
     {
         KTV_REQUIRE_ENGINE();
-        QVariantMap out;
-        QCOMPARE(callProc(db, u("usp_GetBalanceList"), {{u("@ShowBalanceID"), 1}}, &out), 0);
-        QCOMPARE(out.value(u("@BalanceListList")).toString(), u("@000001 张敏@000002 李强"));   // enabled cashiers only
-        QCOMPARE(callProc(db, u("Harnix_000071"), {{u("@ShowRoomPlaceID"), 1}}, &out), 0);
-        QCOMPARE(out.value(u("@RoomPlaceDescList")).toString(), u("@01 一楼包房@02 二楼包房@03 大厅"));
-        QCOMPARE(callProc(db, u("usp_GetWorkDay"), {}, &out), 0);
-        QCOMPARE(out.value(u("@WorkDay")).toString(), day::kWorkDay);
+        procs::BalanceList cashiers;
+        QVERIFY(cashiers.call(db).done());
+        QCOMPARE(cashiers.balanceListList, u("@000001 张敏@000002 李强"));   // enabled cashiers only
+        procs::RoomPlaceList areas;
+        QVERIFY(areas.call(db).done());
+        QCOMPARE(areas.roomPlaceDescList, u("@01 一楼包房@02 二楼包房@03 大厅"));
+        procs::WorkDay workDay;
+        QVERIFY(workDay.call(db).done());
+        QCOMPARE(workDay.workDay, day::kWorkDay);
 
         TestDatabase empty;
         QSqlDatabase e = empty.db();
-        callProc(e, u("usp_GetBalanceList"), {{u("@ShowBalanceID"), 1}}, &out);
-        QCOMPARE(out.value(u("@BalanceListList")).toString(), QString());
-        callProc(e, u("Harnix_000071"), {{u("@ShowRoomPlaceID"), 1}}, &out);
-        QCOMPARE(out.value(u("@RoomPlaceDescList")).toString(), QString());
+        cashiers.call(e);
+        QCOMPARE(cashiers.balanceListList, QString());
+        areas.call(e);
+        QCOMPARE(areas.roomPlaceDescList, QString());
         // Without an open business day: the business date of now (noon belongs to the day before).
         const QDateTime keep = Clock::now();
         for (const auto &[time, expected] : {std::pair{QTime(12, 0, 0), u("2026-03-14")}, std::pair{QTime(12, 0, 1), u("2026-03-15")}}) {
             Clock::setFixed(QDateTime(QDate(2026, 3, 15), time));
-            callProc(e, u("usp_GetWorkDay"), {}, &out);
-            QCOMPARE(out.value(u("@WorkDay")).toString(), expected);
+            workDay.call(e);
+            QCOMPARE(workDay.workDay, expected);
         }
         Clock::setFixed(keep);
     }
@@ -127,22 +120,27 @@ private slots:
         QFETCH(int, billKind);
         QFETCH(QString, code);
         QFETCH(int, rows);
-        QVariantMap params{{u("@RoomClass"), roomClass}, {u("@BillKind"), billKind}};
-        if (proc == u("Harnix_000024")) params.insert(u("@BalanceID"), code);
-        if (proc == u("Harnix_000025")) params.insert(u("@RoomPlaceID"), code);
-        QStringList fields;
-        const auto result = procRows(db, proc, params, &fields);
-        QCOMPARE(fields.size(), 20);
-        QCOMPARE(fields.first(), u("帐单号"));
-        QCOMPARE(fields.last(), u("凭证号"));
-        QCOMPARE(int(result.size()), rows);
+        using Scope = procs::RevenueReport::Scope;
+        procs::RevenueReport report{.scope = proc == u("Harnix_000024")   ? Scope::Cashier
+                                             : proc == u("Harnix_000025") ? Scope::Area
+                                                                         : Scope::All,
+                                    .code = code,
+                                    .roomClass = roomClass,
+                                    .billKind = billKind};
+        QVERIFY(report.call(db).done());
+        QCOMPARE(report.fields.size(), 20);
+        QCOMPARE(report.fields.first(), u("帐单号"));
+        QCOMPARE(report.fields.last(), u("凭证号"));
+        QCOMPARE(int(report.rows.size()), rows);
     }
 
     void revenueRowSumsPayLines()
     {
         KTV_REQUIRE_ENGINE();
-        QStringList f;
-        const auto rows = procRows(db, u("Harnix_000023"), {{u("@RoomClass"), 0}, {u("@BillKind"), 1}}, &f);
+        procs::RevenueReport report{.roomClass = 0, .billKind = 1};
+        QVERIFY(report.call(db).done());
+        const QStringList f = report.fields;
+        const auto rows = report.rows;
         QMap<QString, QVector<QVariant>> byBill;
         for (const auto &r : rows) byBill.insert(r[0].toString(), r);
         auto cell = [&](const char *bill, const char *field) { return byBill.value(u(bill)).value(f.indexOf(u(field))).toString(); };

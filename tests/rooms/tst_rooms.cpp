@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "database/Schema.h"
 #include "database/procs/Procs.h"
+#include "database/procs/RoomProcs.h"
 #include "shared/RoomRules.h"
 #include "tests/support/TestVenue.h"
 #include <QDir>
@@ -183,10 +184,9 @@ private slots:
         script.answerYes();
         // Another station opens the room while this one asks for the guest count.
         script.onModal([&](QDialog *d) {
-            QCOMPARE(callProc(tdb->openAnother(QStringLiteral("station2")), QStringLiteral("usp_OpenRoom"),
-                              {{QStringLiteral("@RoomID"), kRoom}, {QStringLiteral("@UserName"), QStringLiteral("李红")},
-                               {QStringLiteral("@UserID"), QStringLiteral("000002")}, {QStringLiteral("@ConsumerCount"), 3}}),
-                     0);
+            procs::OpenRoom other{.roomId = kRoom, .userName = QStringLiteral("李红"), .userId = QStringLiteral("000002"),
+                                  .consumerCount = 3};
+            QCOMPARE(other.call(tdb->openAnother(QStringLiteral("station2"))).code, 0);
             guests(4)(d);
         });
         QCOMPARE(dm->OpenRoom(kRoom), 0);
@@ -486,10 +486,12 @@ int main(int argc, char **argv)
         TDModCore dm;
         if (!dm.ConnectDatabase()) return 3;
         for (int r = 13; r <= 22; ++r) {
-            const int rc = callProc(dm.ADOConnection, QStringLiteral("usp_OpenRoom"),
-                                    {{QStringLiteral("@RoomID"), QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0'))},
-                                     {QStringLiteral("@UserName"), QStringLiteral("站点")}, {QStringLiteral("@UserID"), QStringLiteral("000001")},
-                                     {QStringLiteral("@ConsumerCount"), 2}});
+            const int rc = procs::OpenRoom{.roomId = QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')),
+                                           .userName = QStringLiteral("站点"),
+                                           .userId = QStringLiteral("000001"),
+                                           .consumerCount = 2}
+                               .call(dm.ADOConnection)
+                               .code;
             printf("%d\n", rc);
         }
         return 0;

@@ -1,0 +1,59 @@
+#pragma once
+// Typed entries of the ordering procedures: pending lines, placing an
+// order, dropping a pending order and the automatic order plans.
+#include "platform/Outcome.h"
+#include <QSqlDatabase>
+#include <QString>
+
+namespace ktv::procs {
+
+// usp_OrderDish: one pending line of an item on a bill (with the members of
+// a set meal and the gifts of a promotion under its order number).
+struct OrderDish {
+    QString roomName = {};
+    QString roomId = {};
+    QString accountNo = {};
+    QString menuId = {};               // the item's code
+    qint64 orderCount = 1;
+    int ulmType = 0;                   // 0 sale, 1 gift, 2 commission
+    QString ulmName = {};              // the giver or the commission taker
+    QString ulmId = {};
+    QString ordererName = {};
+    QString ordererId = {};
+    QString orderUnitNo = QStringLiteral("0");
+    Outcome call(const QSqlDatabase &db) const;
+};
+
+// usp_CommitOrderDish: places the orderer's pending lines of a bill as one order.
+struct CommitOrderDish {
+    QString accountNo = {};
+    QString roomId = {};
+    QString ordererName = {};
+    QString ordererId = {};
+    Outcome call(const QSqlDatabase &db) const;
+};
+
+// usp_CancelMenu: with doAction 0, drops the operator's pending lines of one order number.
+struct CancelMenu {
+    QString accountNo = {};
+    qint64 orderNo = 0;
+    int doAction = 0;
+    QString cancelManId = {};
+    QString cancelDesc = {};
+    QString userName = {};
+    QString userId = {};
+    Outcome call(const QSqlDatabase &db) const;
+};
+
+// usp_ExecReservAutoOrder: the items of an automatic order plan ordered and
+// placed on a bill.
+struct ExecReservAutoOrder {
+    QString roomId = {};
+    QString accountNo = {};
+    QString userName = {};
+    QString userId = {};
+    QString autoOrderPlanId = {};
+    Outcome call(const QSqlDatabase &db) const;
+};
+
+} // namespace ktv::procs
