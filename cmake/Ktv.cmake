@@ -17,3 +17,13 @@ function(ktv_add_test)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   endif()
 endfunction()
+
+# ktv_loaded_library(target)
+# A shared library that hosts load from the program folder and release after
+# each call: only its exports are visible, the static libraries it links stay
+# its own, and nothing keeps it in memory once released.
+function(ktv_loaded_library name)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+endfunction()

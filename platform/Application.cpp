@@ -45,7 +45,9 @@ void Application::showException(const std::exception_ptr &e)
     } catch (...) {
         text = QString();   // not an exception: shown with an empty message
     }
-    dlg::showMessage(nullptr, text, exceptionTitle, MsgIcon::Error);
+    // A library's copy of the platform has no title of its own: the host's name.
+    dlg::showMessage(nullptr, text, exceptionTitle.isEmpty() ? QCoreApplication::applicationName() : exceptionTitle,
+                     MsgIcon::Error);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,15 +1,42 @@
 #include "platform/Clock.h"
+#include <QCoreApplication>
+#include <QVariant>
 
 namespace ktv::Clock {
 
 namespace {
+// The fixed time. A library that links the platform has its own copy of
+// this file, so the time is also kept on the application object: a library
+// that the host loads reads the host's clock.
 QDateTime g_fixed;
+const char kFixedProperty[] = "_ktv_clock_fixed";
+
+QDateTime fixed()
+{
+    if (g_fixed.isValid()) return g_fixed;
+    if (const QCoreApplication *app = QCoreApplication::instance()) return app->property(kFixedProperty).toDateTime();
+    return QDateTime();
 }
 
-QDateTime now() { return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime(); }
-void setFixed(const QDateTime &t) { g_fixed = t; }
-void advance(qint64 seconds) { if (g_fixed.isValid()) g_fixed = g_fixed.addSecs(seconds); }
-void useSystem() { g_fixed = QDateTime(); }
-bool isFixed() { return g_fixed.isValid(); }
+void setFixedTime(const QDateTime &t)
+{
+    g_fixed = t;
+    if (QCoreApplication *app = QCoreApplication::instance()) app->setProperty(kFixedProperty, t);
+}
+} // namespace
+
+QDateTime now()
+{
+    const QDateTime f = fixed();
+    return f.isValid() ? f : QDateTime::currentDateTime();
+}
+void setFixed(const QDateTime &t) { setFixedTime(t); }
+void advance(qint64 seconds)
+{
+    const QDateTime f = fixed();
+    if (f.isValid()) setFixedTime(f.addSecs(seconds));
+}
+void useSystem() { setFixedTime(QDateTime()); }
+bool isFixed() { return fixed().isValid(); }
 
 } // namespace ktv::Clock

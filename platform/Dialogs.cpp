@@ -18,7 +18,27 @@ KDialog::KDialog(QWidget *parent, Qt::WindowFlags f) : QDialog(parent, f) {}
 namespace dlg {
 
 namespace {
+// The script in force. A library that links the platform has its own copy
+// of this file, so the script is also kept on the application object: a
+// window that a loaded library shows is answered by the host's script.
 Script *g_script = nullptr;
+const char kScriptProperty[] = "_ktv_dialog_script";
+
+Script *current()
+{
+    if (const QCoreApplication *app = QCoreApplication::instance()) {
+        const QVariant v = app->property(kScriptProperty);
+        if (v.isValid()) return static_cast<Script *>(v.value<void *>());
+    }
+    return g_script;
+}
+
+void setCurrent(Script *s)
+{
+    g_script = s;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(kScriptProperty, QVariant::fromValue(static_cast<void *>(s)));
+}
 
 QMessageBox::Icon toQt(MsgIcon i)
 {
@@ -32,8 +52,8 @@ QMessageBox::Icon toQt(MsgIcon i)
 }
 } // namespace
 
-Script::Script() : m_previous(g_script) { g_script = this; }
-Script::~Script() { g_script = m_previous; }
+Script::Script() : m_previous(current()) { setCurrent(this); }
+Script::~Script() { setCurrent(m_previous); }
 void Script::answerYes(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return true; }; }
 void Script::answerNo(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return false; }; }
 void Script::answerWith(const std::function<bool()> &fn) { m_answers << fn; }
@@ -58,8 +78,8 @@ QString Script::lastMessage() const
 
 void showMessage(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)
 {
-    if (g_script) {
-        g_script->records << Record{Record::Message, text, title, QString(), icon};
+    if (Script *script = current()) {
+        script->records << Record{Record::Message, text, title, QString(), icon};
         if (qEnvironmentVariableIsSet("KTV_DIALOG_SCRIPT"))
             fprintf(stderr, "[message] %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
         return;
@@ -70,9 +90,9 @@ void showMessage(QWidget *parent, const QString &text, const QString &title, Msg
 
 bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)
 {
-    if (g_script) {
-        g_script->records << Record{Record::Question, text, title, QString(), icon};
-        return g_script->m_answers.isEmpty() ? false : g_script->m_answers.takeFirst()();
+    if (Script *script = current()) {
+        script->records << Record{Record::Question, text, title, QString(), icon};
+        return script->m_answers.isEmpty() ? false : script->m_answers.takeFirst()();
     }
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
@@ -81,16 +101,16 @@ bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIco
 
 int showModal(QDialog *dialog)
 {
-    if (g_script) {
-        g_script->records << Record{Record::Modal, dialog->windowTitle(), QString(), dialog->objectName()};
+    if (Script *script = current()) {
+        script->records << Record{Record::Modal, dialog->windowTitle(), QString(), dialog->objectName()};
         int result = mrCancel;
         bool finished = false;
         const auto c = QObject::connect(dialog, &QDialog::finished, dialog, [&](int r) {
             result = r;
             finished = true;
         });
-        if (!g_script->m_modals.isEmpty()) {
-            const ModalScript fn = g_script->m_modals.takeFirst();
+        if (!script->m_modals.isEmpty()) {
+            const ModalScript fn = script->m_modals.takeFirst();
             dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
             dialog->show();
             fn(dialog);
@@ -109,14 +129,14 @@ int showModal(QDialog *dialog)
 
 void showModeless(QWidget *w)
 {
-    if (g_script) w->setAttribute(Qt::WA_DontShowOnScreen, true);
+    if (current()) w->setAttribute(Qt::WA_DontShowOnScreen, true);
     w->show();
 }
 
 void installScriptFromEnvironment()
 {
     const QString path = qEnvironmentVariable("KTV_DIALOG_SCRIPT");
-    if (path.isEmpty() || g_script) return;
+    if (path.isEmpty() || current()) return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return;
     static Script script;   // lives as long as the program

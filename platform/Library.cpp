@@ -4,14 +4,15 @@
 
 namespace ktv {
 
-QString libraryPath(const QString &baseName)
+QString libraryPath(const QString &baseName, const QString &folder)
 {
-    return QFileInfo(programDir() + QLatin1String("/lib") + baseName + QLatin1String(".so")).absoluteFilePath();
+    const QString dir = folder.isEmpty() ? programDir() : folder;
+    return QFileInfo(dir + QLatin1String("/lib") + baseName + QLatin1String(".so")).absoluteFilePath();
 }
 
-LibraryHandle::LibraryHandle(const QString &baseName)
+LibraryHandle::LibraryHandle(const QString &baseName, const QString &folder)
 {
-    const QString path = libraryPath(baseName);
+    const QString path = libraryPath(baseName, folder);
     if (!QFileInfo::exists(path)) {
         m_error = QStringLiteral("%1 not found").arg(path);
         return;

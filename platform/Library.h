@@ -7,11 +7,13 @@
 
 namespace ktv {
 
-QString libraryPath(const QString &baseName);   // programDir()/lib<baseName>.so
+// folder/lib<baseName>.so; the program's folder when none is given (a
+// library names its own folder to load one beside itself).
+QString libraryPath(const QString &baseName, const QString &folder = QString());
 
 class LibraryHandle {
 public:
-    explicit LibraryHandle(const QString &baseName);
+    explicit LibraryHandle(const QString &baseName, const QString &folder = QString());
     ~LibraryHandle();
     bool isLoaded() const { return m_lib.isLoaded(); }
     QString errorString() const { return m_error; }

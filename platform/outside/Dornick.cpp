@@ -4,43 +4,21 @@
 // agent beside this library; the window and the connection are gone when
 // ShowFormRoomStateTotal returns.
 #include "platform/Dialogs.h"
+#include "platform/LibraryConnection.h"
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLibrary>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <dlfcn.h>
 #include <map>
 
 namespace {
-
-const QString kConnection = QStringLiteral("Dornick");
-
-QString ownFolder()
-{
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void *>(&ownFolder), &info) == 0 || !info.dli_fname) return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
-
-bool openConnection()
-{
-    using AgentFn = bool (*)(const char *, int);
-    QLibrary agent(ownFolder() + QLatin1String("/libAmbrel.so"));
-    if (!agent.load()) return false;
-    auto connect = reinterpret_cast<AgentFn>(agent.resolve("ConnectionToSQLServer"));
-    const bool ok = connect && connect(kConnection.toUtf8().constData(), 0);
-    agent.unload();
-    return ok;
-}
 
 QColor stateColor(const QString &text)
 {
@@ -50,7 +28,7 @@ QColor stateColor(const QString &text)
 
 class TfrmRoomStateTotal : public ktv::KDialog {
 public:
-    TfrmRoomStateTotal()
+    explicit TfrmRoomStateTotal(const QString &connection) : m_connection(connection)
     {
         setObjectName(QStringLiteral("TfrmRoomStateTotal"));
         setWindowTitle(QStringLiteral("房态信息"));
@@ -89,7 +67,7 @@ public:
     // One query for the states, one for the counts.
     void Reload()
     {
-        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         struct State { int code; QString name; QColor colour; };
         QList<State> states;
         QSqlQuery q(db);
@@ -153,6 +131,9 @@ public:
     QTableWidget *Grid;
     QLabel *LabelTime;
     QTimer *Timer;
+
+private:
+    QString m_connection;
 };
 
 } // namespace
@@ -161,19 +142,12 @@ public:
 extern "C" __attribute__((visibility("default"))) void ShowFormRoomStateTotal()
 {
     if (!QCoreApplication::instance()) return;
-    if (!openConnection()) {
-        if (QSqlDatabase::contains(kConnection)) QSqlDatabase::removeDatabase(kConnection);
+    ktv::LibraryConnection connection(QStringLiteral("Dornick"));
+    if (!connection.isOpen()) {
         ktv::dlg::showMessage(nullptr, QStringLiteral("数据库连接失败，无法显示房态信息。"), QStringLiteral("Travok娱乐管理"),
                               ktv::MsgIcon::Error);
         return;
     }
-    {
-        TfrmRoomStateTotal form;
-        ktv::dlg::showModal(&form);
-    }
-    {
-        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(kConnection);
+    TfrmRoomStateTotal form(connection.name());
+    ktv::dlg::showModal(&form);
 }

@@ -213,15 +213,21 @@ double textHeightMm(const QFont &f, double widthMm, const QString &text)
     return r.height() / dpmm;
 }
 
+// The air between a framed cell's border and its text.
+constexpr double kCellPadMm = 0.6;
+} // namespace
+
 double textWidthMm(const QFont &f, const QString &text)
 {
     const QFontMetricsF fm(f, &measureDevice());
     return fm.horizontalAdvance(text) / (kMeasureDpi / 25.4);
 }
 
-// The air between a framed cell's border and its text.
-constexpr double kCellPadMm = 0.6;
-} // namespace
+double lineHeightMm(const QFont &f)
+{
+    const QFontMetricsF fm(f, &measureDevice());
+    return fm.height() / (kMeasureDpi / 25.4);
+}
 
 class Layout {
 public:
@@ -355,7 +361,7 @@ private:
         const double h = height(b, c);
         // A band that does not fit moves to the next page; one taller than a
         // whole page stands alone on its page.
-        if (y + h > bottomLimit() + 1e-6 && bodyOnPage) {
+        if ((b.forceNewPage || y + h > bottomLimit() + 1e-6) && bodyOnPage) {
             openPage();
             c.pageNumber = int(rep.m_pages.size());
         }

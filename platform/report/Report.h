@@ -132,6 +132,7 @@ public:
     bool enabled;
     double height = 8;                 // mm
     bool canGrow = false;              // grows to hold its word-wrapped texts
+    bool forceNewPage = false;         // starts a new page unless the page holds no band of the body yet
     Frame frame;                       // lines around the band
     // Runs before each print; false leaves this print out.
     std::function<bool(const Context &)> beforePrint;
@@ -255,6 +256,10 @@ QFont reportFont(double pointSize, bool bold = false);
 inline QFont pixelFont(double pixels, bool bold = false) { return reportFont(pixels * 72.0 / 96.0, bold); }
 // Text of a value in a format.
 QString formatValue(const QVariant &v, Format f);
+// The width of a text in a font, in mm, as the layout measures it.
+double textWidthMm(const QFont &f, const QString &text);
+// The height of a line of text in a font, in mm.
+double lineHeightMm(const QFont &f);
 
 } // namespace ktv::report
 

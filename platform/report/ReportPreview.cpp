@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/print/PrintService.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -68,6 +69,65 @@ void PreviewWidget::refresh()
     const double dpi = logicalDpiX() * m_zoom / 100.0;
     m_image = m_report->pageImage(m_page - 1, dpi);
     m_label->setPixmap(QPixmap::fromImage(m_image));
+}
+
+PreviewDialog::PreviewDialog(Report *report, const QString &caption, QWidget *parent) : KDialog(parent)
+{
+    setObjectName(QStringLiteral("PreviewDialog"));
+    setWindowTitle(caption);
+    resize(800, 600);
+    auto button = [this](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    BtnPrior = button("BtnPrior", QStringLiteral("上一页"));
+    BtnNext = button("BtnNext", QStringLiteral("下一页"));
+    BtnSetup = button("BtnSetup", QStringLiteral("打印设置"));
+    BtnPrint = button("BtnPrint", QStringLiteral("开始打印"));
+    BtnClose = button("BtnClose", QStringLiteral("关闭"));
+    LabelPage = new QLabel(this);
+    LabelPage->setObjectName(QStringLiteral("LabelPage"));
+    Preview = new PreviewWidget(this, QStringLiteral("Preview"));
+    if (!report->isPrepared()) report->prepare();
+    Preview->setReport(report);
+
+    auto *bar = new QHBoxLayout;
+    for (QPushButton *b : {BtnPrior, BtnNext}) bar->addWidget(b);
+    bar->addWidget(LabelPage);
+    bar->addStretch(1);
+    for (QPushButton *b : {BtnSetup, BtnPrint, BtnClose}) bar->addWidget(b);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(bar);
+    l->addWidget(Preview, 1);
+
+    connect(BtnPrior, &QPushButton::clicked, this, [this] { Preview->setPageNumber(Preview->pageNumber() - 1); });
+    connect(BtnNext, &QPushButton::clicked, this, [this] { Preview->setPageNumber(Preview->pageNumber() + 1); });
+    connect(BtnSetup, &QPushButton::clicked, this, [this] {
+        if (Preview->report()) pageSetup(Preview->report(), this);
+        showPage();
+    });
+    connect(BtnPrint, &QPushButton::clicked, this, [this] {
+        if (!Preview->report()) return;
+        try {
+            Preview->report()->print();
+        } catch (...) {
+            Application::showException(std::current_exception());
+            return;
+        }
+        done(mrOk);
+    });
+    connect(BtnClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(Preview, &PreviewWidget::pageChanged, this, [this] { showPage(); });
+    showPage();
+}
+
+void PreviewDialog::showPage()
+{
+    LabelPage->setText(QStringLiteral("第 %1 页，共 %2 页").arg(Preview->pageNumber()).arg(Preview->pageCount()));
+    BtnPrior->setEnabled(Preview->pageNumber() > 1);
+    BtnNext->setEnabled(Preview->pageNumber() < Preview->pageCount());
 }
 
 namespace {

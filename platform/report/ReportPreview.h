@@ -41,6 +41,21 @@ private:
     int m_zoom = 100;
 };
 
+// The print preview window of a report: the pages one at a time, "上一页"
+// and "下一页", "打印设置" (pageSetup below), "开始打印", which prints
+// through the printing service and closes the window with result 1 (a
+// failed print is reported and the window stays), and "关闭" (result 2).
+class PreviewDialog : public KDialog {
+    Q_OBJECT
+public:
+    PreviewDialog(Report *report, const QString &caption, QWidget *parent = nullptr);
+    PreviewWidget *Preview;
+    QLabel *LabelPage;
+    QPushButton *BtnPrior, *BtnNext, *BtnSetup, *BtnPrint, *BtnClose;
+private:
+    void showPage();
+};
+
 // The page set-up of a report, shown through the dialogs seam: the
 // system's dialog for the default printer, or, where there is no printer
 // (jobs spooled to PDF), PageSetupDialog. OK takes the paper and

@@ -427,6 +427,8 @@ private slots:
         KTV_REQUIRE_ENGINE();
         execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 3 WHERE 房台代码 IN ('000013', '000027')"));
         auto w = mainWindow();
+        QStringList connections = QSqlDatabase::connectionNames();
+        connections.sort();
         QString total, occupied, header;
         bool seen = false;
         QTimer::singleShot(0, [&] {
@@ -447,7 +449,9 @@ private slots:
         QCOMPARE(header, QStringLiteral("已入客"));
         QCOMPARE(occupied, QStringLiteral("2"));
         for (QWidget *top : QApplication::topLevelWidgets()) QVERIFY(top->objectName() != QStringLiteral("TfrmRoomStateTotal"));
-        QVERIFY(!QSqlDatabase::contains(QStringLiteral("Dornick")));
+        QStringList after = QSqlDatabase::connectionNames();
+        after.sort();
+        QCOMPARE(after, connections);
         // Without the library the window says so and calls nothing.
         test::Installation bare({QStringLiteral("libAmbrel.so"), QStringLiteral("libSilvaro.so")});
         setProgramDirForTests(bare.dir());
