@@ -1,5 +1,6 @@
 #include "database/Schema.h"
 #include "platform/Dataset.h"
+#include "platform/Clock.h"
 #include "platform/Password.h"
 #include <QDir>
 #include <QFile>
@@ -146,6 +147,32 @@ QStringList operatorTables()
             QStringLiteral("T_点单员"), QStringLiteral("T_高级经营权限人")};
 }
 
+namespace {
+// The punches of the current month up to yesterday for a few employees: on
+// time, late, a missing evening punch now and then.
+void loadAttendanceDemo(QSqlDatabase &db)
+{
+    const QDate today = Clock::now().date();
+    const struct { const char *code, *name, *initials; } staff[] = {
+        {"000001", "张明", "ZM"}, {"000002", "李红", "LH"}, {"000009", "吴强", "WQ"}, {"000010", "郑敏", "ZM"}};
+    for (int d = 1; d < today.day(); ++d) {
+        const QDate day(today.year(), today.month(), d);
+        for (int i = 0; i < 4; ++i) {
+            const bool late = (d + i) % 6 == 0, missing = (d + i) % 9 == 0;
+            execSql(db,
+                    QStringLiteral("INSERT INTO E_日考勤表 (日期, 员工姓名, 员工代码, 姓名拼音, 上班打卡时间, 下班打卡时间, "
+                                   "迟退旷状态, 迟退差时) VALUES (:d, :n, :c, :p, :a, :b, :s, :t)"),
+                    {{QStringLiteral("d"), day.toString(QStringLiteral("yyyy-MM-dd"))},
+                     {QStringLiteral("n"), QString::fromUtf8(staff[i].name)}, {QStringLiteral("c"), QString::fromUtf8(staff[i].code)},
+                     {QStringLiteral("p"), QString::fromUtf8(staff[i].initials)},
+                     {QStringLiteral("a"), late ? QStringLiteral("09:17:00") : QStringLiteral("08:55:00")},
+                     {QStringLiteral("b"), missing ? QVariant() : QVariant(QStringLiteral("18:02:00"))},
+                     {QStringLiteral("s"), late ? 2 : 1}, {QStringLiteral("t"), late ? QStringLiteral("17分钟") : QString()}});
+        }
+    }
+}
+} // namespace
+
 void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &stationName, int port)
 {
     const QStringList stmts = statements(engineOf(db), QStringLiteral(":/database/demo.sql"));
@@ -161,6 +188,7 @@ void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &
                         {{QStringLiteral("p"), hashPassword(demoPassword)},
                          {QStringLiteral("c"), ds.field(QStringLiteral("员工代码")).asString()}});
         }
+        loadAttendanceDemo(db);
         execSql(db, QStringLiteral("DELETE FROM S_系统客户端 WHERE 主机名 = :n"), {{QStringLiteral("n"), stationName}});
         execSql(db, QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES (:n, :p, '127.0.0.1')"),
                 {{QStringLiteral("n"), stationName}, {QStringLiteral("p"), port}});

@@ -3,12 +3,14 @@
 //   ktvdb upgrade                      apply the migrations after the database's version
 //   ktvdb set-password TABLE CODE      reads the new password from standard input
 //   ktvdb check                        exits 0 when the programs can connect
+//   ktvdb import-attendance FILE       loads daily attendance records (CSV)
 // The database is the one the connection agent opens (etc/Ambrel.ini and
 // the KTV_DB_* environment). Only create makes a missing SQLite file, and
 // makes it readable and writable by its owner alone.
 #include "platform/ConnectionSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Password.h"
+#include "database/AttendanceImport.h"
 #include "database/Schema.h"
 #include "platform/Dataset.h"
 #include <QCoreApplication>
@@ -68,7 +70,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        err << "usage: ktvdb create [--demo] [--force] | upgrade | set-password TABLE CODE | check\n";
+        err << "usage: ktvdb create [--demo] [--force] | upgrade | set-password TABLE CODE | check | import-attendance FILE\n";
         return 2;
     }
     try {
@@ -125,6 +127,20 @@ int main(int argc, char **argv)
                 err << "no such operator\n";
                 return 1;
             }
+            return 0;
+        }
+        if (cmd == QLatin1String("import-attendance") && args.size() == 2) {
+            QFile file(args[1]);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                err << "cannot read " << args[1] << "\n";
+                return 1;
+            }
+            const AttendanceImport r = importAttendance(db, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')));
+            if (!r.ok()) {
+                err << "line " << r.badLine << ": " << r.error << "; nothing imported\n";
+                return 1;
+            }
+            QTextStream(stdout) << r.rows << " records imported\n";
             return 0;
         }
         err << "unknown command\n";

@@ -56,6 +56,10 @@ Script::Script() : m_previous(current()) { setCurrent(this); }
 Script::~Script() { setCurrent(m_previous); }
 void Script::answerYes(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return true; }; }
 void Script::answerNo(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return false; }; }
+void Script::answerCancel(int times)
+{
+    for (int i = 0; i < times; ++i) m_answers << [this] { m_cancelled = true; return false; };
+}
 void Script::answerWith(const std::function<bool()> &fn) { m_answers << fn; }
 void Script::onModal(const ModalScript &fn) { m_modals << fn; }
 void Script::modalResult(int result) { m_modals << [result](QDialog *d) { d->done(result); }; }
@@ -97,6 +101,28 @@ bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIco
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int askYesNoCancel(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)
+{
+    if (g_script) {
+        g_script->records << Record{Record::Question, text, title, QString(), icon};
+        if (g_script->m_answers.isEmpty()) return mrNo;
+        g_script->m_cancelled = false;
+        const bool yes = g_script->m_answers.takeFirst()();
+        if (g_script->m_cancelled) {
+            g_script->m_cancelled = false;
+            return mrCancel;
+        }
+        return yes ? mrYes : mrNo;
+    }
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+    }
 }
 
 int showModal(QDialog *dialog)

@@ -28,6 +28,8 @@ namespace dlg {
 
 void showMessage(QWidget *parent, const QString &text, const QString &title, MsgIcon icon);
 bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question);
+// A Yes/No/Cancel question: mrYes, mrNo or mrCancel.
+int askYesNoCancel(QWidget *parent, const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question);
 // Shows the dialog modally and returns its modal result (1 OK, 2 cancel ...).
 int showModal(QDialog *dialog);
 // Shows a non-modal window (a please-wait window): never blocks.
@@ -47,6 +49,8 @@ public:
     ~Script();          // uninstalls
     void answerYes(int times = 1);
     void answerNo(int times = 1);
+    // Answers the next Yes/No/Cancel question with Cancel (a Yes/No one with No).
+    void answerCancel(int times = 1);
     // Answers the next question with what fn returns (fn may act meanwhile).
     void answerWith(const std::function<bool()> &fn);
     // Runs fn on the next modal dialog; the dialog's modal result is whatever
@@ -63,10 +67,12 @@ public:
 private:
     friend void dlg::showMessage(QWidget *, const QString &, const QString &, MsgIcon);
     friend bool dlg::askYesNo(QWidget *, const QString &, const QString &, MsgIcon);
+    friend int dlg::askYesNoCancel(QWidget *, const QString &, const QString &, MsgIcon);
     friend int dlg::showModal(QDialog *);
     QList<std::function<bool()>> m_answers;
     QList<ModalScript> m_modals;
     Script *m_previous = nullptr;
+    bool m_cancelled = false;
 };
 
 // Answers dialogs of a whole program from a JSON file named by the
