@@ -25,7 +25,7 @@ TfrmWorkPlanReport::TfrmWorkPlanReport(QWidget *owner)
     setObjectName(QStringLiteral("TfrmWorkPlanReport"));
     report::Report *r = QuickRepWorkPlan;
     r->title = QStringLiteral("工作排班表");
-    r->setPage(QSizeF(297, 210), QPageLayout::Portrait, QMarginsF(10, 8, 10, 8));
+    r->setPage(QSizeF(210, 297), QPageLayout::Landscape, QMarginsF(10, 8, 10, 8));
     QFont f = report::reportFont(8);
     f.setFamilies(QStringList{QStringLiteral("宋体")} + f.families());
     r->font = f;
