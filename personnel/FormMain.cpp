@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Library.h"
+#include "plugins/PluginApi.h"
 #include "platform/Version.h"
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -19,10 +20,9 @@
 
 namespace ktv::personnel {
 
-bool callPlugin(QWidget *parent, const QString &library, const char *function, const QString &what)
+bool callPlugin(QWidget *parent, const std::function<bool()> &call, const QString &library, const QString &what)
 {
-    using ShowFn = void (*)();
-    const bool called = callLibrary<ShowFn>(library, function, [](ShowFn f) { f(); });
+    const bool called = call();
     if (!called)
         dlg::showMessage(parent,
                          QStringLiteral("加载动态链接库 %1.dll 发生错误，无法显示%2。\n\n"
@@ -268,15 +268,15 @@ void TfrmMain::ToolButton8Click()
 
 void TfrmMain::MenuLogClick()
 {
-    using LogFn = void (*)(const char *);
-    const bool called = callLibrary<LogFn>(QStringLiteral("Marvest"), "ShowMarvest", [](LogFn f) { f(""); });
-    if (!called)
-        dlg::showMessage(this,
-                         QStringLiteral("加载动态链接库 Marvest.dll 发生错误，无法显示员工操作日志。\n\n"
-                                        "请确认此文件是否存在于本程序执行文件的目录下。"),
-                         TDMod::Title(), MsgIcon::Error);
+    callPlugin(this, [] { return plugins::showMarvest(); }, QStringLiteral("Marvest"), QStringLiteral("员工操作日志"));
 }
 
-void TfrmMain::MenuRoomStateClick() { callPlugin(this, QStringLiteral("Dornick"), "ShowFormRoomStateTotal", QStringLiteral("营业信息")); }
+void TfrmMain::MenuRoomStateClick()
+{
+    using ShowFn = void (*)();
+    callPlugin(
+        this, [] { return callLibrary<ShowFn>(QStringLiteral("Dornick"), "ShowFormRoomStateTotal", [](ShowFn f) { f(); }); },
+        QStringLiteral("Dornick"), QStringLiteral("营业信息"));
+}
 
 } // namespace ktv::personnel

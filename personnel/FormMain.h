@@ -16,9 +16,10 @@ namespace ktv::personnel {
 
 class TDMod;
 
-// Loads an outside library by file name, calls its function and releases
-// it; a missing library or function makes no call and says so.
-bool callPlugin(QWidget *parent, const QString &library, const char *function, const QString &what);
+// Runs a library call (load, look up, call, release); when the library or
+// its function is missing nothing was called, and the operator is told
+// which library it was.
+bool callPlugin(QWidget *parent, const std::function<bool()> &call, const QString &library, const QString &what);
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT

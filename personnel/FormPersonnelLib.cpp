@@ -7,6 +7,7 @@
 #include "personnel/FormReportDoc.h"
 #include "personnel/FormRewardPunishEdit.h"
 #include "personnel/Records.h"
+#include "plugins/PluginApi.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -120,9 +121,9 @@ TfrmPersonnelLib::TfrmPersonnelLib(QWidget *owner) : TModuleForm(owner, "TfrmPer
     connect(PanelQuery, &TQueryPanel::runQuery, this, &TfrmPersonnelLib::RunCustomQuery);
     connect(PanelQuery, &TQueryPanel::cleared, EditName, &QLineEdit::clear);
     connect(BtnBrondel, &QPushButton::clicked, this,
-            [this] { callPlugin(this, QStringLiteral("Brondel"), "ShowBrondel", QStringLiteral("部门人员配额分析")); });
+            [this] { callPlugin(this, plugins::showBrondel, QStringLiteral("Brondel"), QStringLiteral("部门人员配额分析")); });
     connect(BtnTessaly, &QPushButton::clicked, this,
-            [this] { callPlugin(this, QStringLiteral("Tessaly"), "ShowTessaly", QStringLiteral("人事资源综合分析")); });
+            [this] { callPlugin(this, plugins::showTessaly, QStringLiteral("Tessaly"), QStringLiteral("人事资源综合分析")); });
     connect(BtnMakeCard, &QPushButton::clicked, this, [] {
         Dataset *ds = DMod->ADOQueryPersonnelLib;
         DMod->MakeStaffCard(ds->isEmpty() ? QString() : ds->field(QStringLiteral("员工代码")).asTrimmed());

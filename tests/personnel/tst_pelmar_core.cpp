@@ -257,7 +257,8 @@ private slots:
         test::Installation bare({});
         setProgramDirForTests(bare.dir());
         dlg::Script script;
-        QVERIFY(!callPlugin(nullptr, QStringLiteral("Tessaly"), "ShowTessaly", QStringLiteral("人事资源综合分析")));
+        TfrmPersonnelLib lib(nullptr);
+        lib.BtnTessaly->click();
         QVERIFY(script.lastMessage().contains(QStringLiteral("Tessaly.dll")));
         TfrmMain main;
         main.MenuLog->trigger();
