@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace ktv;
 
@@ -142,7 +143,10 @@ void runBench(const char *engine)
             viewer = std::min(viewer, t.nsecsElapsed() / 1e6);
         }
     });
-    plugins::showMarvestByDate();
+    if (!plugins::showMarvestByDate()) {
+        fprintf(stderr, "bench_oplog_viewer: libMarvest.so or its export is missing in %s\n", qPrintable(inst.dir()));
+        std::exit(1);
+    }
     printf("dated operation-log viewer, %d operators, %d log rows, %-8s: generated in %.0f ms\n", kOperators,
            kDays * kRowsPerDay, engine, genMs);
     printf("  one operator's year (%d rows) into the grid %8.1f ms, bare SQL %8.1f ms (%d rows), ratio %.2f\n", gridRows,
@@ -154,6 +158,8 @@ void runBench(const char *engine)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The libraries lie beside this program (tests sit one folder deeper).
+    if (qEnvironmentVariableIsEmpty("KTV_BIN_DIR")) qputenv("KTV_BIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
     bench::onBothEngines(runBench);
     return 0;
 }
