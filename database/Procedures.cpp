@@ -12,6 +12,7 @@ void registerAllProcedures()
     procs::registerRoomProcedures();
     procs::registerReportProcedures();
     procs::registerOrderProcedures();
+    procs::registerDayCloseProcedures();
 }
 
 } // namespace ktv

@@ -195,4 +195,45 @@ void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &
     }, 1);
 }
 
+void loadDemoDay(QSqlDatabase &db)
+{
+    const QString day = Clock::businessDate(Clock::now()).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString prefix = QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("yyMMdd"));
+    const auto u = [](const char *t) { return QString::fromUtf8(t); };
+    struct Bill { const char *room, *name; int income; const char *due; QList<QPair<const char *, const char *>> pays; };
+    const QList<Bill> bills = {
+        {"000013", "201", 0, "486.00", {{"现金", "300.00"}, {"信用卡", "186.00"}}},
+        {"000014", "202", 0, "380.00", {{"会员卡", "380.00"}}},
+        {"000037", "VIP1", 0, "1280.00", {{"签单", "1280.00"}}},
+        {"000002", "大厅02", 1, "56.00", {{"现金", "56.00"}}},
+    };
+    runInTransaction(db, [&] {
+        int n = 0;
+        for (const Bill &b : bills) {
+            const QString no = prefix + QStringLiteral("%1").arg(++n, 7, 10, QLatin1Char('0'));
+            execSql(db,
+                    u("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 结算时间, 查询日期, 消费人数, "
+                      "菜类消费金额, 合计金额, 应收金额, 实收金额, 收银员姓名, 收银员代码, 付款方式) "
+                      "VALUES (:b, :r, :n, 1, :i, :o, :c, :d, 4, :m, :m, :m, :m, '张明', '000001', :w)"),
+                    {{u("b"), no}, {u("r"), u(b.room)}, {u("n"), u(b.name)}, {u("i"), b.income},
+                     {u("o"), day + u(" 20:00:00")}, {u("c"), day + u(" 23:40:00")}, {u("d"), day}, {u("m"), u(b.due)},
+                     {u("w"), u(b.pays.first().first)}});
+            execSql(db,
+                    u("INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 单位, 单价, "
+                      "数量, 金额, 点菜人姓名, 点菜人代码, 付款状态, 出品状态) VALUES (:b, :t, :k, '1', :r, :n, '0101', '青岛啤酒', "
+                      "'瓶', :m, 1, :m, '吴强', '000009', :p, '已出品')"),
+                    {{u("b"), no}, {u("t"), day + u(" 21:00:00")}, {u("k"), n}, {u("r"), u(b.room)}, {u("n"), u(b.name)},
+                     {u("m"), u(b.due)}, {u("p"), b.income == 1 ? u("已付款") : QString()}});
+            for (const auto &p : b.pays)
+                execSql(db,
+                        u("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员代码, 收银员姓名, 付款金额, 应收金额) "
+                          "VALUES (:b, :t, '人民币', 1, '000001', '张明', :a, :m)"),
+                        {{u("b"), no}, {u("t"), u(p.first)}, {u("a"), u(p.second)}, {u("m"), u(b.due)}});
+        }
+        execSql(db, u("UPDATE T_最大帐单号 SET 帐单序号 = :n"), {{u("n"), n}});
+        execSql(db, u("UPDATE T_最大落单序号 SET 落单序号 = :n"), {{u("n"), n}});
+        execSql(db, u("UPDATE T_经营参数 SET 当前营业日期 = :d"), {{u("d"), day}});
+    }, 1);
+}
+
 } // namespace ktv::schema

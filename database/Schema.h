@@ -44,6 +44,9 @@ QString versionMismatch(const QSqlDatabase &db);
 // Loads the demo venue and sets the demo operators' passwords (digests of
 // `demoPassword`); registers `stationName` in S_系统客户端 on `port`.
 void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &stationName, int port);
+// A closed-out business day for the demo installation: settled bills of the
+// open business day with their lines and payments (not part of the test venue).
+void loadDemoDay(QSqlDatabase &db);
 // Every operator table with its code and password columns.
 QStringList operatorTables();
 

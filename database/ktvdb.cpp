@@ -4,6 +4,8 @@
 //   ktvdb set-password TABLE CODE      reads the new password from standard input
 //   ktvdb check                        exits 0 when the programs can connect
 //   ktvdb import-attendance FILE       loads daily attendance records (CSV)
+//   ktvdb set-operation-password halvik|demo
+//                                      the day wizard's operation password, from standard input
 // The database is the one the connection agent opens (etc/Ambrel.ini and
 // the KTV_DB_* environment). Only create makes a missing SQLite file, and
 // makes it readable and writable by its owner alone.
@@ -70,8 +72,25 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        err << "usage: ktvdb create [--demo] [--force] | upgrade | set-password TABLE CODE | check | import-attendance FILE\n";
+        err << "usage: ktvdb create [--demo] [--force] | upgrade | set-password TABLE CODE | check | import-attendance FILE | set-operation-password halvik|demo\n";
         return 2;
+    }
+    if (args[0] == QLatin1String("set-operation-password")) {
+        const QString build = args.value(1);
+        if (args.size() != 2 || (build != QLatin1String("halvik") && build != QLatin1String("demo"))) {
+            err << "usage: ktvdb set-operation-password halvik|demo\n";
+            return 2;
+        }
+        const QString pw = QTextStream(stdin).readLine();
+        if (pw.isEmpty()) {
+            err << "an empty password is refused\n";
+            return 2;
+        }
+        if (!setOperationPassword(build == QLatin1String("halvik") ? QStringLiteral("Halvik") : QStringLiteral("Demo_Halvik"), pw)) {
+            err << "cannot write the settings file\n";
+            return 1;
+        }
+        return 0;
     }
     try {
         QSqlDatabase db;
@@ -107,6 +126,11 @@ int main(int argc, char **argv)
                 schema::loadDemoData(db, pw, stationName(), qEnvironmentVariableIntValue("KTV_STATION_PORT") > 0
                                                                 ? qEnvironmentVariableIntValue("KTV_STATION_PORT")
                                                                 : 8001);
+                schema::loadDemoDay(db);
+                // The day wizard's demo operation passwords, unless set.
+                if (!hasOperationPassword(QStringLiteral("Halvik"))) setOperationPassword(QStringLiteral("Halvik"), QStringLiteral("2468"));
+                if (!hasOperationPassword(QStringLiteral("Demo_Halvik")))
+                    setOperationPassword(QStringLiteral("Demo_Halvik"), QStringLiteral("abcde1234"));
             }
             return 0;
         }

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include <QCoreApplication>
+#include <QThread>
 #include <QVariant>
 
 namespace ktv::Clock {
@@ -37,6 +38,12 @@ void advance(qint64 seconds)
     if (f.isValid()) setFixedTime(f.addSecs(seconds));
 }
 void useSystem() { setFixedTime(QDateTime()); }
+void wait(qint64 ms)
+{
+    const QDateTime f = fixed();
+    if (f.isValid()) setFixedTime(f.addMSecs(ms));
+    else if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
 bool isFixed() { return fixed().isValid(); }
 
 } // namespace ktv::Clock

@@ -10,6 +10,9 @@ void setFixed(const QDateTime &t);   // tests: time stands still at t
 void advance(qint64 seconds);        // tests: move the fixed time on
 void useSystem();
 bool isFixed();
+// Waits `ms` milliseconds without handling events; with a fixed time the
+// time moves on by as much instead, at once.
+void wait(qint64 ms);
 
 // Texts in the stored formats.
 inline QString stamp(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }

@@ -1,4 +1,5 @@
 #include "platform/Password.h"
+#include "platform/IniFile.h"
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -48,6 +49,29 @@ bool verifyPassword(const QString &password, const QString &stored)
     for (int i = 0; i < want.size(); ++i)
         diff |= static_cast<unsigned char>(got[i] ^ want[i]);
     return diff == 0;
+}
+
+namespace {
+QString operationPasswordDigest(const QString &program)
+{
+    return IniFile(etcPath(program + QStringLiteral(".ini")))
+        .readString(QStringLiteral("Security"), QStringLiteral("OperationPassword"))
+        .trimmed();
+}
+} // namespace
+
+bool setOperationPassword(const QString &program, const QString &password)
+{
+    if (password.isEmpty()) return false;
+    return IniFile(etcPath(program + QStringLiteral(".ini")))
+        .writeString(QStringLiteral("Security"), QStringLiteral("OperationPassword"), hashPassword(password));
+}
+
+bool hasOperationPassword(const QString &program) { return !operationPasswordDigest(program).isEmpty(); }
+
+bool checkOperationPassword(const QString &program, const QString &typed)
+{
+    return !typed.isEmpty() && verifyPassword(typed, operationPasswordDigest(program));
 }
 
 } // namespace ktv

@@ -16,4 +16,11 @@ int passwordIterations();
 // environment can weaken a real digest.
 void setTestPasswordIterations(int iterations);
 
+// A program's operation password (the day wizard's): a digest in
+// etc/<program>.ini, section Security, key OperationPassword. Setting an
+// empty password is refused (false), as is a file that cannot be written.
+bool setOperationPassword(const QString &program, const QString &password);
+bool hasOperationPassword(const QString &program);
+bool checkOperationPassword(const QString &program, const QString &typed);
+
 } // namespace ktv

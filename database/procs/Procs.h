@@ -19,9 +19,13 @@ qint64 nextOrderNo(const QSqlDatabase &db);
 // The T_菜品库 price column that applies to a room now: one of
 // 包房单价1-3 or 大厅单价1-3.
 QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode);
+// A new open instant-pay bill on `day` for an enabled instant-pay table,
+// written into the room's 帐单号; "" (nothing written) for any other room.
+QString createInstantPayBill(const QSqlDatabase &db, const QString &roomCode, const QString &day);
 // The room states the procedures accept and leave: every program's opening
 // and ordering reach the room through them.
 const RoomRules &procedureRoomRules();
 }
 namespace ktv::procs { void registerReportProcedures(); }   // the cashier's revenue report rows and lists
-namespace ktv::procs { void registerOrderProcedures(); }    // ordering, placing, dropping pending lines, automatic orders
+namespace ktv::procs { void registerOrderProcedures(); }
+namespace ktv::procs { void registerDayCloseProcedures(); } // the day close and the practice close    // ordering, placing, dropping pending lines, automatic orders

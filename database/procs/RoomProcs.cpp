@@ -27,6 +27,52 @@ QString homeCurrency(const QSqlDatabase &db)
 
 struct OpenKind { bool second; };
 
+// What a new bill takes from its room and the parameters.
+struct BillStart {
+    QString bill, day, now;
+    qint64 guests = 1;
+    bool second = false;
+    QString reserveNo = {}, bookerCode = {}, bookerName = {}, memberCard = {};
+};
+
+// The values of a bill opened on room `r` (a T_房台库 row): fees, minimum
+// charge, ceiling, tax and service rates.
+QVariantMap openBillValues(const QSqlDatabase &db, const Dataset &r, const BillStart &s)
+{
+    Dataset p(db);
+    p.setSql(S("SELECT 税率, 服务费率, 最低消费计算方式 FROM T_经营参数 ORDER BY ID"));
+    p.open();
+    const QString tax = p.field(S("税率")).isNull() ? S("0") : p.field(S("税率")).asString();
+    const QString service = p.field(S("服务费率")).isNull() ? S("0") : p.field(S("服务费率")).asString();
+    const int minMode = p.field(S("最低消费计算方式")).asInt();
+    const bool instant = r.field(S("启用即付款结算")).asBool();
+    const bool useMin = r.field(S("启用最低消费")).asBool();
+    const Money fee = s.second ? Money() : r.field(S("房台费")).asMoney();
+    const Money minPrice = s.second ? Money() : r.field(S("最低消费单价")).asMoney();
+    Money minAmount;
+    if (!s.second && useMin)
+        minAmount = minMode == 1 ? minPrice.times(s.guests) : r.field(S("最低消费")).asMoney();
+    const Money limit = r.field(S("消费限制金额")).asMoney();
+    const bool taxOn = rateToScaled(tax) > 0;
+    return {{S("b"), s.bill}, {S("rc"), r.field(S("房台代码")).asTrimmed()}, {S("rn"), r.field(S("房台名称")).asTrimmed()},
+            {S("ic"), instant ? 1 : 0}, {S("t"), s.now}, {S("d"), s.day}, {S("g"), s.guests}, {S("fee"), fee.toVariant()},
+            {S("hp"), r.field(S("小时费单价")).asMoney().toVariant()}, {S("pp"), r.field(S("节目费单价")).asMoney().toVariant()},
+            {S("mp"), minPrice.toVariant()}, {S("ma"), minAmount.toVariant()}, {S("sr"), service}, {S("tr"), tax},
+            {S("to"), taxOn ? 1 : 0}, {S("lo"), limit.cents() > 0 ? 1 : 0}, {S("la"), limit.toVariant()},
+            {S("cur"), homeCurrency(db)}, {S("guest"), r.field(S("客户姓名")).asTrimmed()}, {S("res"), s.reserveNo},
+            {S("bc"), s.bookerCode}, {S("bn"), s.bookerName}, {S("card"), s.memberCard}};
+}
+
+void insertOpenBill(const QSqlDatabase &db, const QVariantMap &values)
+{
+    execSql(db, S("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 查询日期, 消费人数, "
+                  "房台费, 小时费单价, 节目费单价, 最低消费单价, 最低消费金额, 服务费率, 税率, 启用收取税费, 启用消费限制, "
+                  "消费限制金额, 币种, 汇率, 折扣率, 客户姓名, 预订服务号, 订位人代码, 订位人姓名, 会员卡编号, 帐单打印次数) "
+                  "VALUES (:b, :rc, :rn, 0, :ic, :t, :d, :g, :fee, :hp, :pp, :mp, :ma, :sr, :tr, :to, :lo, :la, :cur, 1, "
+                  "100, :guest, :res, :bc, :bn, :card, 0)"),
+            values);
+}
+
 // The common part of the two openings.
 int openRoom(ProcContext &c, OpenKind kind)
 {
@@ -45,15 +91,7 @@ int openRoom(ProcContext &c, OpenKind kind)
     if (kind.second && scalar(db, S("SELECT 启用二次开台 FROM T_经营参数 ORDER BY ID")).toInt() != 1)
         return c.refuse(3, S("系统不允许二次开房"));
 
-    Dataset p(db);
-    p.setSql(S("SELECT 税率, 服务费率, 最低消费计算方式 FROM T_经营参数 ORDER BY ID"));
-    p.open();
-    const QString tax = p.field(S("税率")).isNull() ? S("0") : p.field(S("税率")).asString();
-    const QString service = p.field(S("服务费率")).isNull() ? S("0") : p.field(S("服务费率")).asString();
-    const int minMode = p.field(S("最低消费计算方式")).asInt();
-
     const bool instant = r.field(S("启用即付款结算")).asBool();
-    const bool useMin = r.field(S("启用最低消费")).asBool();
     const QString day = businessDay(db);
     const QString now = Clock::nowStamp();
 
@@ -89,14 +127,6 @@ int openRoom(ProcContext &c, OpenKind kind)
                   {{S("b"), roomBill}}).toInt() > 0)
         bill = roomBill;
 
-    const Money fee = kind.second ? Money() : r.field(S("房台费")).asMoney();
-    const Money minPrice = kind.second ? Money() : r.field(S("最低消费单价")).asMoney();
-    Money minAmount;
-    if (!kind.second && useMin)
-        minAmount = minMode == 1 ? minPrice.times(guests) : r.field(S("最低消费")).asMoney();
-    const Money limit = r.field(S("消费限制金额")).asMoney();
-    const bool taxOn = rateToScaled(tax) > 0;
-
     // Claim the room: the state guard decides between concurrent stations.
     const RoomRule &rule = procedureRoomRules().rule(kind.second ? RoomOp::SecondOpen : RoomOp::Open);
     const RoomState newState = member ? RoomState::Member : RoomState::Occupied;
@@ -110,14 +140,10 @@ int openRoom(ProcContext &c, OpenKind kind)
     if (claimed != 1)
         return c.refuse(2, kind.second ? S("房台并非【结帐未走房】状态") : S("房台并非【空闲】状态，可能已被其他站点开台"));
 
-    const QVariantMap values{
-        {S("b"), bill}, {S("rc"), room}, {S("rn"), r.field(S("房台名称")).asTrimmed()}, {S("ic"), instant ? 1 : 0},
-        {S("t"), now}, {S("d"), day}, {S("g"), guests}, {S("fee"), fee.toVariant()},
-        {S("hp"), r.field(S("小时费单价")).asMoney().toVariant()}, {S("pp"), r.field(S("节目费单价")).asMoney().toVariant()},
-        {S("mp"), minPrice.toVariant()}, {S("ma"), minAmount.toVariant()}, {S("sr"), service}, {S("tr"), tax},
-        {S("to"), taxOn ? 1 : 0}, {S("lo"), limit.cents() > 0 ? 1 : 0}, {S("la"), limit.toVariant()},
-        {S("cur"), homeCurrency(db)}, {S("guest"), r.field(S("客户姓名")).asTrimmed()}, {S("res"), reserveNo},
-        {S("bc"), bookerCode}, {S("bn"), bookerName}, {S("card"), memberCard}};
+    const QVariantMap values = openBillValues(db, r,
+                                              {.bill = bill, .day = day, .now = now, .guests = guests,
+                                               .second = kind.second, .reserveNo = reserveNo, .bookerCode = bookerCode,
+                                               .bookerName = bookerName, .memberCard = memberCard});
     const bool exists = scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt() > 0;
     if (exists) {
         execSql(db, S("UPDATE T_帐单库 SET 开台时间 = :t, 消费人数 = :g, 房台费 = :fee, 小时费单价 = :hp, 节目费单价 = :pp, "
@@ -125,12 +151,7 @@ int openRoom(ProcContext &c, OpenKind kind)
                       "启用消费限制 = :lo, 消费限制金额 = :la WHERE 帐单号 = :b"),
                 values);
     } else {
-        execSql(db, S("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 查询日期, 消费人数, "
-                      "房台费, 小时费单价, 节目费单价, 最低消费单价, 最低消费金额, 服务费率, 税率, 启用收取税费, 启用消费限制, "
-                      "消费限制金额, 币种, 汇率, 折扣率, 客户姓名, 预订服务号, 订位人代码, 订位人姓名, 会员卡编号, 帐单打印次数) "
-                      "VALUES (:b, :rc, :rn, 0, :ic, :t, :d, :g, :fee, :hp, :pp, :mp, :ma, :sr, :tr, :to, :lo, :la, :cur, 1, "
-                      "100, :guest, :res, :bc, :bn, :card, 0)"),
-                values);
+        insertOpenBill(db, values);
     }
     if (!reserveNo.isEmpty())
         execSql(db, S("UPDATE T_预订事务 SET 预订受理否 = 1 WHERE 预订服务号 = :n"), {{S("n"), reserveNo}});
@@ -158,6 +179,14 @@ int openRoom(ProcContext &c, OpenKind kind)
 }
 
 int openRoomProc(ProcContext &c) { return openRoom(c, {false}); }
+
+int createInstantPayAccountUnit(ProcContext &c)
+{
+    const QString bill = createInstantPayBill(c.db, c.text(S("@RoomID")), businessDay(c.db));
+    if (bill.isEmpty()) return c.refuse(1, S("房台不存在、未启用或不是即付款房台"));
+    c.setOut(S("@AccountNo"), bill);
+    return 0;
+}
 int secondOpenRoomProc(ProcContext &c) { return openRoom(c, {true}); }
 
 int checkConsumeIsOutLimit(ProcContext &c)
@@ -201,6 +230,18 @@ int priceRuleProc(ProcContext &c)
     return 0;
 }
 } // namespace
+
+QString createInstantPayBill(const QSqlDatabase &db, const QString &roomCode, const QString &day)
+{
+    Dataset r(db);
+    r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1 AND 启用即付款结算 = 1"));
+    r.bind(S("c"), roomCode);
+    if (r.open() == 0) return QString();
+    const QString bill = nextBillNo(db, day);
+    insertOpenBill(db, openBillValues(db, r, {.bill = bill, .day = day, .now = Clock::nowStamp(), .guests = 1}));
+    execSql(db, S("UPDATE T_房台库 SET 帐单号 = :b WHERE 房台代码 = :c"), {{S("b"), bill}, {S("c"), roomCode}});
+    return bill;
+}
 
 const RoomRules &procedureRoomRules()
 {
@@ -272,6 +313,15 @@ Outcome OpenRoom::call(const QSqlDatabase &db)
     return o;
 }
 
+Outcome CreateInstantPayAccountUnit::call(const QSqlDatabase &db)
+{
+    QVariantMap outs;
+    const Outcome o = callNamed(db, S("usp_CreateInstantPayAccountUnit"),
+                                {{S("@RoomID"), roomId}, {S("@UserName"), userName}, {S("@UserID"), userId}}, &outs);
+    accountNo = outs.value(S("@AccountNo")).toString().trimmed();
+    return o;
+}
+
 Outcome CheckConsumeIsOutLimit::call(const QSqlDatabase &db)
 {
     QVariantMap outs;
@@ -298,6 +348,10 @@ void registerRoomProcedures()
                                    out("@AccountNo", ParamType::Text, 15)};
     ProcRegistry::add({S("usp_OpenRoom"), open, openRoomProc});
     ProcRegistry::add({S("usp_SecondOpenRoom"), open, secondOpenRoomProc});
+    ProcRegistry::add({S("usp_CreateInstantPayAccountUnit"),
+                       {in("@RoomID", ParamType::Text, 6), out("@AccountNo", ParamType::Text, 15),
+                        in("@UserName", ParamType::Text, 8), in("@UserID", ParamType::Text, 6)},
+                       createInstantPayAccountUnit});
     ProcRegistry::add({S("Usp_CheckConsumeIsOutLimit"),
                        {in("@AccountNo", ParamType::Text, 15), in("@DishCode", ParamType::Text, 4),
                         in("@DishQuantity", ParamType::Integer), inout("@CanConsumeMoney", ParamType::Money)},

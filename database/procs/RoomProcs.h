@@ -21,6 +21,18 @@ struct OpenRoom {
     Outcome call(const QSqlDatabase &db);
 };
 
+// usp_CreateInstantPayAccountUnit: a new open instant-pay bill for an
+// enabled instant-pay table, on the open business day, written into the
+// room's 帐单号 (the room's state is left alone). Refused (1) for an
+// unknown, disabled or private room.
+struct CreateInstantPayAccountUnit {
+    QString roomId = {};
+    QString userName = {};
+    QString userId = {};
+    QString accountNo = {};            // out
+    Outcome call(const QSqlDatabase &db);
+};
+
 // Usp_CheckConsumeIsOutLimit: whether ordering `dishQuantity` of an item on
 // a bill passes the room's consumption ceiling. Refused (code 1) when it
 // does; `canConsumeMoney` is then what may still be ordered.

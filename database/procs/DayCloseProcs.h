@@ -1,0 +1,54 @@
+#pragma once
+// Typed entries of the day close (usp_Halvik) and the practice close
+// (usp_Halvik_Exercise), with what the day-initialization wizard shares
+// with them: the step labels and the checks for unfinished business.
+#include "platform/Outcome.h"
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace ktv::procs {
+
+constexpr int kDayCloseSteps = 14;
+
+// The label of step 0 to 13 as the wizard lists it.
+QString dayCloseStepLabel(int step);
+
+// The three checks for unfinished business, in order: open bills that are
+// not instant-pay bills, unpaid instant-pay lines, order clerks whose
+// running amount is not 0. Each is a SELECT; a row is a finding.
+QStringList dayCloseCheckSql();
+
+// The business day a close works on: the day of an unfinished close, else
+// the open business day.
+QString dayToClose(const QSqlDatabase &db);
+
+// usp_Halvik: one step of the day close, in its own transaction. A step
+// runs only when the step before it is done (else 2) and marks itself done
+// in S_日结状态; a step already done returns 0 and changes nothing. Step 0
+// re-checks the three checks (a finding returns 1, nothing changed) and
+// opens the run; step 13 ends it. `workDay` is the day the caller checked
+// ("" for dayToClose), `station` the computer that runs it (written to the
+// run record and the operation log). A database error is a failed step:
+// code 1 with the error's text, nothing of the step kept.
+struct Halvik {
+    int doAction = 0;
+    QString workDay = {};
+    QString station = {};
+    Outcome call(const QSqlDatabase &db) const;
+};
+
+// usp_Halvik_Exercise: one step of the practice close (business data and
+// history, reservations and walk-outs removed; master data, member cards and
+// counters kept). Errors as for Halvik.
+struct HalvikExercise {
+    int doAction = 0;
+    QString station = {};
+    Outcome call(const QSqlDatabase &db) const;
+};
+
+// The distinct pay types of a bill's payment lines in ID order, joined with
+// "+": the bill's 付款方式 once it is settled.
+QString settlementPayTypes(const QSqlDatabase &db, const QString &bill);
+
+} // namespace ktv::procs

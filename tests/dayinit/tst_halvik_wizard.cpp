@@ -1,0 +1,266 @@
+// The day-initialization wizard offscreen, both builds, on both engines.
+#include "dayinit/FormMain.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/Password.h"
+#include "tests/dayinit/DayFixture.h"
+#include "tests/support/TestVenue.h"
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ktv;
+using namespace ktv::dayinit;
+
+namespace {
+QString s(const char *t) { return QString::fromUtf8(t); }
+const QString kTildes(56, QLatin1Char('~'));
+} // namespace
+
+class TstHalvikWizard : public test::VenueTest<shared::TDModCore> {
+    Q_OBJECT
+    QTemporaryDir m_programDir;
+
+    std::unique_ptr<TfrmMain> wizard(Edition e = Edition::Halvik)
+    {
+        auto w = std::make_unique<TfrmMain>(e);
+        w->attachConnection(tdb->connectionName());
+        w->show();
+        return w;
+    }
+    // With KTV_SCREENSHOT_DIR set, the window as shown, for looking at.
+    static void snap(TfrmMain &w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    static QStringList report(const TfrmMain &w) { return w.MemoChkDataReport->toPlainText().split(QLatin1Char('\n')); }
+    static void type(TfrmMain &w, const QString &text)
+    {
+        for (const QChar c : text) QTest::keyClick(w.EditPassword, c.toLatin1());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KTV_REQUIRE_ENGINE();
+        setTestPasswordIterations(1000);
+        setProgramDirForTests(m_programDir.path());
+        QVERIFY(setOperationPassword(s("Halvik"), s("2468")));
+        QVERIFY(setOperationPassword(s("Demo_Halvik"), s("abcde1234")));
+    }
+    void init()
+    {
+        openVenue();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(2, 0)));
+    }
+    void cleanup()
+    {
+        Clock::useSystem();
+        closeVenue();
+    }
+
+    void allPassReport()
+    {
+        auto w = wizard();
+        QVERIFY(!w->BtnBack->isEnabled());
+        w->BtnNextClick();
+        QCOMPARE(report(*w), (QStringList{QString(), kTildes, s("检查未结帐房台和帐单 ..........................    OK"), QString(),
+                                          QString(), QString(), kTildes,
+                                          s("检查即付款落单项付款状态 ......................    OK")}));
+        QVERIFY(w->BtnNext->isEnabled());
+        QVERIFY(w->BtnBack->isEnabled());
+    }
+
+    void findingsBlock_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("Halvik") << int(Edition::Halvik) << true;
+        QTest::newRow("Demo_Halvik") << int(Edition::Practice) << false;
+    }
+    // One open private-room bill, instant-pay bills open as expected, an
+    // unpaid instant-pay line and a clerk owing -5.
+    void findingsBlock()
+    {
+        QFETCH(int, edition);
+        QFETCH(bool, blocked);
+        test::DayWriter d(db, s("2026-03-14"));
+        d.bill({s("2603140000001"), s("000013"), s("201"), 0, 0});
+        d.bill({s("2603140000002"), s("000001"), s("大厅01"), 0, 1});
+        d.line(s("2603140000002"), s("000001"), s("30"), s("1"), s("未付款"));
+        execSql(db, s("UPDATE T_点单员 SET 当前落单金额 = -5 WHERE 员工代码 = '000010'"));
+        auto w = wizard(Edition(edition));
+        w->BtnNextClick();
+        snap(*w, QStringLiteral("findings-") + QString::fromLatin1(QTest::currentDataTag()));
+        const QStringList r = report(*w);
+        QCOMPARE(r.contains(s("初始化向导不能继续。请先完结下述事物后重新运行本向导。")), blocked);
+        if (blocked) QCOMPARE(r.value(1), QString());
+        QVERIFY(r.contains(s("检查到有未结帐单或房台：     共1笔")));
+        QVERIFY(r.contains(s("    房台：201   帐单号：2603140000001    开台时间:2026-03-14 20:00:00")));
+        QVERIFY(r.contains(s("检查到有未付款的即付款落单项：     共1笔")));
+        QVERIFY(r.contains(s("    房台：000001    品名:啤酒   点菜人:吴强   传菜人:郑敏")));
+        QVERIFY(r.contains(s("    欠款人列表：")));
+        QVERIFY(r.filter(s("      欠款人：郑敏(000010)   欠款额:-5")).size() == 1);
+        QCOMPARE(w->BtnNext->isEnabled(), !blocked);
+        // Back and Next again: the check runs again from an empty report.
+        w->BtnBackClick();
+        QCOMPARE(w->BtnNext->isEnabled(), !blocked);
+        execSql(db, s("UPDATE T_点单员 SET 当前落单金额 = 0"));
+        if (!blocked) {
+            w->BtnNextClick();
+            QVERIFY(report(*w).filter(s("欠款人")).isEmpty());
+        }
+    }
+
+    void passwordTypedCharacterByCharacter()
+    {
+        auto w = wizard();
+        w->BtnNextClick();
+        w->BtnNextClick();
+        QCOMPARE(w->Notebook->currentIndex(), 2);
+        QVERIFY(!w->BtnNext->isEnabled());
+        QVERIFY(w->LabelNoPassword->isHidden());
+        type(*w, s("246"));
+        QVERIFY(!w->BtnNext->isEnabled());
+        QVERIFY(w->Label23->isHidden());
+        type(*w, s("8"));
+        QVERIFY(w->BtnNext->isEnabled());
+        QVERIFY(!w->Label23->isHidden());
+        type(*w, s("9"));
+        QVERIFY(w->BtnNext->isEnabled());
+        // Back from the password page: Next as the check left it.
+        w->BtnBackClick();
+        QCOMPARE(w->Notebook->currentIndex(), 1);
+        QVERIFY(w->BtnNext->isEnabled());
+        w->BtnBackClick();
+        QVERIFY(w->BtnNext->isEnabled());
+    }
+
+    void passwordNotSet()
+    {
+        IniFile(etcPath(s("Halvik.ini"))).writeString(s("Security"), s("OperationPassword"), QString());
+        auto w = wizard();
+        w->BtnNextClick();
+        w->BtnNextClick();
+        QVERIFY(!w->LabelNoPassword->isHidden());
+        QCOMPARE(w->LabelNoPassword->text(), s("未设置操作密码，请与系统管理员联系。"));
+        QVERIFY(!w->EditPassword->isEnabled());
+        w->EditPassword->setText(s("2468"));
+        QVERIFY(!w->BtnNext->isEnabled());
+        QVERIFY(setOperationPassword(s("Halvik"), s("2468")));
+    }
+
+    void closingNeedsConfirmation()
+    {
+        auto w = wizard();
+        QCloseEvent e;
+        QApplication::sendEvent(w.get(), &e);
+        QVERIFY(!e.isAccepted());
+        dlg::Script script;
+        script.answerNo();
+        w->BtnCancelClick();
+        QVERIFY(w->isVisible());
+        QCOMPARE(script.records.value(0).title, s("Travok娱乐管理"));
+        QCOMPARE(script.lastMessage(), s("是否确定退出营业初始化向导？"));
+        script.answerCancel();
+        w->BtnCancelClick();
+        QVERIFY(w->isVisible());
+        script.answerYes();
+        w->BtnCancelClick();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->exitCode(), 0);
+    }
+
+    void wholeRun_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("Halvik") << int(Edition::Halvik) << s("2468") << s("营业初始化成功");
+        QTest::newRow("Demo_Halvik") << int(Edition::Practice) << s("abcde1234") << s("系统初始化成功");
+    }
+    void wholeRun()
+    {
+        QFETCH(int, edition);
+        QFETCH(QString, password);
+        QFETCH(QString, done);
+        test::writeClosableDay(db);
+        auto w = wizard(Edition(edition));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        snap(*w, tag + QStringLiteral("-0"));
+        const QDateTime start = Clock::now();
+        w->BtnNextClick();
+        snap(*w, tag + QStringLiteral("-1"));
+        w->BtnNextClick();
+        type(*w, password);
+        snap(*w, tag + QStringLiteral("-2"));
+        w->BtnNextClick();
+        snap(*w, tag + QStringLiteral("-3"));
+        QCOMPARE(w->ListBoxInitProc->count(), 14);
+        QCOMPARE(w->ListBoxInitProc->item(0)->text(), s("步骤1:  统计当日营业各项汇总信息到历史库.........[完成]"));
+        QCOMPARE(w->ListBoxInitProc->item(4)->text(),
+                 s("步骤5:  提交当日帐单付款方式明细到历史帐单付款方式明细库..........[完成]"));
+        QCOMPARE(start.msecsTo(Clock::now()), 14 * 600);   // a wait before every step
+        QVERIFY(w->BtnNext->isEnabled());
+        QVERIFY(!w->BtnBack->isEnabled());
+        QVERIFY(!w->BtnCancel->isEnabled());
+        w->BtnNextClick();
+        snap(*w, tag + QStringLiteral("-4"));
+        QVERIFY(w->BtnOK->isVisible());
+        QCOMPARE(w->LabelDoneHead->text(), done);
+        w->BtnOKClick();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->exitCode(), 0);
+        QCOMPARE(scalar(db, s("SELECT COUNT(*) FROM T_历史帐单库")).toInt(), edition == int(Edition::Halvik) ? 7 : 0);
+    }
+
+    // A step that fails stops the run; the last page says so and the
+    // program ends with exit code 1.
+    void failedStep()
+    {
+        test::writeClosableDay(db);
+        execSql(db, s("ALTER TABLE T_历史帐单付款方式明细 RENAME TO T_历史帐单付款方式明细X"));
+        auto w = wizard();
+        w->BtnNextClick();
+        w->BtnNextClick();
+        type(*w, s("2468"));
+        w->BtnNextClick();
+        execSql(db, s("ALTER TABLE T_历史帐单付款方式明细X RENAME TO T_历史帐单付款方式明细"));
+        QCOMPARE(w->ListBoxInitProc->count(), 5);
+        QVERIFY(w->ListBoxInitProc->item(3)->text().endsWith(s("[完成]")));
+        QVERIFY(w->ListBoxInitProc->item(4)->text().contains(s("明细库..........<失败>")));
+        QVERIFY(w->BtnNext->isEnabled());
+        snap(*w, QStringLiteral("failed-3"));
+        w->BtnNextClick();
+        snap(*w, QStringLiteral("failed-4"));
+        QCOMPARE(w->LabelDoneHead->text(), s("营业初始化未完成"));
+        QCOMPARE(w->LabelDoneText->text(), s("初始化未完成，当日营业数据未清空。请排除故障后重新运行本向导。"));
+        w->BtnOKClick();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->exitCode(), 1);
+        QCOMPARE(scalar(db, s("SELECT COUNT(*) FROM T_帐单库 WHERE 收入类别 = 0")).toInt(), 4);
+    }
+
+    // A database error in a check is a finding.
+    void checkError()
+    {
+        execSql(db, s("ALTER TABLE T_点单员 RENAME TO T_点单员X"));
+        auto w = wizard();
+        w->BtnNextClick();
+        execSql(db, s("ALTER TABLE T_点单员X RENAME TO T_点单员"));
+        QVERIFY(!w->BtnNext->isEnabled());
+        QVERIFY(report(*w).filter(s("检查营业数据时数据库出错")).size() == 1);
+        QVERIFY(w->BtnBack->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstHalvikWizard)
+#include "tst_halvik_wizard.moc"
