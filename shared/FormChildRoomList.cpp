@@ -719,6 +719,15 @@ QString TfrmRoomList::DBGridRoomListGridHint(int row, int column) const
     return hintOf(n + 1);
 }
 
+TfrmRoomList::~TfrmRoomList()
+{
+    // The grid and the other children are deleted after this body, when the
+    // board is no longer whole: the grid can still lose the focus or change
+    // its current cell then, and nothing of the board may answer.
+    DBGridRoomList->selectionModel()->disconnect(this);
+    DBGridRoomList->disconnect(this);
+}
+
 void TfrmRoomList::DBGridRoomListEnter()
 {
     raise();

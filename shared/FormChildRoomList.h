@@ -120,6 +120,7 @@ public:
     static constexpr int Columns = 9;
 
     explicit TfrmRoomList(QWidget *owner = nullptr, TDModCore *dm = nullptr);
+    ~TfrmRoomList() override;
 
     // Reloads the counts, the day's openings and the rooms with the current filters.
     void RefreshRoomList();
