@@ -48,28 +48,28 @@ QStringList sharedColumns(const QSqlDatabase &db, const QString &live, const QSt
     return cols;
 }
 
-// Copies the rows of `live` that `where` picks (alias x) into `history`
-// with 查询日期 = day, skipping rows whose key the history already holds.
-void copyToHistory(const QSqlDatabase &db, const QString &live, const QString &history, const QString &key,
-                   const QString &where, const QString &day)
+// The statement that copies the rows of `live` that `where` picks (alias x)
+// into `history` with 查询日期 = :d, skipping rows whose key the history
+// already holds.
+QString copyToHistory(const QSqlDatabase &db, const QString &live, const QString &history, const QString &key,
+                      const QString &where)
 {
     const QStringList cols = sharedColumns(db, live, history);
     QStringList picked;
     for (const QString &c : cols) picked << S("x.") + c;
-    execSql(db,
-            S("INSERT INTO %1 (%2, 查询日期) SELECT %3, :d FROM %4 x WHERE %5 AND NOT EXISTS "
-              "(SELECT 1 FROM %1 h WHERE h.%6 = x.%6)")
-                .arg(history, cols.join(S(", ")), picked.join(S(", ")), live, where, key),
-            {{S("d"), day}});
+    return S("INSERT INTO %1 (%2, 查询日期) SELECT %3, :d FROM %4 x WHERE %5 AND NOT EXISTS "
+             "(SELECT 1 FROM %1 h WHERE h.%6 = x.%6)")
+        .arg(history, cols.join(S(", ")), picked.join(S(", ")), live, where, key);
 }
 
-// Deletes the rows of `live` whose key the history holds.
-void clearCopied(const QSqlDatabase &db, const QString &live, const QString &history, const QString &key,
-                 const QString &orWhere = QString())
+// The statement that deletes the rows of `live` whose key the history holds.
+QString clearCopied(const QString &live, const QString &history, const QString &key, const QString &orWhere = QString())
 {
-    execSql(db, S("DELETE FROM %1 WHERE EXISTS (SELECT 1 FROM %2 h WHERE h.%3 = %1.%3)%4")
-                    .arg(live, history, key, orWhere.isEmpty() ? QString() : S(" OR ") + orWhere));
+    return S("DELETE FROM %1 WHERE EXISTS (SELECT 1 FROM %2 h WHERE h.%3 = %1.%3)%4")
+        .arg(live, history, key, orWhere.isEmpty() ? QString() : S(" OR ") + orWhere);
 }
+
+} // namespace
 
 // Fresh statistics for the tables a step moved rows in. SQLite samples a
 // bounded number of rows, so a year of history costs no more than a day.
@@ -94,9 +94,10 @@ QStringList tablesMovedBy(int step)
     }
 }
 
-// The live bills that the history holds (alias x is a row of a detail table).
-const char *const kCopiedBill =
-    "x.帐单号 IN (SELECT b.帐单号 FROM T_帐单库 b WHERE EXISTS (SELECT 1 FROM T_历史帐单库 hb WHERE hb.帐单号 = b.帐单号))";
+namespace {
+
+// A row of a detail table (alias x) whose bill the history holds.
+const char *const kCopiedBill = "EXISTS (SELECT 1 FROM T_历史帐单库 hb WHERE hb.帐单号 = x.帐单号)";
 
 // Step 0: one summary row per room area of the day's bills that are not void.
 void summarise(const QSqlDatabase &db, const QString &day)
@@ -233,16 +234,9 @@ void dayCloseWork(const QSqlDatabase &db, int step, const QString &day)
     switch (step) {
     case 0: summarise(db, day); break;
     case 1: settleInstantPayBills(db); break;
-    case 2: copyToHistory(db, S("T_帐单库"), S("T_历史帐单库"), S("帐单号"), S("x.帐单状态代码 IN (1, 2)"), day); break;
-    case 3: copyToHistory(db, S("T_消费明细库"), S("T_历史消费明细库"), S("ID"), S(kCopiedBill), day); break;
-    case 4: copyToHistory(db, S("T_帐单付款方式明细"), S("T_历史帐单付款方式明细"), S("ID"), S(kCopiedBill), day); break;
-    case 5: clearCopied(db, S("T_帐单库"), S("T_历史帐单库"), S("帐单号")); break;
-    case 6:
-        clearCopied(db, S("T_消费明细库"), S("T_历史消费明细库"), S("ID"),
-                    S("NOT EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_消费明细库.帐单号)"));
-        break;
-    case 7:
-        clearCopied(db, S("T_帐单付款方式明细"), S("T_历史帐单付款方式明细"), S("ID"));
+    case 2: case 3: case 4: case 5: case 6: case 7: case 12: case 13:
+        for (const QString &sql : dayCloseMoveStatements(db, step))
+            execSql(db, sql, sql.contains(S(":d")) ? QVariantMap{{S("d"), day}} : QVariantMap{});
         break;
     case 8: createInstantPayBills(db, next); break;
     case 9: resetRooms(db, next); break;
@@ -255,16 +249,6 @@ void dayCloseWork(const QSqlDatabase &db, int step, const QString &day)
         if (period == 1 || QDate::fromString(next, S("yyyy-MM-dd")).day() == 1) resetGiftAllowances(db);
         break;
     }
-    case 12:
-        copyToHistory(db, S("S_系统操作日志"), S("S_历史系统操作日志"), S("ID"), S("1 = 1"), day);
-        clearCopied(db, S("S_系统操作日志"), S("S_历史系统操作日志"), S("ID"));
-        break;
-    case 13:
-        copyToHistory(db, S("T_转并台日志"), S("T_历史转并台日志"), S("ID"), S("1 = 1"), day);
-        clearCopied(db, S("T_转并台日志"), S("T_历史转并台日志"), S("ID"));
-        copyToHistory(db, S("T_公关业务明细"), S("T_历史公关业务明细"), S("ID"), S("1 = 1"), day);
-        clearCopied(db, S("T_公关业务明细"), S("T_历史公关业务明细"), S("ID"));
-        break;
     }
     refreshStatistics(db, tablesMovedBy(step));
 }
@@ -389,6 +373,29 @@ QStringList dayCloseCheckSql()
     return {S("Select * from T_帐单库 WHERE 帐单状态代码=0 AND 收入类别<>1"),
             S("Select * From V_即付款消费明细 WHERE 付款状态='未付款'"),
             S("Select * From T_点单员 WHERE 当前落单金额<>0")};
+}
+
+QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step)
+{
+    switch (step) {
+    case 2: return {copyToHistory(db, S("T_帐单库"), S("T_历史帐单库"), S("帐单号"), S("x.帐单状态代码 IN (1, 2)"))};
+    case 3: return {copyToHistory(db, S("T_消费明细库"), S("T_历史消费明细库"), S("ID"), S(kCopiedBill))};
+    case 4: return {copyToHistory(db, S("T_帐单付款方式明细"), S("T_历史帐单付款方式明细"), S("ID"), S(kCopiedBill))};
+    case 5: return {clearCopied(S("T_帐单库"), S("T_历史帐单库"), S("帐单号"))};
+    case 6:
+        return {clearCopied(S("T_消费明细库"), S("T_历史消费明细库"), S("ID"),
+                            S("NOT EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_消费明细库.帐单号)"))};
+    case 7: return {clearCopied(S("T_帐单付款方式明细"), S("T_历史帐单付款方式明细"), S("ID"))};
+    case 12:
+        return {copyToHistory(db, S("S_系统操作日志"), S("S_历史系统操作日志"), S("ID"), S("1 = 1")),
+                clearCopied(S("S_系统操作日志"), S("S_历史系统操作日志"), S("ID"))};
+    case 13:
+        return {copyToHistory(db, S("T_转并台日志"), S("T_历史转并台日志"), S("ID"), S("1 = 1")),
+                clearCopied(S("T_转并台日志"), S("T_历史转并台日志"), S("ID")),
+                copyToHistory(db, S("T_公关业务明细"), S("T_历史公关业务明细"), S("ID"), S("1 = 1")),
+                clearCopied(S("T_公关业务明细"), S("T_历史公关业务明细"), S("ID"))};
+    default: return {};
+    }
 }
 
 QString dayToClose(const QSqlDatabase &db)

@@ -19,6 +19,14 @@ QString dayCloseStepLabel(int step);
 // running amount is not 0. Each is a SELECT; a row is a finding.
 QStringList dayCloseCheckSql();
 
+// The statements with which the steps 2 to 7, 12 and 13 move rows into the
+// history (bound :d, the day being closed) or clear what it holds; none for
+// the other steps.
+QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step);
+// The tables whose statistics are refreshed after the step (ANALYZE).
+QStringList tablesMovedBy(int step);
+void refreshStatistics(const QSqlDatabase &db, const QStringList &tables);
+
 // The business day a close works on: the day of an unfinished close, else
 // the open business day.
 QString dayToClose(const QSqlDatabase &db);
