@@ -43,14 +43,25 @@ bool parseInt(const QString &text, int &out)
 }
 } // namespace
 
+// A test's folder is also kept on the application object, so a library the
+// test loads (with its own copy of this file) sees it too.
+const char kProgramDirProperty[] = "_ktv_program_dir";
+
 QString programDir()
 {
     if (!g_programDir.isEmpty()) return g_programDir;
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    if (const QCoreApplication *app = QCoreApplication::instance()) {
+        const QString set = app->property(kProgramDirProperty).toString();
+        return set.isEmpty() ? QCoreApplication::applicationDirPath() : set;
+    }
     return QDir::currentPath();
 }
 
-void setProgramDirForTests(const QString &dir) { g_programDir = dir; }
+void setProgramDirForTests(const QString &dir)
+{
+    g_programDir = dir;
+    if (QCoreApplication *app = QCoreApplication::instance()) app->setProperty(kProgramDirProperty, dir);
+}
 
 QString etcPath(const QString &fileName) { return programDir() + QLatin1String("/etc/") + fileName; }
 
