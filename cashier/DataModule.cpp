@@ -3,6 +3,7 @@
 #include "shared/FormInput.h"
 #include "shared/FormLogon.h"
 #include "platform/IniFile.h"
+#include "platform/ConnectionSettings.h"
 #include <QLocale>
 
 namespace ktv::cashier {
@@ -117,10 +118,17 @@ std::optional<int> TDMod::DataModuleCreate()
         box.setWindowTitle(QStringLiteral("请输入数据库服务器IP地址或机器名"));
         box.Label->setText(QStringLiteral("数据库服务器IP地址或机器名:"));
         box.setTextMode();
-        box.Edit->setEditText(QString());
-        if (dlg::showModal(&box) == mrOk)
+        // The host the connection was tried on; the answer is used at the
+        // next start, also where etc/Ambrel.ini names the host itself.
+        const ConnectionSettings settings = ConnectionSettings::read();
+        box.Edit->setEditText(settings.postgres ? settings.host : SQLServerName);
+        if (dlg::showModal(&box) == mrOk) {
             IniFile(etcPath(QStringLiteral("DBConnSrv.ini")))
                 .writeString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"), box.text());
+            IniFile agent(etcPath(QStringLiteral("Ambrel.ini")));
+            if (agent.hasKey(QStringLiteral("Connection"), QStringLiteral("Host")))
+                agent.writeString(QStringLiteral("Connection"), QStringLiteral("Host"), box.text());
+        }
         return 0;
     }
 

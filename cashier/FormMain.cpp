@@ -12,6 +12,7 @@
 #include "cashier/Screens.h"
 #include "platform/Version.h"
 #include <QApplication>
+#include <cstdio>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -137,7 +138,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent, Qt::FramelessWindowHin
     PanelFormMain = new QWidget(central);
     PanelFormMain->setObjectName(QStringLiteral("PanelFormMain"));
     auto *host = new QVBoxLayout(PanelFormMain);
-    host->setContentsMargins(2, 2, 2, 2);
+    host->setContentsMargins(0, 0, 0, 0);   // the board fits a 1024-pixel screen
     layout->addWidget(PanelFormMain, 1);
 
     PanelBottomBar = new QWidget(central);
@@ -250,6 +251,10 @@ std::optional<int> TfrmMain::FormCreate()
     NMUDPDDE = new TStationListener(m_dm->ADOConnection, this);
     connect(NMUDPDDE, &TStationListener::messagesReceived, this, &TfrmMain::NMUDPDDEDataReceived);
     if (port > 0 && port <= 65535) NMUDPDDE->listen(quint16(port));
+    else
+        fprintf(stderr, "station messages: this computer (%s) is not a registered station; register it with: "
+                        "ktvdb station add %s PORT [ADDRESS]\n",
+                qPrintable(computer), qPrintable(computer));
 
     RoomList = new TfrmRoomListCashier(PanelFormMain, m_dm);
     RoomList->TitleStrip->hide();

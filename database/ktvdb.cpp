@@ -6,6 +6,8 @@
 //   ktvdb import-attendance FILE       loads daily attendance records (CSV)
 //   ktvdb set-operation-password halvik|demo
 //                                      the day wizard's operation password, from standard input
+//   ktvdb station add NAME PORT [ADDRESS] | list | remove NAME
+//                                      the workstations of S_系统客户端
 // The database is the one the connection agent opens (etc/Ambrel.ini and
 // the KTV_DB_* environment). Only create makes a missing SQLite file, and
 // makes it readable and writable by its owner alone.
@@ -15,6 +17,9 @@
 #include "database/AttendanceImport.h"
 #include "database/Schema.h"
 #include "platform/Dataset.h"
+#include "shared/StationMessages.h"
+#include <QNetworkInterface>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,11 +64,93 @@ bool openDatabase(QSqlDatabase &db, bool create)
     return true;
 }
 
-QString stationName()
+const char *const kUsage =
+    "usage: ktvdb COMMAND\n"
+    "  create [--demo] [--force]        create the database the programs use, at the newest schema version\n"
+    "                                   (--demo: with the demo venue, this computer registered as a station)\n"
+    "  upgrade                          apply the migrations after the database's version\n"
+    "  set-password TABLE CODE          set an operator's password, read from standard input\n"
+    "  check                            exit 0 when the database is there and at this version\n"
+    "  station add NAME PORT [ADDRESS]  register a workstation: its computer name, its UDP port for station\n"
+    "                                   messages and its address (default: the address NAME resolves to)\n"
+    "  station list                     the registered workstations\n"
+    "  station remove NAME              forget a workstation\n"
+    "  import-attendance FILE           load daily attendance records (CSV)\n"
+    "  set-operation-password halvik|demo\n"
+    "                                   the day wizard's operation password, read from standard input\n"
+    "The database is the one etc/Ambrel.ini and the KTV_DB_* variables name.\n";
+
+QTextStream out(stdout);
+
+QString where(const ConnectionSettings &s)
 {
-    const QByteArray e = qgetenv("KTV_STATION_NAME");
-    if (!e.isEmpty()) return QString::fromUtf8(e);
-    return QHostInfo::localHostName().section(QLatin1Char('.'), 0, 0);
+    return s.postgres ? QStringLiteral("PostgreSQL database %1 on %2:%3").arg(s.database, s.host).arg(s.port)
+                      : QStringLiteral("SQLite file %1").arg(s.file);
+}
+
+// The address other stations reach a computer at: what its name resolves
+// to, this computer's own network address for a name that resolves to
+// loopback only (as /etc/hosts makes it for the local name).
+QString addressOf(const QString &name)
+{
+    QList<QHostAddress> found = QHostInfo::fromName(name).addresses();
+    std::stable_sort(found.begin(), found.end(), [](const QHostAddress &a, const QHostAddress &b) {
+        return (a.protocol() == QAbstractSocket::IPv4Protocol) > (b.protocol() == QAbstractSocket::IPv4Protocol);
+    });
+    for (const QHostAddress &a : found)
+        if (!a.isLoopback()) return a.toString();
+    if (found.isEmpty()) return QString();
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (!a.isLoopback() && a.protocol() == QAbstractSocket::IPv4Protocol) return a.toString();
+    return QStringLiteral("127.0.0.1");
+}
+
+int station(QSqlDatabase &db, const QStringList &args)
+{
+    const QString sub = args.value(1);
+    if (sub == QLatin1String("list") && args.size() == 2) {
+        Dataset q(db);
+        q.setSql(QStringLiteral("SELECT 主机名, 系统交互端口号, IP地址 FROM S_系统客户端 ORDER BY 主机名"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            out << q.field(QStringLiteral("主机名")).asTrimmed() << '\t' << q.field(QStringLiteral("系统交互端口号")).asInt()
+                << '\t' << q.field(QStringLiteral("IP地址")).asTrimmed() << '\n';
+        return 0;
+    }
+    if (sub == QLatin1String("remove") && args.size() == 3) {
+        const int n = execSql(db, QStringLiteral("DELETE FROM S_系统客户端 WHERE LOWER(主机名) = LOWER(:n)"),
+                              {{QStringLiteral("n"), args[2]}});
+        if (n == 0) {
+            err << "no station " << args[2] << "\n";
+            return 1;
+        }
+        out << "station " << args[2] << " removed\n";
+        return 0;
+    }
+    if (sub == QLatin1String("add") && (args.size() == 4 || args.size() == 5)) {
+        const QString name = args[2].trimmed();
+        bool ok = false;
+        const int port = args[3].toInt(&ok);
+        if (name.isEmpty() || name.size() > 64 || !ok || port < 1 || port > 65535) {
+            err << kUsage;
+            return 2;
+        }
+        const QString address = args.size() == 5 ? args[4].trimmed() : addressOf(name);
+        if (address.isEmpty() || QHostAddress(address).isNull()) {
+            err << (args.size() == 5 ? "not an address: " + address : "cannot find the address of " + name + "; give it")
+                << "\n";
+            return 1;
+        }
+        runInTransaction(db, [&] {
+            execSql(db, QStringLiteral("DELETE FROM S_系统客户端 WHERE LOWER(主机名) = LOWER(:n)"), {{QStringLiteral("n"), name}});
+            execSql(db, QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES (:n, :p, :a)"),
+                    {{QStringLiteral("n"), name}, {QStringLiteral("p"), port}, {QStringLiteral("a"), address}});
+        });
+        out << "station " << name << ": port " << port << ", address " << address << "\n";
+        return 0;
+    }
+    err << kUsage;
+    return 2;
 }
 } // namespace
 
@@ -72,8 +159,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        err << "usage: ktvdb create [--demo] [--force] | upgrade | set-password TABLE CODE | check | import-attendance FILE | set-operation-password halvik|demo\n";
+        err << kUsage;
         return 2;
+    }
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") || args[0] == QLatin1String("help")) {
+        out << kUsage;
+        return 0;
     }
     if (args[0] == QLatin1String("set-operation-password")) {
         const QString build = args.value(1);
@@ -112,25 +203,32 @@ int main(int argc, char **argv)
                                                        .arg(schema::version(db)));
             return 0;
         }
+        if (cmd == QLatin1String("station")) return station(db, args);
         if (cmd == QLatin1String("create")) {
+            const QString place = where(ConnectionSettings::read());
             if (schema::exists(db)) {
                 if (!args.contains(QLatin1String("--force"))) {
-                    err << "the database already exists (version " << schema::version(db) << ")\n";
+                    err << "the database already exists (version " << schema::version(db) << "): " << place << "\n";
                     return 0;
                 }
             } else {
                 schema::create(db);
+                out << "created the venue database: " << place << "\n";
             }
             if (args.contains(QLatin1String("--demo"))) {
                 const QString pw = qEnvironmentVariable("KTV_DEMO_PASSWORD", QStringLiteral("1234"));
-                schema::loadDemoData(db, pw, stationName(), qEnvironmentVariableIntValue("KTV_STATION_PORT") > 0
-                                                                ? qEnvironmentVariableIntValue("KTV_STATION_PORT")
-                                                                : 8001);
+                // This computer, under the name the programs look it up by.
+                const QString name = shared::stationComputerName();
+                const int port = qEnvironmentVariableIntValue("KTV_STATION_PORT") > 0
+                                     ? qEnvironmentVariableIntValue("KTV_STATION_PORT")
+                                     : 8001;
+                schema::loadDemoData(db, pw, name, port);
                 schema::loadDemoDay(db);
                 // The day wizard's demo operation passwords, unless set.
                 if (!hasOperationPassword(QStringLiteral("Halvik"))) setOperationPassword(QStringLiteral("Halvik"), QStringLiteral("2468"));
                 if (!hasOperationPassword(QStringLiteral("Demo_Halvik")))
                     setOperationPassword(QStringLiteral("Demo_Halvik"), QStringLiteral("abcde1234"));
+                out << "loaded the demo venue; this computer is station " << name << " on UDP port " << port << "\n";
             }
             return 0;
         }

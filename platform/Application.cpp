@@ -1,7 +1,11 @@
 #include "platform/Application.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFontDatabase>
 
 namespace ktv {
@@ -23,9 +27,27 @@ QFont uiFont(int pointSize, bool bold)
     return f;
 }
 
+bool useChineseLocale()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    static QTranslator *qt = nullptr;
+    if (qt) return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qt = t;
+    return true;
+}
+
 Application::Application(int &argc, char **argv, const QString &programName) : QApplication(argc, argv)
 {
     setApplicationName(programName);
+    useChineseLocale();
     exceptionTitle = programName;
     setFont(uiFont(10));
     dlg::installScriptFromEnvironment();
@@ -37,7 +59,8 @@ void Application::showException(const std::exception_ptr &e)
     try {
         std::rethrow_exception(e);
     } catch (const DbError &err) {
-        text = err.message();
+        writeLog(err.detail());
+        text = err.isConnectionLost() ? connectionLostMessage() : err.message();
     } catch (const UserError &err) {
         text = err.message();
     } catch (const std::exception &err) {

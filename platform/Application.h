@@ -15,6 +15,11 @@ public:
     static QString exceptionTitle;
 };
 
+// Qt's own texts in Chinese (standard buttons 确定, 取消, 是, 否) and the
+// Chinese locale for dates and numbers, whatever the system's locale is.
+// False when Qt's Chinese translation is not installed.
+bool useChineseLocale();
+
 // The CJK-capable font families in order of preference.
 QStringList cjkFontFamilies();
 QFont uiFont(int pointSize = 10, bool bold = false);

@@ -1,10 +1,12 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/Log.h"
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <cstdio>
 
 namespace ktv {
 
@@ -57,8 +59,8 @@ public:
     QHash<QString, QSqlQuery> statements;
 };
 
-QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
-                   const QVariantList &positional)
+QSqlQuery runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
+                  const QVariantList &positional)
 {
     if (named.isEmpty() && positional.isEmpty()) {
         // Nothing to bind: run it directly (PostgreSQL cannot prepare DDL).
@@ -89,7 +91,52 @@ QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap
     }
     return q;
 }
+
+bool isRead(const QString &sql)
+{
+    const QString head = sql.trimmed().left(6).toUpper();
+    return head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH"));
+}
+
+// A dropped connection is opened again before the statement. A read that
+// finds the connection gone is read again; inside a transaction the
+// transaction's own retry decides, and a write outside one is not repeated
+// (it may have been applied): the operator is told.
+QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
+                   const QVariantList &positional)
+{
+    QSqlDatabase conn = db;
+    const bool outside = !inTransaction(conn);
+    if (outside) reopenIfLost(conn);
+    try {
+        return runOnce(conn, sql, named, positional);
+    } catch (const DbError &e) {
+        if (!connectionLost(conn)) throw;
+        writeLog(QStringLiteral("connection lost: ") + e.detail());
+        if (!outside || !isRead(sql)) throwConnectionLost(e);
+        reopenIfLost(conn);
+        return runOnce(conn, sql, named, positional);
+    }
+}
 } // namespace
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+}
+
+void forgetPreparedStatements(const QSqlDatabase &db)
+{
+    if (!db.driver()) return;
+    // The server forgot them with the connection; the driver's complaint
+    // that it cannot free them says nothing.
+    g_previousHandler = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &c, const QString &m) {
+        if (m.startsWith(QLatin1String("Unable to free statement"))) return;
+        if (g_previousHandler) g_previousHandler(t, c, m);
+        else fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(t, c, m)));
+    });
+    StatementCache::of(db).statements.clear();
+    qInstallMessageHandler(g_previousHandler);
+}
 
 // ---- Field
 

@@ -1,4 +1,5 @@
 #include "platform/Db.h"
+#include "platform/Log.h"
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -8,8 +9,11 @@
 
 namespace ktv {
 
-DbError::DbError(const QString &message, const QString &nativeCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_nativeCode(nativeCode) {}
+DbError::DbError(const QString &message, const QString &nativeCode, const QString &detail, bool connectionLost)
+    : std::runtime_error(message.toStdString()), m_message(message), m_nativeCode(nativeCode), m_detail(detail),
+      m_lost(connectionLost) {}
+
+QString connectionLostMessage() { return QStringLiteral("数据库连接已中断，请稍后重试。"); }
 
 bool DbError::isSerializationFailure() const
 {
@@ -24,14 +28,18 @@ Engine engineOf(const QSqlDatabase &db)
 
 void throwSqlError(const QSqlError &err, const QString &context)
 {
-    QString text = err.databaseText().isEmpty() ? err.text() : err.databaseText();
-    if (!err.driverText().isEmpty() && !text.contains(err.driverText()))
-        text = err.driverText() + QLatin1String(": ") + text;
+    // The operator reads the database's own words; the SQL text and the
+    // driver's go with them to the log only.
+    const QString text = (err.databaseText().isEmpty() ? err.text() : err.databaseText()).trimmed();
+    QString detail = text;
+    if (!err.driverText().isEmpty() && !detail.contains(err.driverText()))
+        detail = err.driverText() + QLatin1String(": ") + detail;
+    if (!err.nativeErrorCode().isEmpty()) detail += QLatin1String(" [") + err.nativeErrorCode() + QLatin1Char(']');
     if (!context.isEmpty())
-        text = context + QLatin1String("\n") + text;
+        detail = context + QLatin1String("\n") + detail;
     if (qEnvironmentVariableIsSet("KTV_SQL_TRACE"))
-        fprintf(stderr, "[sql error %s] %s\n", qPrintable(err.nativeErrorCode()), qPrintable(text));
-    throw DbError(text.trimmed(), err.nativeErrorCode());
+        fprintf(stderr, "[sql error %s] %s\n", qPrintable(err.nativeErrorCode()), qPrintable(detail));
+    throw DbError(text.isEmpty() ? err.driverText() : text, err.nativeErrorCode(), detail.trimmed());
 }
 
 void prepareConnection(QSqlDatabase &db)
@@ -46,6 +54,31 @@ void prepareConnection(QSqlDatabase &db)
         if (!q.exec(QStringLiteral("SET client_encoding TO 'UTF8'")))
             throwSqlError(q.lastError());
     }
+}
+
+bool connectionLost(const QSqlDatabase &db)
+{
+    return engineOf(db) == Engine::PostgreSQL && db.isValid() && !db.isOpen();
+}
+
+void throwConnectionLost(const DbError &e)
+{
+    throw DbError(connectionLostMessage(), e.nativeCode(), e.detail(), true);
+}
+
+void reopenIfLost(QSqlDatabase &db)
+{
+    if (!connectionLost(db)) return;
+    forgetPreparedStatements(db);
+    db.close();
+    if (!db.open()) {
+        const QSqlError err = db.lastError();
+        writeLog(QStringLiteral("connection %1 to %2: not opened again: %3")
+                     .arg(db.connectionName(), db.hostName(), err.text()));
+        throw DbError(connectionLostMessage(), err.nativeErrorCode(), err.text(), true);
+    }
+    prepareConnection(db);
+    writeLog(QStringLiteral("connection %1 to %2: opened again").arg(db.connectionName(), db.hostName()));
 }
 
 namespace {
@@ -79,17 +112,29 @@ void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int max
         return;
     }
     const bool pg = engineOf(db) == Engine::PostgreSQL;
+    bool reopened = false;
     for (int attempt = 1;; ++attempt) {
-        execOrThrow(db, pg ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
-                           : QStringLiteral("BEGIN IMMEDIATE"));
-        depth = 1;
+        reopenIfLost(db);
+        bool committing = false;
         try {
+            depth = 1;
+            execOrThrow(db, pg ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
+                               : QStringLiteral("BEGIN IMMEDIATE"));
             fn();
+            committing = true;
             execOrThrow(db, QStringLiteral("COMMIT"));
             depth = 0;
             return;
         } catch (const DbError &e) {
             depth = 0;
+            if (connectionLost(db)) {
+                // The server rolled the transaction back: run it again whole,
+                // once. A COMMIT that got no answer may have been applied.
+                writeLog(QStringLiteral("transaction cut off: ") + e.detail());
+                if (committing || reopened) throwConnectionLost(e);
+                reopened = true;
+                continue;
+            }
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             if (!e.isSerializationFailure() || attempt >= maxAttempts)
                 throw;

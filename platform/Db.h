@@ -12,16 +12,28 @@ namespace ktv {
 enum class Engine { SQLite, PostgreSQL };
 
 // A database failure carried to the application's exception display.
+// message() is what the operator reads; detail() adds the SQL text for
+// the program's log.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message, const QString &nativeCode = QString());
+    explicit DbError(const QString &message, const QString &nativeCode = QString(), const QString &detail = QString(),
+                     bool connectionLost = false);
     QString message() const { return m_message; }
     QString nativeCode() const { return m_nativeCode; }
+    QString detail() const { return m_detail.isEmpty() ? m_message : m_detail; }
     bool isSerializationFailure() const;   // PostgreSQL 40001 / 40P01, SQLite busy
+    // The server could not be reached: the connection is opened again by
+    // the next action.
+    bool isConnectionLost() const { return m_lost; }
 private:
     QString m_message;
     QString m_nativeCode;
+    QString m_detail;
+    bool m_lost = false;
 };
+
+// What the operator reads while the database server cannot be reached.
+QString connectionLostMessage();
 
 // A refusal that the user should read (no database fault).
 class UserError : public std::runtime_error {
@@ -41,11 +53,24 @@ inline bool isPostgres(const QSqlDatabase &db) { return engineOf(db) == Engine::
 // busy timeout, foreign keys; PostgreSQL: client encoding).
 void prepareConnection(QSqlDatabase &db);
 
+// A PostgreSQL connection that the server dropped (it restarted, the
+// network went down): the driver has closed it.
+bool connectionLost(const QSqlDatabase &db);
+// Opens a dropped connection again (prepared statements are prepared
+// afresh); throws a lost-connection DbError while the server stays away.
+void reopenIfLost(QSqlDatabase &db);
+// Throws e as a lost connection: the clear message, e's detail for the log.
+[[noreturn]] void throwConnectionLost(const DbError &e);
+// Forgets the statements prepared on a connection (defined with the cache).
+void forgetPreparedStatements(const QSqlDatabase &db);
+
 // Runs fn as one transaction. SQLite takes the write lock up front
 // (BEGIN IMMEDIATE); PostgreSQL runs SERIALIZABLE and the whole function is
 // retried a bounded number of times on a serialization failure or deadlock,
 // so fn must have no effects outside the database. When the connection is
-// already inside a transaction opened here, fn joins it.
+// already inside a transaction opened here, fn joins it. A transaction cut
+// off by a lost connection runs again whole once on a new connection; one
+// lost at its COMMIT is not run again (it may have been applied).
 void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int maxAttempts = 40);
 bool inTransaction(const QSqlDatabase &db);
 

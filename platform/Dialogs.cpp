@@ -80,6 +80,20 @@ QString Script::lastMessage() const
     return m.isEmpty() ? QString() : m.last();
 }
 
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, const QString &text, const QString &title, MsgIcon icon,
+                                            bool yesNo)
+{
+    auto box = std::make_unique<QMessageBox>(toQt(icon), title, text,
+                                             yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    const QPalette normal = QApplication::palette();
+    box->setPalette(normal);
+    // A box's own rules win over every rule its parent window sets.
+    box->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
+                           .arg(normal.color(QPalette::WindowText).name()));
+    if (yesNo) box->setDefaultButton(QMessageBox::No);
+    return box;
+}
+
 void showMessage(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)
 {
     if (Script *script = current()) {
@@ -88,8 +102,7 @@ void showMessage(QWidget *parent, const QString &text, const QString &title, Msg
             fprintf(stderr, "[message] %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
         return;
     }
-    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
-    box.exec();
+    makeMessageBox(parent, text, title, icon, false)->exec();
 }
 
 bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)
@@ -98,9 +111,7 @@ bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIco
         script->records << Record{Record::Question, text, title, QString(), icon};
         return script->m_answers.isEmpty() ? false : script->m_answers.takeFirst()();
     }
-    QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return makeMessageBox(parent, text, title, icon, true)->exec() == QMessageBox::Yes;
 }
 
 int askYesNoCancel(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)

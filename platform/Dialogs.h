@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace ktv {
@@ -26,6 +28,11 @@ public:
 
 namespace dlg {
 
+// The message box the seam shows. It keeps its parent window (placement,
+// modality) but not the parent's look: its own normal palette, so a window
+// styled with light text never leaves a message unreadable.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, const QString &text, const QString &title, MsgIcon icon,
+                                            bool yesNo);
 void showMessage(QWidget *parent, const QString &text, const QString &title, MsgIcon icon);
 bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question);
 // A Yes/No/Cancel question: mrYes, mrNo or mrCancel.

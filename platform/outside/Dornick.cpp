@@ -38,7 +38,9 @@ public:
         Grid->setObjectName(QStringLiteral("GridRoomStateTotal"));
         Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         Grid->setSelectionMode(QAbstractItemView::NoSelection);
-        Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        // Every state's name shows whole; the window grows to the columns.
+        Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        Grid->horizontalHeader()->setStretchLastSection(true);
         layout->addWidget(Grid);
         auto *bottom = new QHBoxLayout;
         LabelTime = new QLabel(this);
@@ -76,9 +78,11 @@ public:
             while (q.next()) states << State{q.value(0).toInt(), q.value(1).toString().trimmed(), stateColor(q.value(2).toString())};
         QStringList areas;
         std::map<std::pair<QString, int>, int> counts;
+        // Areas in the order of their codes; rooms without an area last.
         if (q.exec(QStringLiteral("SELECT COALESCE(房台区域描述, '') AS 区域, 房台状态代码, COUNT(*) AS 数量 "
                                   "FROM V_RoomStateDisplay WHERE 启用状态 = 1 "
-                                  "GROUP BY COALESCE(房台区域描述, ''), 房台状态代码 ORDER BY 1")))
+                                  "GROUP BY 房台区域代码, COALESCE(房台区域描述, ''), 房台状态代码 "
+                                  "ORDER BY CASE WHEN 房台区域代码 IS NULL THEN 1 ELSE 0 END, 房台区域代码")))
             while (q.next()) {
                 const QString area = q.value(0).toString().trimmed();
                 if (!areas.contains(area)) areas << area;
@@ -123,6 +127,9 @@ public:
             cell(r, int(states.size()), row, QColor());
         }
         cell(int(areas.size()), int(states.size()), total, QColor());
+        const int wanted = Grid->verticalHeader()->sizeHint().width() + Grid->horizontalHeader()->length()
+                           + 2 * Grid->frameWidth() + layout()->contentsMargins().left() + layout()->contentsMargins().right() + 4;
+        if (width() < wanted) resize(wanted, height());
         LabelTime->setText(QStringLiteral("房台总数：%1    刷新时间：%2")
                                .arg(total)
                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"))));

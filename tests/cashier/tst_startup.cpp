@@ -5,6 +5,10 @@
 #include "shared/FormInput.h"
 #include "shared/FormLogon.h"
 #include "platform/IniFile.h"
+#include "platform/Application.h"
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
 #include "shared/Operators.h"
 #include "database/Schema.h"
 #include "tests/support/TestDb.h"
@@ -184,6 +188,55 @@ private slots:
         }
     }
 
+    // Message boxes read the same over any window: the logon's white labels
+    // do not reach them; Qt's own buttons speak Chinese.
+    void messageBoxesAreLegible_data()
+    {
+        QTest::addColumn<bool>("yesNo");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("wrong password") << false << kWrong << QStringList{QStringLiteral("确定")};
+        QTest::newRow("yes or no") << true << QStringLiteral("是否确认将房台 【201】设置为开台？")
+                                   << QStringList{QStringLiteral("否"), QStringLiteral("是")};
+    }
+    void messageBoxesAreLegible()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(bool, yesNo);
+        QFETCH(QString, text);
+        QVERIFY2(useChineseLocale(), "Qt's Chinese translation (qt6-translations-l10n) is not installed");
+        TDMod dm;
+        dm.attachConnection(tdb->connectionName());
+        TfrmLogon logon(nullptr, 0, &dm);
+        logon.show();
+        auto box = dlg::makeMessageBox(&logon, text, QStringLiteral("Travok娱乐管理"), yesNo ? MsgIcon::Question : MsgIcon::Error, yesNo);
+        box->show();
+        QStringList shown;
+        for (QAbstractButton *b : box->buttons()) shown << b->text().remove(QLatin1Char('&')).section(QLatin1Char('('), 0, 0);
+        shown.sort();
+        QTEST(shown, "buttons");
+        // The text stands out from its background.
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QImage shot = box->grab().toImage();
+        const QImage img = shot.copy(QRect(label->mapTo(box.get(), QPoint(0, 0)) * shot.devicePixelRatio(),
+                                           label->size() * shot.devicePixelRatio()));
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background)) background = it.key();
+        int strongest = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            strongest = qMax(strongest, qAbs(qGray(it.key()) - qGray(background)));
+        QVERIFY2(strongest > 128, qPrintable(QStringLiteral("text contrast %1").arg(strongest)));
+        if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR"))
+            shot.save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + QStringLiteral("/message-%1.png").arg(yesNo ? "yesno" : "wrong-password"));
+        // Dates in the Chinese format whatever the system's locale.
+        QCOMPARE(QLocale().toString(QDate(2009, 6, 9), QStringLiteral("dddd")), QStringLiteral("星期二"));
+    }
+
     void connectionFailurePromptsForServer_data()
     {
         QTest::addColumn<int>("result");
@@ -196,11 +249,15 @@ private slots:
     {
         QFETCH(int, result);
         QFETCH(QString, typed);
-        qputenv("KTV_DB_ENGINE", "sqlite");
-        qputenv("KTV_DB_FILE", QByteArray("/nonexistent/venue.db"));
+        qputenv("KTV_DB_ENGINE", "postgres");
+        qputenv("KTV_DB_HOST", QByteArray("not a host name"));   // refused before any attempt
+        const QString agent = inst->etc(QStringLiteral("Ambrel.ini"));
+        IniFile(agent).writeString(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("old-server"));
+        QString shown;
         dlg::Script script;
         script.onModal([&](QDialog *d) {
             auto *box = static_cast<TfrmInput *>(d);
+            shown = box->text();
             QVERIFY(!box->UpDown->isVisibleTo(box));
             QVERIFY(!box->PanelNum->isVisibleTo(box));
             QCOMPARE(box->windowTitle(), QStringLiteral("请输入数据库服务器IP地址或机器名"));
@@ -210,10 +267,16 @@ private slots:
         TDMod dm;
         QCOMPARE(dm.DataModuleCreate().value_or(-99), 0);
         QCOMPARE(script.records.first().title, QStringLiteral("数据库连接失败"));
+        QCOMPARE(shown, QStringLiteral("not a host name"));   // the host in use
         const QString ini = inst->etc(QStringLiteral("DBConnSrv.ini"));
         QCOMPARE(QFile::exists(ini), result == mrOk);
         if (result == mrOk)
             QCOMPARE(IniFile(ini).readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"), QStringLiteral("SQL")), typed);
+        // The agent's own Host setting takes the answer too, so it is used at the next start.
+        QCOMPARE(IniFile(agent).readString(QStringLiteral("Connection"), QStringLiteral("Host")),
+                 result == mrOk ? typed : QStringLiteral("old-server"));
+        QFile::remove(agent);
+        qunsetenv("KTV_DB_HOST");
     }
 
     // The real program on a database of another schema version: the message

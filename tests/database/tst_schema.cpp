@@ -226,6 +226,54 @@ private slots:
         QVERIFY(QFile::permissions(file) & QFile::WriteOwner);
         QCOMPARE(tool(QStringLiteral("check")), 0);
     }
+
+    // Stations registered, listed and removed; the demo registers this
+    // computer under the name the programs look it up by.
+    void installationToolKeepsStations()
+    {
+        KTV_REQUIRE_ENGINE();
+        test::TestDatabase tdb(false);
+        tdb.applyEnvironment();
+        auto ktvdb = [](const QStringList &args, QString *out = nullptr) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KTV_STATION_NAME"), QStringLiteral("Cashier-1"));
+            p.setProcessEnvironment(env);
+            p.start(test::binDir() + QStringLiteral("/ktvdb"), args);
+            p.closeWriteChannel();
+            if (!p.waitForFinished(60000)) return -1;
+            if (out) *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            return p.exitCode();
+        };
+        auto rows = [&] {
+            return scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM S_系统客户端")).toInt();
+        };
+        QString text;
+        QCOMPARE(ktvdb({QStringLiteral("--help")}, &text), 0);
+        QVERIFY(text.contains(QLatin1String("station add NAME PORT [ADDRESS]")));
+        QCOMPARE(ktvdb({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force")}, &text), 0);
+        QVERIFY2(text.contains(QLatin1String("station Cashier-1 on UDP port 8001")), qPrintable(text));
+        QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT 系统交互端口号 FROM S_系统客户端 WHERE 主机名 = 'Cashier-1'")).toInt(), 8001);
+        const int before = rows();
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("bar-2"), QStringLiteral("8002"),
+                        QStringLiteral("192.168.1.12")}), 0);
+        // Adding a name again replaces its row, whatever the letter case.
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("BAR-2"), QStringLiteral("8003"),
+                        QStringLiteral("192.168.1.13")}), 0);
+        QCOMPARE(rows(), before + 1);
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("localhost"), QStringLiteral("8004")}), 0);
+        QVERIFY(!scalar(tdb.db(), QStringLiteral("SELECT IP地址 FROM S_系统客户端 WHERE 主机名 = 'localhost'")).toString().isEmpty());
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("list")}, &text), 0);
+        QVERIFY2(text.contains(QLatin1String("BAR-2\t8003\t192.168.1.13")), qPrintable(text));
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("bar-2")}), 0);
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("bar-2")}), 1);
+        QCOMPARE(rows(), before + 1);
+        // A port out of range and an address that is none are refused.
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("70000")}), 2);
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("8005"),
+                        QStringLiteral("1.2.3.4; DROP")}), 1);
+        QCOMPARE(rows(), before + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSchema)

@@ -386,6 +386,22 @@ private slots:
         ReadCashierRights(*dm);
     }
 
+    // The main window fits a 1024 x 768 screen.
+    void mainWindowFitsSmallScreen()
+    {
+        KTV_REQUIRE_ENGINE();
+        auto w = mainWindow();
+        QVERIFY(w);
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        QVERIFY2(least.width() <= 1024 && least.height() <= 768,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        w->resize(1024, 768);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->size(), QSize(1024, 768));
+        if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR"))
+            w->grab().save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + QStringLiteral("/main-1024x768.png"));
+    }
+
     void lockScreen()
     {
         KTV_REQUIRE_ENGINE();
@@ -430,6 +446,7 @@ private slots:
         QStringList connections = QSqlDatabase::connectionNames();
         connections.sort();
         QString total, occupied, header;
+        QStringList areas, clipped;
         bool seen = false;
         QTimer::singleShot(0, [&] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -440,6 +457,11 @@ private slots:
                 total = grid->item(last, grid->columnCount() - 1)->text();
                 occupied = grid->item(last, 3)->text();
                 header = grid->horizontalHeaderItem(3)->text();
+                for (int r = 0; r < grid->rowCount(); ++r) areas << grid->verticalHeaderItem(r)->text();
+                const QFontMetrics fm(grid->horizontalHeader()->font());
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    if (grid->horizontalHeader()->sectionSize(c) < fm.horizontalAdvance(grid->horizontalHeaderItem(c)->text()))
+                        clipped << grid->horizontalHeaderItem(c)->text();
                 top->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
             }
         });
@@ -448,6 +470,10 @@ private slots:
         QCOMPARE(total, QStringLiteral("40"));
         QCOMPARE(header, QStringLiteral("已入客"));
         QCOMPARE(occupied, QStringLiteral("2"));
+        // Areas by their codes, not their names; no column header cut short.
+        QCOMPARE(areas, (QStringList{QStringLiteral("一楼大厅"), QStringLiteral("二楼包房"), QStringLiteral("三楼包房"),
+                                     QStringLiteral("VIP贵宾区"), QStringLiteral("合计")}));
+        QCOMPARE(clipped, QStringList());
         for (QWidget *top : QApplication::topLevelWidgets()) QVERIFY(top->objectName() != QStringLiteral("TfrmRoomStateTotal"));
         QStringList after = QSqlDatabase::connectionNames();
         after.sort();
