@@ -19,6 +19,18 @@ QString nextBillNo(const QSqlDatabase &db, const QString &day)
     return d.toString(S("yyMMdd")) + QStringLiteral("%1").arg(v.toLongLong() % 10000000, 7, 10, QLatin1Char('0'));
 }
 
+// A bill number no bill holds yet: a counter that fell behind the bills
+// (restored from an older backup, edited by hand) skips the numbers taken
+// instead of handing out a settled bill's number again.
+QString newBillNo(const QSqlDatabase &db, const QString &day)
+{
+    for (int tries = 0; tries < 10000; ++tries) {
+        const QString bill = nextBillNo(db, day);
+        if (scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt() == 0) return bill;
+    }
+    throw DbError(S("T_最大帐单号 的帐单序号落后于帐单库，请联系管理员"));
+}
+
 QString homeCurrency(const QSqlDatabase &db)
 {
     const QVariant v = scalar(db, S("SELECT 币种 FROM T_汇率 WHERE 汇率 = 1 ORDER BY 币种"));
@@ -130,7 +142,8 @@ int openRoom(ProcContext &c, OpenKind kind)
     // Claim the room: the state guard decides between concurrent stations.
     const RoomRule &rule = procedureRoomRules().rule(kind.second ? RoomOp::SecondOpen : RoomOp::Open);
     const RoomState newState = member ? RoomState::Member : RoomState::Occupied;
-    if (bill.isEmpty()) bill = nextBillNo(db, day);
+    const bool reused = !bill.isEmpty();
+    if (!reused) bill = newBillNo(db, day);
     QVariantMap claim{{S("s"), code(newState)}, {S("b"), bill}, {S("r"), reserveNo}, {S("c"), room}};
     const QString guard = rule.accepts.sqlCondition(S("房台状态代码"), S("f"), &claim);
     const int claimed = execSql(db,
@@ -144,8 +157,7 @@ int openRoom(ProcContext &c, OpenKind kind)
                                               {.bill = bill, .day = day, .now = now, .guests = guests,
                                                .second = kind.second, .reserveNo = reserveNo, .bookerCode = bookerCode,
                                                .bookerName = bookerName, .memberCard = memberCard});
-    const bool exists = scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt() > 0;
-    if (exists) {
+    if (reused) {
         execSql(db, S("UPDATE T_帐单库 SET 开台时间 = :t, 消费人数 = :g, 房台费 = :fee, 小时费单价 = :hp, 节目费单价 = :pp, "
                       "最低消费单价 = :mp, 最低消费金额 = :ma, 服务费率 = :sr, 税率 = :tr, 启用收取税费 = :to, "
                       "启用消费限制 = :lo, 消费限制金额 = :la WHERE 帐单号 = :b"),
@@ -237,7 +249,7 @@ QString createInstantPayBill(const QSqlDatabase &db, const QString &roomCode, co
     r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1 AND 启用即付款结算 = 1"));
     r.bind(S("c"), roomCode);
     if (r.open() == 0) return QString();
-    const QString bill = nextBillNo(db, day);
+    const QString bill = newBillNo(db, day);
     insertOpenBill(db, openBillValues(db, r, {.bill = bill, .day = day, .now = Clock::nowStamp(), .guests = 1}));
     execSql(db, S("UPDATE T_房台库 SET 帐单号 = :b WHERE 房台代码 = :c"), {{S("b"), bill}, {S("c"), roomCode}});
     return bill;

@@ -165,6 +165,26 @@ private slots:
                                            {{QStringLiteral("b"), dm->CurAccountNo}})).cents(), 0);
     }
 
+    // A bill counter that fell behind the bills never reuses a settled bill's number.
+    void openRoomSkipsBillNumbersTaken()
+    {
+        KTV_REQUIRE_ENGINE();
+        procs::OpenRoom first{.roomId = kRoom, .userName = QStringLiteral("李红"), .userId = QStringLiteral("000002"),
+                              .consumerCount = 3};
+        QCOMPARE(first.call(db).code, 0);
+        const QVariantMap b{{QStringLiteral("b"), first.accountNo}};
+        execSql(db, QStringLiteral("UPDATE T_帐单库 SET 帐单状态代码 = 1 WHERE 帐单号 = :b"), b);
+        setRoomState(db, kRoom, 0);
+        execSql(db, QStringLiteral("UPDATE T_最大帐单号 SET 帐单序号 = 帐单序号 - 1"));
+        procs::OpenRoom again{.roomId = kRoom, .userName = QStringLiteral("李红"), .userId = QStringLiteral("000002"),
+                              .consumerCount = 7};
+        QCOMPARE(again.call(db).code, 0);
+        QVERIFY(again.accountNo != first.accountNo);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 帐单状态代码 * 100 + 消费人数 FROM T_帐单库 WHERE 帐单号 = :b"), b).toInt(), 103);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 消费人数 FROM T_帐单库 WHERE 帐单号 = :b"),
+                        {{QStringLiteral("b"), again.accountNo}}).toInt(), 7);
+    }
+
     void openRoomGuestCountCancelled()
     {
         KTV_REQUIRE_ENGINE();
