@@ -403,6 +403,7 @@ void Dataset::edit()
     m_editBuffer = m_rows[m_row];
     m_editChanged = QVector<bool>(m_fields.size(), false);
     m_state = Edit;
+    emit stateChanged();
 }
 
 void Dataset::append()
@@ -413,6 +414,8 @@ void Dataset::append()
     m_editChanged = QVector<bool>(m_fields.size(), false);
     m_rowBeforeInsert = m_row;
     m_state = Insert;
+    if (onNewRecord) onNewRecord(*this);
+    emit stateChanged();
 }
 
 void Dataset::setValue(const QString &name, const QVariant &value)
@@ -423,11 +426,18 @@ void Dataset::setValue(const QString &name, const QVariant &value)
     m_editBuffer[i] = value;
     m_editChanged[i] = true;
     if (onFieldChange) onFieldChange(*this, m_fields[i]);
+    emit fieldChanged(m_fields[i]);
 }
 
 void Dataset::post()
 {
     if (m_state != Edit && m_state != Insert) return;
+    acceptWritten(writePending());
+}
+
+QVector<QVariant> Dataset::writePending()
+{
+    if (m_state != Edit && m_state != Insert) throw DbError(QStringLiteral("%1: 没有待保存的记录").arg(objectName()));
     if (m_table.isEmpty()) throw DbError(QStringLiteral("%1: 数据集不可更新").arg(objectName()));
     if (beforePost) beforePost(*this);
     QVariantMap params;
@@ -440,9 +450,9 @@ void Dataset::post()
         vals << p;
         sets << ident(m_fields[i]) + QLatin1String(" = ") + p;
     }
+    if (m_state == Edit && sets.isEmpty()) return m_editBuffer;
     QString sql;
     if (m_state == Edit) {
-        if (sets.isEmpty()) { m_state = Browse; m_editBuffer.clear(); return; }
         for (int k = 0; k < m_keys.size(); ++k) {
             const int i = fieldIndex(m_keys[k]);
             const QString p = QStringLiteral(":k%1").arg(k);
@@ -458,7 +468,9 @@ void Dataset::post()
     }
     QSqlQuery q = runQuery(m_db, sql, params, {});
     QVector<QVariant> row = m_editBuffer;
-    if (q.next()) {
+    const bool written = q.next();
+    if (written) {
+        // The row as the database holds it now, other stations' columns included.
         const QSqlRecord rec = q.record();
         for (int c = 0; c < rec.count(); ++c) {
             const int i = fieldIndex(rec.fieldName(c));
@@ -466,11 +478,22 @@ void Dataset::post()
         }
     }
     q.finish();
+    if (!written && m_state == Edit)
+        throw DbError(QStringLiteral("%1: 记录已被删除，不能保存").arg(objectName()));
+    return row;
+}
+
+void Dataset::acceptWritten(const QVector<QVariant> &row)
+{
+    if (m_state != Edit && m_state != Insert) return;
+    const bool changed = m_editChanged.contains(true);
     if (m_state == Edit) {
         m_rows[m_row] = row;
         m_state = Browse;
         m_editBuffer.clear();
         emit rowChanged(m_row);
+        emit stateChanged();
+        if (changed) emit posted(false);
     } else {
         m_rows.push_back(row);
         m_row = int(m_rows.size()) - 1;
@@ -478,6 +501,8 @@ void Dataset::post()
         m_editBuffer.clear();
         m_eof = false;
         emit rowInserted(m_row);
+        emit stateChanged();
+        emit posted(true);
         fire();
     }
 }
@@ -488,6 +513,7 @@ void Dataset::cancel()
     if (m_state == Edit || m_state == Insert) {
         m_state = Browse;
         m_editBuffer.clear();
+        emit stateChanged();
         fire();
     }
 }

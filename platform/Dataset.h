@@ -99,15 +99,25 @@ public:
     // Editing. The table and key fields name where post writes.
     void setUpdateTable(const QString &table, const QStringList &keyFields);
     QString updateTable() const { return m_table; }
+    QStringList keyFields() const { return m_keys; }
     void edit();
     void append();
     void setValue(const QString &name, const QVariant &value);
     void post();
+    // post() in two steps, for a caller that writes more in the same
+    // transaction: writePending() runs the statement and returns the row as
+    // written (the dataset keeps its state), acceptWritten() takes it once
+    // the transaction has committed.
+    QVector<QVariant> writePending();
+    void acceptWritten(const QVector<QVariant> &row);
     void cancel();
     void deleteRecord();
     bool isModified() const { return m_state == Edit || m_state == Insert; }
 
     // Hooks, run in the order the original component ran its events.
+    // onNewRecord runs when a row is appended, in insert state: values it
+    // sets are written by the insert.
+    std::function<void(Dataset &)> onNewRecord;
     std::function<void(Dataset &)> beforePost;
     std::function<void(Dataset &)> afterScroll;
     std::function<void(Dataset &)> afterOpen;
@@ -121,6 +131,12 @@ signals:
     void rowChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
+    // Browse, edit or insert began (bound controls show the record anew).
+    void stateChanged();
+    // A field of the record being edited or inserted was set.
+    void fieldChanged(const QString &field);
+    // A post reached the database (inserted: it was a new row).
+    void posted(bool inserted);
 
 private:
     friend class Field;

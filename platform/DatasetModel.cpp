@@ -11,6 +11,14 @@ DatasetModel::DatasetModel(Dataset *ds, QObject *parent) : QAbstractTableModel(p
     });
     connect(ds, &Dataset::rowInserted, this, &DatasetModel::reset);
     connect(ds, &Dataset::rowRemoved, this, &DatasetModel::reset);
+    connect(ds, &Dataset::stateChanged, this, [this] {
+        if (m_inserting != (m_ds && m_ds->state() == Dataset::Insert)) reset();
+    });
+    connect(ds, &Dataset::fieldChanged, this, [this] {
+        if (!m_ds) return;
+        const int r = m_ds->state() == Dataset::Insert ? m_ds->recordCount() : m_ds->recNo() - 1;
+        if (r >= 0 && r < rowCount()) emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    });
 }
 
 void DatasetModel::setColumns(const QList<Column> &columns)
@@ -23,12 +31,29 @@ void DatasetModel::setColumns(const QList<Column> &columns)
 void DatasetModel::reset()
 {
     beginResetModel();
+    m_inserting = m_ds && m_ds->state() == Dataset::Insert;
     endResetModel();
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
+    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount() + (m_inserting ? 1 : 0);
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid()) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_ds || !m_editable || role != Qt::EditRole || !index.isValid()) return false;
+    const bool insertRow = m_inserting && index.row() == m_ds->recordCount();
+    if (!insertRow && m_ds->recNo() - 1 != index.row()) m_ds->setRecNo(index.row() + 1);
+    m_ds->setValue(fieldAt(index.column()), value);
+    return true;
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const
@@ -47,7 +72,9 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!m_ds || !index.isValid()) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        const QVariant v = m_ds->valueAt(index.row(), fieldAt(index.column()));
+        const bool insertRow = m_inserting && index.row() == m_ds->recordCount();
+        const QVariant v = insertRow ? (m_ds->fieldIndex(fieldAt(index.column())) < 0 ? QVariant() : m_ds->value(fieldAt(index.column())))
+                                     : m_ds->valueAt(index.row(), fieldAt(index.column()));
         return v.isNull() ? QVariant(QString()) : v;
     }
     return {};

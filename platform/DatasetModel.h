@@ -13,6 +13,11 @@ public:
     struct Column { QString field; QString caption; int width = 0; };
     explicit DatasetModel(Dataset *ds, QObject *parent = nullptr);
     void setColumns(const QList<Column> &columns);
+    // Editable: a cell typed into writes its field (moving the dataset to
+    // the cell's row first). The row being inserted shows as the last row.
+    void setEditable(bool editable) { m_editable = editable; }
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Dataset *dataset() const { return m_ds; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -25,6 +30,8 @@ private:
     void reset();
     QPointer<Dataset> m_ds;
     QList<Column> m_columns;
+    bool m_editable = false;
+    bool m_inserting = false;
 };
 
 } // namespace ktv

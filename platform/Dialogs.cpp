@@ -54,13 +54,11 @@ QMessageBox::Icon toQt(MsgIcon i)
 
 Script::Script() : m_previous(current()) { setCurrent(this); }
 Script::~Script() { setCurrent(m_previous); }
-void Script::answerYes(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return true; }; }
-void Script::answerNo(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return false; }; }
-void Script::answerCancel(int times)
-{
-    for (int i = 0; i < times; ++i) m_answers << [this] { m_cancelled = true; return false; };
-}
-void Script::answerWith(const std::function<bool()> &fn) { m_answers << fn; }
+void Script::answerYes(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return int(mrYes); }; }
+void Script::answerNo(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return int(mrNo); }; }
+void Script::answerCancel(int times) { for (int i = 0; i < times; ++i) m_answers << [] { return int(mrCancel); }; }
+void Script::answerWith(const std::function<bool()> &fn) { m_answers << [fn] { return fn() ? int(mrYes) : int(mrNo); }; }
+int Script::nextAnswer() { return m_answers.isEmpty() ? int(mrNo) : m_answers.takeFirst()(); }
 void Script::onModal(const ModalScript &fn) { m_modals << fn; }
 void Script::modalResult(int result) { m_modals << [result](QDialog *d) { d->done(result); }; }
 int Script::pendingAnswers() const { return int(m_answers.size()); }
@@ -109,23 +107,16 @@ bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIco
 {
     if (Script *script = current()) {
         script->records << Record{Record::Question, text, title, QString(), icon};
-        return script->m_answers.isEmpty() ? false : script->m_answers.takeFirst()();
+        return script->nextAnswer() == mrYes;
     }
     return makeMessageBox(parent, text, title, icon, true)->exec() == QMessageBox::Yes;
 }
 
 int askYesNoCancel(QWidget *parent, const QString &text, const QString &title, MsgIcon icon)
 {
-    if (g_script) {
-        g_script->records << Record{Record::Question, text, title, QString(), icon};
-        if (g_script->m_answers.isEmpty()) return mrNo;
-        g_script->m_cancelled = false;
-        const bool yes = g_script->m_answers.takeFirst()();
-        if (g_script->m_cancelled) {
-            g_script->m_cancelled = false;
-            return mrCancel;
-        }
-        return yes ? mrYes : mrNo;
+    if (Script *script = current()) {
+        script->records << Record{Record::Question, text, title, QString(), icon};
+        return script->nextAnswer();
     }
     QMessageBox box(toQt(icon), title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -181,7 +172,10 @@ void installScriptFromEnvironment()
     for (const QJsonValue &v : steps) {
         const QJsonObject step = v.toObject();
         if (step.contains(QLatin1String("answer"))) {
-            if (step.value(QLatin1String("answer")).toBool()) script.answerYes(); else script.answerNo();
+            const QJsonValue a = step.value(QLatin1String("answer"));
+            if (a.toString() == QLatin1String("cancel")) script.answerCancel();
+            else if (a.toBool()) script.answerYes();
+            else script.answerNo();
             continue;
         }
         script.onModal([step](QDialog *d) {

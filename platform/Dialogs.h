@@ -76,10 +76,10 @@ private:
     friend bool dlg::askYesNo(QWidget *, const QString &, const QString &, MsgIcon);
     friend int dlg::askYesNoCancel(QWidget *, const QString &, const QString &, MsgIcon);
     friend int dlg::showModal(QDialog *);
-    QList<std::function<bool()>> m_answers;
+    int nextAnswer();                     // mrNo when nothing is scripted
+    QList<std::function<int()>> m_answers;
     QList<ModalScript> m_modals;
     Script *m_previous = nullptr;
-    bool m_cancelled = false;
 };
 
 // Answers dialogs of a whole program from a JSON file named by the
@@ -87,7 +87,7 @@ private:
 // process. Each element is a step:
 //   {"modal": "TfrmLogon", "set": {"EditPassword": "1234"}, "click": "ImageOK"}
 //   {"modal": "TfrmInput", "result": 2}
-//   {"answer": true}
+//   {"answer": true}          (true Yes, false No, "cancel" Cancel)
 // Messages are written to standard error as "[message] title: text".
 void installScriptFromEnvironment();
 

@@ -72,6 +72,10 @@ TfrmInput::TfrmInput(QWidget *owner)
     Label2->hide();
     Edit2->hide();
 
+    CheckBox1 = new QCheckBox(QStringLiteral("是否必点"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->hide();
+
     PanelNum = new QFrame(this);
     PanelNum->setObjectName(QStringLiteral("PanelNum"));
     auto *keys = new QHBoxLayout(PanelNum);
@@ -110,11 +114,12 @@ TfrmInput::TfrmInput(QWidget *owner)
     grid->addWidget(Label2, 2, 0, 1, 3);
     grid->addWidget(Edit2, 3, 0, 1, 3);
     grid->addWidget(PanelNum, 4, 0, 1, 3);
+    grid->addWidget(CheckBox1, 5, 0, 1, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BtnClear);
     buttons->addWidget(BitBtn2);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->addLayout(buttons, 6, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     Edit->setFocus();
 }
@@ -146,6 +151,13 @@ void TfrmInput::showSecond(const QString &prompt)
     Label2->show();
     Edit2->show();
     setFixedSize(336, 220);
+}
+
+void TfrmInput::showMustOrder(bool checked)
+{
+    CheckBox1->setChecked(checked);
+    CheckBox1->show();
+    setFixedSize(336, 196);
 }
 
 void TfrmInput::setChoices(const QStringList &items)

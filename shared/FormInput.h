@@ -2,6 +2,7 @@
 // TfrmInput: the input box for one count (with an up-down control and a
 // digit keypad) or one or two texts (reasons, names, passwords).
 #include "platform/Dialogs.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -36,6 +37,7 @@ public:
     QFrame *PanelNum;
     QLabel *Label2;
     QComboBox *Edit2;
+    QCheckBox *CheckBox1;                     // "是否必点", hidden unless asked for
     QPushButton *BitBtn1;
     QPushButton *BtnClear;
     QPushButton *BitBtn2;
@@ -47,6 +49,7 @@ public:
     void showSecond(const QString &prompt);   // the second value box
     void setChoices(const QStringList &items);
     void setMaxLength(int n);
+    void showMustOrder(bool checked);         // shows and presets CheckBox1
     QString text() const { return Edit->currentText(); }
     QString text2() const { return Edit2->currentText(); }
 

@@ -1,0 +1,250 @@
+#include "config/FormMasterData.h"
+#include "platform/Application.h"
+#include "platform/Db.h"
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace ktv::config {
+
+TfrmMasterData::TfrmMasterData(QWidget *owner, const QString &objectName, const QString &title, Dataset *ds,
+                               const Buttons &b)
+    : KDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dm(DMod), m_ds(ds)
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setFont(uiFont(10));
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 8);
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("PanelHeader"));
+    header->setAutoFillBackground(true);
+    QPalette p = header->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    header->setPalette(p);
+    auto *hl = new QHBoxLayout(header);
+    hl->setContentsMargins(12, 6, 12, 6);
+    auto *picture = new QLabel(header);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(40, 40));
+    hl->addWidget(picture);
+    HeaderTitle = new QLabel(title, header);
+    HeaderTitle->setObjectName(QStringLiteral("LabelTitle"));
+    HeaderTitle->setFont(uiFont(16, true));
+    HeaderTitle->setStyleSheet(QStringLiteral("color: #1f3a68;"));
+    hl->addWidget(HeaderTitle, 1);
+    root->addWidget(header);
+
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(10, 6, 10, 0);
+    m_fields = new QGridLayout;
+    m_fields->setHorizontalSpacing(8);
+    m_body->addLayout(m_fields);
+    root->addLayout(m_body, 1);
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->setContentsMargins(10, 4, 10, 0);
+    m_buttons->addStretch();
+    root->addLayout(m_buttons);
+    BtnAdd = addButton(b.add, b.addCaption);
+    BtnSave = addButton(b.save, b.saveCaption);
+    BtnDelete = addButton(b.remove, b.removeCaption);
+    BtnOK = addButton(b.ok, b.okCaption);
+    connect(BtnAdd, &QPushButton::clicked, this, &TfrmMasterData::AddClick);
+    connect(BtnSave, &QPushButton::clicked, this, &TfrmMasterData::SaveClick);
+    connect(BtnDelete, &QPushButton::clicked, this, &TfrmMasterData::DeleteClick);
+    connect(BtnOK, &QPushButton::clicked, this, &TfrmMasterData::OKClick);
+}
+
+QPushButton *TfrmMasterData::addButton(const char *objectName, const QString &caption)
+{
+    auto *btn = new QPushButton(caption, this);
+    btn->setObjectName(QString::fromLatin1(objectName));
+    btn->setAutoDefault(false);
+    btn->setMinimumWidth(90);
+    m_buttons->addWidget(btn);
+    return btn;
+}
+
+QLabel *TfrmMasterData::addRow(const QString &label, QWidget *control, int col, const QString &hint)
+{
+    const int row = m_nextRow[col]++;
+    auto *l = new QLabel(label, this);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_fields->addWidget(l, row, col * 3);
+    m_fields->addWidget(control, row, col * 3 + 1);
+    if (!hint.isEmpty()) {
+        auto *h = new QLabel(hint, this);
+        h->setStyleSheet(QStringLiteral("color: red;"));
+        m_fields->addWidget(h, row, col * 3 + 2);
+    }
+    return l;
+}
+
+DBEdit *TfrmMasterData::edit(const QString &field, DBEdit::Kind kind, int maxLength)
+{
+    auto *e = new DBEdit(m_ds, field, this, kind);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+DBCheckBox *TfrmMasterData::check(const QString &field, const QString &caption)
+{
+    return new DBCheckBox(m_ds, field, caption, this);
+}
+
+DBLookupComboBox *TfrmMasterData::lookup(const QString &field, Dataset *list, const QString &key, const QString &shown)
+{
+    if (!lookups.contains(list)) lookups << list;
+    return new DBLookupComboBox(m_ds, field, list, key, shown, this);
+}
+
+DBGrid *TfrmMasterData::grid(const QList<DatasetModel::Column> &columns)
+{
+    Grid = new DBGrid(m_ds, columns, this);
+    Grid->setObjectName(QStringLiteral("DBGrid1"));
+    return Grid;
+}
+
+void TfrmMasterData::placeGrid(DBGrid *g, int stretch) { m_body->addWidget(g, stretch); }
+
+void TfrmMasterData::focusLater(QWidget *w)
+{
+    if (w) w->setFocus();
+}
+
+bool TfrmMasterData::guarded(const std::function<void()> &fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        showCaughtException();
+        return false;
+    }
+}
+
+QString TfrmMasterData::tableMax(const QString &table, const QString &column) const
+{
+    return scalar(m_ds->database(), QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table)).toString().trimmed();
+}
+
+void TfrmMasterData::ensureOpen(Dataset *ds)
+{
+    if (!ds->isActive()) ds->open();
+}
+
+std::optional<QString> TfrmMasterData::takeCode(const CodeOutcome &c, const QString &limitText,
+                                                const QString &limitTitle, MsgIcon icon)
+{
+    switch (c.kind) {
+    case CodeOutcome::Made: return c.code;
+    case CodeOutcome::AtLimit: dlg::showMessage(this, limitText, limitTitle, icon); break;
+    case CodeOutcome::NotANumber: dlg::showMessage(this, c.error, Application::exceptionTitle, MsgIcon::Error); break;
+    }
+    return std::nullopt;
+}
+
+void TfrmMasterData::FormCreate()
+{
+    guarded([&] {
+        for (Dataset *d : lookups) ensureOpen(d);
+        ensureOpen(m_ds);
+        if (firstOnCreate) m_ds->first();
+    });
+}
+
+void TfrmMasterData::newRecord() { m_ds->append(); }
+
+void TfrmMasterData::AddClick() { guarded([&] { newRecord(); }); }
+
+void TfrmMasterData::SaveClick()
+{
+    guarded([&] {
+        if (!m_ds->isActive()) return;
+        // Nothing to save on an empty list: no blank row is made.
+        if (m_ds->state() == Dataset::Browse && m_ds->isEmpty()) return;
+        if (!canSave()) return;
+        m_ds->edit();
+        m_ds->post();
+    });
+}
+
+void TfrmMasterData::deleteCurrent()
+{
+    m_dm->LogRecord(m_ds, QStringLiteral("删除"));
+    m_ds->deleteRecord();
+}
+
+void TfrmMasterData::DeleteClick()
+{
+    guarded([&] {
+        if (!m_ds->isActive()) return;
+        if (m_ds->isEmpty() && m_ds->state() != Dataset::Insert) {
+            if (deleteGuarded) return;
+            throw DbError(QStringLiteral("无法在空数据集上执行此操作"));
+        }
+        if (m_ds->state() == Dataset::Insert) {
+            m_ds->cancel();
+            return;
+        }
+        deleteCurrent();
+    });
+}
+
+void TfrmMasterData::OKClick() { done(okResult); }
+
+bool TfrmMasterData::FormCloseQuery()
+{
+    if (!m_ds->isModified()) return true;
+    switch (dlg::askYesNoCancel(this, QStringLiteral("是否保存当前设置？"), MasterTitle, MsgIcon::Question)) {
+    case mrYes: {
+        bool saved = false;
+        guarded([&] {
+            m_ds->post();
+            saved = true;
+        });
+        return saved;
+    }
+    case mrNo:
+        m_ds->cancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMasterData::done(int r)
+{
+    if (!FormCloseQuery()) return;
+    KDialog::done(r);
+}
+
+} // namespace ktv::config
+
+namespace ktv::config {
+
+TfrmCodeNameList::TfrmCodeNameList(QWidget *owner, const Spec &spec)
+    : TfrmMasterData(owner, QString::fromLatin1(spec.objectName), spec.title, spec.dataset)
+{
+    deleteGuarded = spec.deleteGuarded;
+    firstOnCreate = spec.firstOnCreate;
+    EditCode = edit(spec.codeField, DBEdit::Text, spec.codeWidth);
+    EditCode->setObjectName(QStringLiteral("DBEdit1"));
+    addRow(spec.codeLabel, EditCode, 0, spec.codeHint);
+    EditName = edit(spec.nameField, DBEdit::Text, 20);
+    EditName->setObjectName(QStringLiteral("DBEdit2"));
+    addRow(spec.nameLabel, EditName);
+    placeGrid(grid({{spec.codeField, spec.codeLabel.chopped(1), 90}, {spec.nameField, spec.nameLabel.chopped(1), 200}}));
+    resize(420, 420);
+    FormCreate();
+}
+
+void TfrmCodeNameList::newRecord()
+{
+    TfrmMasterData::newRecord();
+    focusLater(EditCode);
+}
+
+} // namespace ktv::config

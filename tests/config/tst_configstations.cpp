@@ -1,0 +1,210 @@
+// The configuration program editing while other stations run, on
+// PostgreSQL: a second station (a child process) holds its transaction open
+// until this one waits on its lock or is done, then commits.
+#include "config/DataModule.h"
+#include "config/FormRoomSet.h"
+#include "config/MasterDataRules.h"
+#include "database/Schema.h"
+#include "platform/IniFile.h"
+#include "tests/support/TestVenue.h"
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+
+using namespace ktv;
+using namespace ktv::config;
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+int openRoom(const QSqlDatabase &db, const QString &room)
+{
+    return callProc(db, S("usp_OpenRoom"),
+                    {{S("@RoomID"), room}, {S("@UserName"), S("站点")}, {S("@UserID"), S("000001")}, {S("@ConsumerCount"), 2}});
+}
+
+int orderItem(const QSqlDatabase &db, const QString &room, const QString &bill, const QString &item)
+{
+    return callProc(db, S("usp_OrderDish"),
+                    {{S("@RoomName"), QString()}, {S("@RoomID"), room}, {S("@AccountNo"), bill}, {S("@MenuID"), item},
+                     {S("@OrderCount"), 1}, {S("@ULM_Type"), 0}, {S("@ULM_Name"), QString()}, {S("@ULM_ID"), QString()},
+                     {S("@OrderDish_Man_Name"), S("站点")}, {S("@OrderDish_Man_ID"), S("000001")}, {S("@OrderUnitNo"), S("0")}});
+}
+
+// Child station: runs its step inside a transaction, says "held", and
+// commits once another session waits on a lock or the parent's go-file exists.
+int station(const QString &step, const QString &arg, const QString &goFile)
+{
+    registerAllProcedures();
+    TDMod dm;
+    if (!dm.ConnectDatabase()) return 3;
+    QSqlDatabase db = dm.ADOConnection;
+    int rc = 0;
+    runInTransaction(db, [&] {
+        if (step == QLatin1String("open")) {
+            rc = openRoom(db, arg);
+        } else if (step == QLatin1String("delete")) {
+            rc = deleteRoom(db, arg).done ? 0 : 1;
+        } else if (step == QLatin1String("setmeal")) {
+            Dataset *plan = dm.ADOTableGroupMealPlan;
+            plan->open();
+            plan->locate(S("套餐方案代码"), arg);
+            plan->edit();
+            for (const char *p : {"包房单价1", "包房单价2", "包房单价3", "大厅单价1", "大厅单价2", "大厅单价3"})
+                plan->setValue(S(p), Money::fromYuan(555).toVariant());
+            saveGroupMeal(db, *plan);
+        }
+        printf("held %d\n", rc);
+        fflush(stdout);
+        QSqlQuery waiting(db);
+        for (int i = 0; i < 6000 && !QFile::exists(goFile); ++i) {
+            waiting.exec(S("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND wait_event_type = 'Lock'"));
+            if (waiting.next() && waiting.value(0).toInt() > 0) break;
+            QThread::msleep(10);
+        }
+    }, 1);
+    printf("done\n");
+    return 0;
+}
+} // namespace
+
+class TstConfigStations : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDatabase> tdb;
+    std::unique_ptr<test::Installation> inst;
+    QTemporaryDir dir;
+
+    // Starts the second station and waits until it holds its transaction.
+    std::unique_ptr<QProcess> hold(const QString &step, const QString &arg, int *stepResult)
+    {
+        QFile::remove(goFile());
+        auto p = std::make_unique<QProcess>();
+        p->start(QCoreApplication::applicationFilePath(), {S("--station"), inst->dir(), step, arg, goFile()});
+        if (!p->waitForReadyRead(120000)) return nullptr;
+        const QByteArray line = p->readLine().trimmed();
+        if (!line.startsWith("held")) return nullptr;
+        *stepResult = line.mid(5).toInt();
+        return p;
+    }
+    QString goFile() const { return dir.filePath(S("go")); }
+    static bool finish(QProcess &p)
+    {
+        return p.waitForFinished(120000) && p.exitCode() == 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KTV_REQUIRE_ENGINE();
+        if (test::engine() != Engine::PostgreSQL) QSKIP("second-station races run on PostgreSQL");
+        registerAllProcedures();
+        tdb = std::make_unique<test::TestDatabase>(true);
+        tdb->applyEnvironment();
+        inst = std::make_unique<test::Installation>(QStringList{S("libAmbrel.so")});
+        setProgramDirForTests(inst->dir());
+    }
+
+    // The room is saved while the other station opens it: the opening's
+    // state and bill number stay.
+    void roomSavedWhileOpened()
+    {
+        auto dm = test::dataModuleOn<TDMod>(*tdb);
+        dlg::Script script;
+        TfrmRoomSet f(nullptr);
+        Dataset *ds = dm->ADOQueryRoom;
+        QVERIFY(ds->locate(S("房台代码"), S("000016")));
+        ds->setValue(S("房台名称"), S("204新"));
+        ds->setValue(S("房台费"), Money::fromYuan(120).toVariant());
+        int rc = -1;
+        auto other = hold(S("open"), S("000016"), &rc);
+        QVERIFY(other);
+        QCOMPARE(rc, 0);
+        f.BtnSave->click();   // waits for the opening's lock, then writes its two columns
+        QVERIFY(finish(*other));
+        QVERIFY(script.records.isEmpty());
+        QCOMPARE(test::roomState(tdb->db(), S("000016")), 3);
+        const QString bill = test::billOf(tdb->db(), S("000016"));
+        QVERIFY(!bill.isEmpty());
+        QCOMPARE(scalar(tdb->db(), S("SELECT 房台名称 FROM T_房台库 WHERE 房台代码 = '000016'")).toString(), S("204新"));
+        // The dialog shows the room as it is now.
+        QCOMPARE(ds->field(S("房台状态代码")).asInt(), 3);
+        QCOMPARE(ds->field(S("帐单号")).asTrimmed(), bill);
+    }
+
+    // A delete racing an opening: one of them is refused, and no bill is
+    // left for a room that no longer exists.
+    void deleteRacingOpening_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("room");
+        QTest::newRow("opening first") << "open" << "000017";
+        QTest::newRow("delete first") << "delete" << "000018";
+    }
+    void deleteRacingOpening()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, room);
+        int rc = -1;
+        auto other = hold(first, room, &rc);
+        QVERIFY(other);
+        QCOMPARE(rc, 0);
+        bool deleted;
+        if (first == QLatin1String("open")) {
+            deleted = deleteRoom(tdb->db(), room).done;
+            QVERIFY(!deleted);
+        } else {
+            QVERIFY(openRoom(tdb->db(), room) != 0);
+            deleted = true;
+        }
+        QVERIFY(finish(*other));
+        const int rooms = scalar(tdb->db(), S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = :r"), {{S("r"), room}}).toInt();
+        const int bills = scalar(tdb->db(), S("SELECT COUNT(*) FROM T_帐单库 WHERE 房台代码 = :r"), {{S("r"), room}}).toInt();
+        QCOMPARE(rooms, deleted ? 0 : 1);
+        QCOMPARE(bills, deleted ? 0 : 1);
+    }
+
+    // A set meal re-saved while the other station orders it: the order gets
+    // the old set meal or the new one, never none.
+    void setMealResavedWhileOrdered()
+    {
+        QSqlDatabase db = tdb->db();
+        QCOMPARE(openRoom(db, S("000019")), 0);
+        const QString bill = test::billOf(db, S("000019"));
+        const QString oldPrice = Money::fromVariant(scalar(db, S("SELECT 包房单价1 FROM T_菜品库 WHERE 菜品代码 = '0701'"))).toString();
+        int rc = -1;
+        auto other = hold(S("setmeal"), S("01"), &rc);
+        QVERIFY(other);
+        QCOMPARE(orderItem(db, S("000019"), bill, S("0701")), 0);
+        QFile go(goFile());
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QVERIFY(finish(*other));
+        QCOMPARE(orderItem(db, S("000019"), bill, S("0701")), 0);
+        Dataset lines(db);
+        lines.setSql(S("SELECT 单价 FROM T_消费明细库 WHERE 帐单号 = :b AND 菜品代码 = '0701' ORDER BY ID"));
+        lines.bind(S("b"), bill);
+        QCOMPARE(lines.open(), 2);
+        const QString first = lines.field(S("单价")).asMoney().toString();
+        QVERIFY2(first == oldPrice || first == S("555.00"), qPrintable(first));
+        lines.next();
+        QCOMPARE(lines.field(S("单价")).asMoney().toString(), S("555.00"));
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_菜品库 WHERE 菜品代码 = '0701'")).toInt(), 1);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 6 && args[1] == QLatin1String("--station")) {
+        setProgramDirForTests(args[2]);
+        return station(args[3], args[4], args[5]);
+    }
+    TstConfigStations t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_configstations.moc"
