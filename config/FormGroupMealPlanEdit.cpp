@@ -26,16 +26,7 @@ TfrmGroupMealPlanEdit::TfrmGroupMealPlanEdit(QWidget *owner)
     root->addLayout(g);
     int rows[3] = {0, 0, 0};
     const auto row = [&](const QString &label, QWidget *w, int col = 0, const QString &hint = QString()) {
-        const int r = rows[col]++;
-        auto *l = new QLabel(label, this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        g->addWidget(l, r, col * 3);
-        g->addWidget(w, r, col * 3 + 1);
-        if (!hint.isEmpty()) {
-            auto *h = new QLabel(hint, this);
-            h->setStyleSheet(S("color: red;"));
-            g->addWidget(h, r, col * 3 + 2);
-        }
+        placeField(this, g, rows[col]++, col, label, w, hint);
     };
     const auto money = [&](const char *f) { return new DBEdit(m_ds, S(f), this, DBEdit::Money); };
     EditPlanCode = new DBEdit(m_ds, S("套餐方案代码"), this);

@@ -1,4 +1,5 @@
 #include "config/FormMain.h"
+#include "config/FormMasterData.h"
 #include "config/DataModule.h"
 #include "config/FormAutoOrderPlanSet.h"
 #include "config/FormGroupMealSet.h"
@@ -118,27 +119,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_dm(DMod)
     setCentralWidget(central);
 
     // Header strip with its two pictures.
-    auto *header = new QWidget(central);
-    header->setObjectName(QStringLiteral("PanelHeader"));
-    header->setAutoFillBackground(true);
-    QPalette hp = header->palette();
-    hp.setColor(QPalette::Window, QColor(0x1F, 0x3A, 0x68));
-    hp.setColor(QPalette::WindowText, Qt::white);
-    header->setPalette(hp);
-    auto *hl = new QHBoxLayout(header);
-    hl->setContentsMargins(14, 8, 14, 8);
-    auto *image1 = new QLabel(header);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
-    hl->addWidget(image1);
-    auto *title = new QLabel(S("Travok 系统配置工具"), header);
-    title->setObjectName(QStringLiteral("LabelTitle"));
-    title->setFont(uiFont(20, true));
-    hl->addWidget(title, 1);
+    auto *header = headerStrip(central, S("Travok 系统配置工具"), QStyle::SP_ComputerIcon, QColor(0x1F, 0x3A, 0x68),
+                               Qt::white, 20);
     auto *image2 = new QLabel(header);
     image2->setObjectName(QStringLiteral("Image2"));
     image2->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(48, 48));
-    hl->addWidget(image2);
+    header->layout()->addWidget(image2);
     root->addWidget(header);
 
     PageControl1 = new QTabWidget(central);

@@ -17,23 +17,8 @@ TfrmMasterData::TfrmMasterData(QWidget *owner, const QString &objectName, const 
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 8);
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("PanelHeader"));
-    header->setAutoFillBackground(true);
-    QPalette p = header->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    header->setPalette(p);
-    auto *hl = new QHBoxLayout(header);
-    hl->setContentsMargins(12, 6, 12, 6);
-    auto *picture = new QLabel(header);
-    picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(40, 40));
-    hl->addWidget(picture);
-    HeaderTitle = new QLabel(title, header);
-    HeaderTitle->setObjectName(QStringLiteral("LabelTitle"));
-    HeaderTitle->setFont(uiFont(16, true));
-    HeaderTitle->setStyleSheet(QStringLiteral("color: #1f3a68;"));
-    hl->addWidget(HeaderTitle, 1);
+    auto *header = headerStrip(this, title, QStyle::SP_FileDialogDetailedView, Qt::white, QColor(0x1F, 0x3A, 0x68), 16,
+                               &HeaderTitle);
     root->addWidget(header);
 
     m_body = new QVBoxLayout;
@@ -67,19 +52,48 @@ QPushButton *TfrmMasterData::addButton(const char *objectName, const QString &ca
     return btn;
 }
 
-QLabel *TfrmMasterData::addRow(const QString &label, QWidget *control, int col, const QString &hint)
+QWidget *headerStrip(QWidget *parent, const QString &text, int pictureKind, const QColor &ground, const QColor &ink,
+                     int pointSize, QLabel **title)
 {
-    const int row = m_nextRow[col]++;
-    auto *l = new QLabel(label, this);
+    auto *header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("PanelHeader"));
+    header->setAutoFillBackground(true);
+    QPalette p = header->palette();
+    p.setColor(QPalette::Window, ground);
+    p.setColor(QPalette::WindowText, ink);
+    header->setPalette(p);
+    auto *hl = new QHBoxLayout(header);
+    hl->setContentsMargins(12, 6, 12, 6);
+    auto *picture = new QLabel(header);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(parent->style()->standardIcon(QStyle::StandardPixmap(pictureKind)).pixmap(44, 44));
+    hl->addWidget(picture);
+    auto *t = new QLabel(text, header);
+    t->setObjectName(QStringLiteral("LabelTitle"));
+    t->setFont(uiFont(pointSize, true));
+    hl->addWidget(t, 1);
+    if (title) *title = t;
+    return header;
+}
+
+QLabel *placeField(QWidget *parent, QGridLayout *grid, int row, int col, const QString &label, QWidget *control,
+                   const QString &hint)
+{
+    auto *l = new QLabel(label, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_fields->addWidget(l, row, col * 3);
-    m_fields->addWidget(control, row, col * 3 + 1);
+    grid->addWidget(l, row, col * 3);
+    grid->addWidget(control, row, col * 3 + 1);
     if (!hint.isEmpty()) {
-        auto *h = new QLabel(hint, this);
+        auto *h = new QLabel(hint, parent);
         h->setStyleSheet(QStringLiteral("color: red;"));
-        m_fields->addWidget(h, row, col * 3 + 2);
+        grid->addWidget(h, row, col * 3 + 2);
     }
     return l;
+}
+
+QLabel *TfrmMasterData::addRow(const QString &label, QWidget *control, int col, const QString &hint)
+{
+    return placeField(this, m_fields, m_nextRow[col]++, col, label, control, hint);
 }
 
 DBEdit *TfrmMasterData::edit(const QString &field, DBEdit::Kind kind, int maxLength)

@@ -117,6 +117,14 @@ private:
 
 inline const QString MasterTitle = QStringLiteral("Travok娱乐管理");
 
+// The header strip of the program's windows: a picture and the title on a
+// coloured ground. Returns the strip; *title receives the title label.
+QWidget *headerStrip(QWidget *parent, const QString &text, int pictureKind, const QColor &ground,
+                     const QColor &ink, int pointSize, QLabel **title = nullptr);
+// A label, a control and an optional red hint in one row of a field grid.
+QLabel *placeField(QWidget *parent, QGridLayout *grid, int row, int col, const QString &label, QWidget *control,
+                   const QString &hint = QString());
+
 } // namespace ktv::config
 
 namespace ktv::config {
