@@ -1,5 +1,6 @@
 #include "config/FormRoomSet.h"
 #include "config/MasterDataRules.h"
+#include "database/RoomStates.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 
@@ -121,7 +122,7 @@ void TfrmRoomSet::newRecord()
         instant = f("启用即付款结算").asBool();
     }
     m_ds->append();
-    const QVariantList values = {0, 0, code, area, dept1, useMin ? 1 : 0, hourly ? 1 : 0, instant ? 1 : 0, type, seats,
+    const QVariantList values = {ktv::code(RoomState::Free), 0, code, area, dept1, useMin ? 1 : 0, hourly ? 1 : 0, instant ? 1 : 0, type, seats,
                                  priceSet, minPrice, minimum, Money().toVariant()};
     const char *const names[] = {"房台状态代码", "当日开台次数", "房台代码", "房台区域代码", "出品部门代码1", "启用最低消费",
                                  "启用小时计费", "启用即付款结算", "房台类型代码", "容纳人数", "房台执行菜品单价",

@@ -1,4 +1,5 @@
 #include "config/FormRoomStateSet.h"
+#include "database/RoomStates.h"
 #include "platform/Application.h"
 #include "platform/Db.h"
 #include "platform/DataControls.h"
@@ -53,7 +54,7 @@ TfrmRoomStateSet::TfrmRoomStateSet(QWidget *owner)
         f->installEventFilter(this);
         swatches << f;
     }
-    for (int state = 0; state < 10; ++state) {
+    for (int state = 0; state < RoomStateCount; ++state) {
         auto *panel = new QLabel(S(kCaptions[state]), this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(state + 1));
         panel->setMinimumWidth(130);
@@ -95,7 +96,7 @@ void TfrmRoomStateSet::FormCreate()
     Dataset *ds = m_dm->ADOQueryRoomState;
     try {
         if (!ds->isActive()) ds->open();
-        for (int state = 0; state < 10; ++state)
+        for (int state = 0; state < RoomStateCount; ++state)
             for (bool second : {false, true}) {
                 const int r = [&] {
                     for (int i = 0; i < ds->recordCount(); ++i)
@@ -116,7 +117,7 @@ bool TfrmRoomStateSet::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         const int i = int(swatches.indexOf(static_cast<QFrame *>(watched)));
         if (i >= 0) {
-            ShapeMouseDown(i % 10, i >= 10);
+            ShapeMouseDown(i % RoomStateCount, i >= RoomStateCount);
             return true;
         }
     }

@@ -1,4 +1,5 @@
 #include "config/MasterDataRules.h"
+#include "database/RoomStates.h"
 #include "platform/Db.h"
 #include <QRegularExpression>
 
@@ -11,10 +12,10 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 Outcome deleteRoom(const QSqlDatabase &db, const QString &roomCode)
 {
     const int n = execSql(db,
-                          S("DELETE FROM T_房台库 WHERE 房台代码 = :c AND 房台状态代码 = 0 AND COALESCE(帐单号, '') = '' "
+                          S("DELETE FROM T_房台库 WHERE 房台代码 = :c AND 房台状态代码 = :free AND COALESCE(帐单号, '') = '' "
                             "AND COALESCE(预订服务号, '') = '' AND NOT EXISTS "
                             "(SELECT 1 FROM T_帐单库 b WHERE b.房台代码 = :c2 AND b.帐单状态代码 = 0)"),
-                          {{S("c"), roomCode.trimmed()}, {S("c2"), roomCode.trimmed()}});
+                          {{S("c"), roomCode.trimmed()}, {S("c2"), roomCode.trimmed()}, {S("free"), code(RoomState::Free)}});
     return n == 1 ? Outcome() : Outcome::refused(RoomInUseText);
 }
 

@@ -335,7 +335,7 @@ private slots:
         v.dm->ADOQueryRoomState->close();
         TfrmRoomStateSet again(nullptr);
         QCOMPARE(again.swatchColour(3, false), QColor(255, 128, 0));
-        QCOMPARE(v.dm->GetRoomStateColor(3), 255 + 128 * 256);
+        QCOMPARE(v.dm->GetRoomStateColor(RoomState::Occupied), 255 + 128 * 256);
     }
 
     void categoryAdd()
