@@ -136,7 +136,7 @@ void TfrmRoomSet::deleteCurrent()
     const QString code = m_ds->field(S("房台代码")).asTrimmed();
     const QString desc = m_dm->RecordDescription(m_ds);
     const Outcome o = deleteRoom(m_ds->database(), code);
-    if (!o.done) {
+    if (!o.done()) {
         dlg::showMessage(this, o.reason, MasterTitle, MsgIcon::Warning);
         return;
     }

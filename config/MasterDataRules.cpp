@@ -16,7 +16,7 @@ Outcome deleteRoom(const QSqlDatabase &db, const QString &roomCode)
                             "AND COALESCE(预订服务号, '') = '' AND NOT EXISTS "
                             "(SELECT 1 FROM T_帐单库 b WHERE b.房台代码 = :c2 AND b.帐单状态代码 = 0)"),
                           {{S("c"), roomCode.trimmed()}, {S("c2"), roomCode.trimmed()}, {S("free"), code(RoomState::Free)}});
-    return n == 1 ? Outcome() : Outcome::refused(RoomInUseText);
+    return n == 1 ? Outcome::ok() : Outcome::refused(RoomInUseText);
 }
 
 QString highestItemCode(const QSqlDatabase &db, const QString &category)

@@ -3,16 +3,11 @@
 // dialog: each is one guarded statement or one transaction, and tells the
 // caller whether it was done.
 #include "platform/Dataset.h"
+#include "platform/Outcome.h"
 #include <QSqlDatabase>
 #include <QString>
 
 namespace ktv::config {
-
-struct Outcome {
-    bool done = true;
-    QString reason;
-    static Outcome refused(const QString &why) { return {false, why}; }
-};
 
 inline const QString RoomInUseText = QStringLiteral("此房台正在使用中（已开台、有未结帐单或预订），不能删除。");
 

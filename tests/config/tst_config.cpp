@@ -16,6 +16,7 @@
 #include "config/MasterDataRules.h"
 #include "shared/FormLogon.h"
 #include "database/Schema.h"
+#include "database/procs/RoomProcs.h"
 #include "platform/IniFile.h"
 #include "shared/FormInput.h"
 #include "tests/support/TestVenue.h"
@@ -55,28 +56,15 @@ void retype(QLineEdit *e, const QString &t)
 
 int openRoom(const QSqlDatabase &db, const QString &room)
 {
-    return callProc(db, S("usp_OpenRoom"),
-                    {{S("@RoomID"), room}, {S("@UserName"), S("站点")}, {S("@UserID"), S("000001")}, {S("@ConsumerCount"), 2}});
+    return procs::OpenRoom{.roomId = room, .userName = S("站点"), .userId = S("000001"), .consumerCount = 2}.call(db).code;
 }
 } // namespace
 
-class TstConfig : public QObject {
+class TstConfig : public test::VenueTest<TDMod> {
     Q_OBJECT
 
-    // A fresh database (demo venue or bare schema) with a data module on it.
-    struct Venue {
-        std::unique_ptr<test::TestDatabase> tdb;
-        std::unique_ptr<TDMod> dm;
-        QSqlDatabase db;
-        explicit Venue(bool demo)
-        {
-            tdb = std::make_unique<test::TestDatabase>(demo);
-            dm = test::dataModuleOn<TDMod>(*tdb);
-            dm->UserID = S("000008");
-            dm->UserName = S("孙伟");
-            db = tdb->db();
-        }
-    };
+    // A fresh database (demo venue or bare schema) with the demo administrator logged on.
+    void openAdminVenue(bool demo) { openVenue({.demo = demo, .userId = S("000008"), .userName = S("孙伟")}); }
 
 private slots:
     void initTestCase()
@@ -84,6 +72,7 @@ private slots:
         KTV_REQUIRE_ENGINE();
         registerAllProcedures();
     }
+    void cleanup() { closeVenue(); }
 
     void codeRules_data()
     {
@@ -124,11 +113,11 @@ private slots:
     void masterDataPattern()
     {
         KTV_REQUIRE_ENGINE();
-        Venue v(true);
+        openAdminVenue(true);
         dlg::Script script;
         TfrmRoomPlace f(nullptr);
         f.show();
-        Dataset *ds = v.dm->ADOQueryRoomPlace;
+        Dataset *ds = dm->ADOQueryRoomPlace;
         QCOMPARE(ds->recordCount(), 4);
 
         // A close in browse asks nothing.
@@ -151,7 +140,7 @@ private slots:
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(mrOk));
         QCOMPARE(ds->state(), Dataset::Browse);
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_房台区域")), 4);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_房台区域")), 4);
 
         // Yes saves it.
         f.show();
@@ -160,7 +149,7 @@ private slots:
         type(f.EditName, S("露台"));
         script.answerYes();
         f.reject();
-        QCOMPARE(text(v.db, S("SELECT 房台区域描述 FROM T_房台区域 WHERE 房台区域代码 = '05'")), S("露台"));
+        QCOMPARE(text(db, S("SELECT 房台区域描述 FROM T_房台区域 WHERE 房台区域代码 = '05'")), S("露台"));
 
         // A failed post on a row move keeps the row in its state.
         f.show();
@@ -181,29 +170,29 @@ private slots:
         QCOMPARE(ds->state(), Dataset::Edit);
         script.answerNo();
         f.BtnOK->click();
-        QCOMPARE(text(v.db, S("SELECT 房台区域描述 FROM T_房台区域 WHERE 房台区域代码 = '01'")), S("一楼大厅"));
+        QCOMPARE(text(db, S("SELECT 房台区域描述 FROM T_房台区域 WHERE 房台区域代码 = '01'")), S("一楼大厅"));
 
         // Delete: the current row at once, logged with its table, code and name.
         f.show();
         ds->locate(S("房台区域代码"), S("05"));
         f.BtnDelete->click();
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_房台区域 WHERE 房台区域代码 = '05'")), 0);
-        QCOMPARE(text(v.db, S("SELECT 操作描述 FROM S_系统操作日志 WHERE 操作类型 = '删除' ORDER BY ID DESC")),
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_房台区域 WHERE 房台区域代码 = '05'")), 0);
+        QCOMPARE(text(db, S("SELECT 操作描述 FROM S_系统操作日志 WHERE 操作类型 = '删除' ORDER BY ID DESC")),
                  S("表：T_房台区域，代码：05，名称：露台"));
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '添加' AND 员工代码 = '000008'")), 1);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '添加' AND 员工代码 = '000008'")), 1);
         f.reject();
     }
 
     void saveAndDeleteOnAnEmptyList()
     {
         KTV_REQUIRE_ENGINE();
-        Venue v(false);
+        openAdminVenue(false);
         dlg::Script script;
         {
             TfrmRoomPlace places(nullptr);
             places.BtnSave->click();
             places.BtnDelete->click();
-            QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_房台区域")), 0);
+            QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_房台区域")), 0);
             QVERIFY(script.records.isEmpty());
         }
         TfrmRoomTypeSet types(nullptr);   // deletes without the row-count guard
@@ -222,15 +211,15 @@ private slots:
     {
         KTV_REQUIRE_ENGINE();
         QFETCH(bool, demo);
-        Venue v(demo);
+        openAdminVenue(demo);
         if (demo)
-            execSql(v.db, S("INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 容纳人数, 出品部门代码1, "
+            execSql(db, S("INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 容纳人数, 出品部门代码1, "
                             "出品部门代码2, 房台执行菜品单价, 房台费, 最低消费单价, 最低消费, 启用即付款结算, 启用最低消费, "
                             "启用状态) VALUES ('000041', 'B1', '02', '03', 8, '000002', '000003', 2, 150, 12.5, 500, 1, 1, 1)"));
         dlg::Script script;
         TfrmRoomSet f(nullptr);
         f.show();
-        Dataset *ds = v.dm->ADOQueryRoom;
+        Dataset *ds = dm->ADOQueryRoom;
         f.BtnAdd->click();
         QCOMPARE(ds->state(), Dataset::Insert);
         QCOMPARE(f.focusWidget(), f.EditRoomName2);
@@ -238,7 +227,7 @@ private slots:
         f.BtnSave->click();
         QCOMPARE(ds->state(), Dataset::Browse);
         const QString code = demo ? S("000042") : S("000001");
-        Dataset r(v.db);
+        Dataset r(db);
         r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c"));
         r.bind(S("c"), code);
         QCOMPARE(r.open(), 1);
@@ -263,7 +252,7 @@ private slots:
         QVERIFY(script.records.isEmpty());
 
         // No six-digit code after 999999.
-        execSql(v.db, S("INSERT INTO T_房台库 (房台代码, 房台名称) VALUES ('999999', 'Z')"));
+        execSql(db, S("INSERT INTO T_房台库 (房台代码, 房台名称) VALUES ('999999', 'Z')"));
         ds->requery();
         f.BtnAdd->click();
         QCOMPARE(script.lastMessage(), S("房台代码已经达到999999，不能再增加房台"));
@@ -274,11 +263,11 @@ private slots:
     void roomEditAndDelete()
     {
         KTV_REQUIRE_ENGINE();
-        Venue v(true);
+        openAdminVenue(true);
         dlg::Script script;
         TfrmRoomSet f(nullptr);
         f.show();
-        Dataset *ds = v.dm->ADOQueryRoom;
+        Dataset *ds = dm->ADOQueryRoom;
         QVERIFY(f.EditRoomCode->isReadOnly());
         // The search moves to the first room, in code order, whose name begins with the text.
         f.EditRoomName->setText(S("30"));
@@ -289,26 +278,26 @@ private slots:
         QCOMPARE(f.ComboCashier->entries().size(), 9);
         f.ComboCashier->choose(S("sy010"));
         f.BtnSave->click();
-        QCOMPARE(text(v.db, S("SELECT 结算收银MacAddr FROM T_房台库 WHERE 房台代码 = '000027'")), S("sy010"));
+        QCOMPARE(text(db, S("SELECT 结算收银MacAddr FROM T_房台库 WHERE 房台代码 = '000027'")), S("sy010"));
         ds->locate(S("房台代码"), S("000037"));
         f.BtnDelPlan->click();
         f.BtnSave->click();
-        QCOMPARE(text(v.db, S("SELECT 自动落单方案代码 FROM T_房台库 WHERE 房台代码 = '000037'")), QString());
+        QCOMPARE(text(db, S("SELECT 自动落单方案代码 FROM T_房台库 WHERE 房台代码 = '000037'")), QString());
 
         // A room in use is not deleted; a free one is.
-        QCOMPARE(openRoom(v.db, S("000013")), 0);
+        QCOMPARE(openRoom(db, S("000013")), 0);
         ds->requery();
         ds->locate(S("房台代码"), S("000013"));
         f.BtnDelete->click();
         QCOMPARE(script.lastMessage(), RoomInUseText);
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = '000013'")), 1);
-        execSql(v.db, S("UPDATE T_房台库 SET 预订服务号 = 'S2603140000001' WHERE 房台代码 = '000014'"));
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = '000013'")), 1);
+        execSql(db, S("UPDATE T_房台库 SET 预订服务号 = 'S2603140000001' WHERE 房台代码 = '000014'"));
         ds->locate(S("房台代码"), S("000014"));
         f.BtnDelete->click();
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = '000014'")), 1);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = '000014'")), 1);
         ds->locate(S("房台代码"), S("000015"));
         f.BtnDelete->click();
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = '000015'")), 0);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = '000015'")), 0);
         QCOMPARE(ds->recordCount(), 39);
         f.reject();
     }
@@ -316,7 +305,7 @@ private slots:
     void stateColourStoredAndShown()
     {
         KTV_REQUIRE_ENGINE();
-        Venue v(true);
+        openAdminVenue(true);
         dlg::Script script;
         script.onModal([](QDialog *d) {
             auto *c = qobject_cast<QColorDialog *>(d);
@@ -330,22 +319,22 @@ private slots:
             f.ShapeMouseDown(3, false);
             f.ShapeMouseDown(3, true);   // cancelled: nothing changes
         }
-        QCOMPARE(text(v.db, S("SELECT 房台状态颜色 FROM T_房台状态 WHERE 房台状态代码 = 3")), S("#FF8000"));
-        QVERIFY(text(v.db, S("SELECT 房台状态颜色1 FROM T_房台状态 WHERE 房台状态代码 = 3")) != S("#FF8000"));
-        v.dm->ADOQueryRoomState->close();
+        QCOMPARE(text(db, S("SELECT 房台状态颜色 FROM T_房台状态 WHERE 房台状态代码 = 3")), S("#FF8000"));
+        QVERIFY(text(db, S("SELECT 房台状态颜色1 FROM T_房台状态 WHERE 房台状态代码 = 3")) != S("#FF8000"));
+        dm->ADOQueryRoomState->close();
         TfrmRoomStateSet again(nullptr);
         QCOMPARE(again.swatchColour(3, false), QColor(255, 128, 0));
-        QCOMPARE(v.dm->GetRoomStateColor(RoomState::Occupied), 255 + 128 * 256);
+        QCOMPARE(dm->GetRoomStateColor(RoomState::Occupied), 255 + 128 * 256);
     }
 
     void categoryAdd()
     {
         KTV_REQUIRE_ENGINE();
-        Venue v(true);
+        openAdminVenue(true);
         dlg::Script script;
         TfrmMenuTypeSet f(nullptr);
         f.BtnAdd->click();
-        Dataset *ds = v.dm->ADOQueryMenuType;
+        Dataset *ds = dm->ADOQueryMenuType;
         QCOMPARE(ds->value(S("菜类代码")).toString(), S("09"));
         QCOMPARE(ds->value(S("出品部门代码")).toString(), S("000002"));   // of "08"
         QCOMPARE(ds->field(S("启用允许打折")).asInt(), 0);
@@ -354,23 +343,23 @@ private slots:
         f.BtnAdd->click();
         QCOMPARE(ds->value(S("菜类代码")).toString(), S("10"));
         ds->cancel();
-        execSql(v.db, S("INSERT INTO T_菜类库 (菜类代码, 菜类名称) VALUES ('99', '末类')"));
+        execSql(db, S("INSERT INTO T_菜类库 (菜类代码, 菜类名称) VALUES ('99', '末类')"));
         ds->requery();
         f.BtnAdd->click();
         QCOMPARE(script.lastMessage(), CategoryLimitText);
         QCOMPARE(ds->state(), Dataset::Browse);
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_菜类库")), 10);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_菜类库")), 10);
         f.reject();
     }
 
     void itemAddAndPriceCopying()
     {
         KTV_REQUIRE_ENGINE();
-        Venue v(true);
+        openAdminVenue(true);
         dlg::Script script;
         TfrmMenuSet f(nullptr);
         f.show();
-        Dataset *types = v.dm->ADOQueryMenuType, *ds = v.dm->ADOQueryMenu;
+        Dataset *types = dm->ADOQueryMenuType, *ds = dm->ADOQueryMenu;
         QVERIFY(f.GridMenuType->selectRow(4));   // category 05, items 0501-0509
         QCOMPARE(ds->recordCount(), 9);
         f.BtnAdd->click();
@@ -382,11 +371,11 @@ private slots:
         retype(f.DBEdit9, S("30"));
         f.BtnSave->click();
         const auto price = [&](const char *col, const char *code) {
-            return money(v.db, S("SELECT %1 FROM T_菜品库 WHERE 菜品代码 = '%2'").arg(S(col), S(code)));
+            return money(db, S("SELECT %1 FROM T_菜品库 WHERE 菜品代码 = '%2'").arg(S(col), S(code)));
         };
         for (const char *p : {"包房单价1", "包房单价2", "包房单价3"}) QCOMPARE(price(p, "0510"), S("38.00"));
         for (const char *p : {"大厅单价1", "大厅单价2", "大厅单价3"}) QCOMPARE(price(p, "0510"), S("30.00"));
-        QCOMPARE(text(v.db, S("SELECT 菜类代码 FROM T_菜品库 WHERE 菜品代码 = '0510'")), S("05"));
+        QCOMPARE(text(db, S("SELECT 菜类代码 FROM T_菜品库 WHERE 菜品代码 = '0510'")), S("05"));
 
         // Editing an existing item copies nothing.
         ds->locate(S("菜品代码"), S("0501"));
@@ -397,8 +386,8 @@ private slots:
         QCOMPARE(price("大厅单价1", "0501"), S("18.00"));
 
         // A category whose sequence is used up refuses the item.
-        execSql(v.db, S("INSERT INTO T_菜品库 (菜品代码, 菜类代码, 菜品名称) VALUES ('0599', '05', '末品')"));
-        v.dm->ADOQueryMenuTypeAfterScroll(*types);
+        execSql(db, S("INSERT INTO T_菜品库 (菜品代码, 菜类代码, 菜品名称) VALUES ('0599', '05', '末品')"));
+        dm->ADOQueryMenuTypeAfterScroll(*types);
         f.BtnAdd->click();
         QCOMPARE(script.records.last().title, ItemLimitTitle);
         QCOMPARE(script.lastMessage(), ItemLimitText);
@@ -406,7 +395,7 @@ private slots:
         f.reject();
 
         // No category: no item.
-        execSql(v.db, S("DELETE FROM T_菜类库"));
+        execSql(db, S("DELETE FROM T_菜类库"));
         types->close();
         TfrmMenuSet none(nullptr);
         none.BtnAdd->click();
@@ -417,10 +406,10 @@ private slots:
     void setMealSaveResaveDelete()
     {
         KTV_REQUIRE_ENGINE();
-        Venue v(true);
+        openAdminVenue(true);
         dlg::Script script;
         TfrmGroupMealSet f(nullptr);
-        Dataset *plans = v.dm->ADOTableGroupMealPlan;
+        Dataset *plans = dm->ADOTableGroupMealPlan;
         // Add: code 03 and, from category 07, item 0703.
         script.onModal([&](QDialog *d) {
             auto *e = static_cast<TfrmGroupMealPlanEdit *>(d);
@@ -436,11 +425,11 @@ private slots:
         });
         f.BtnAdd->click();
         QCOMPARE(script.pendingModals(), 0);
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_套餐方案 WHERE 套餐方案代码 = '03' AND 菜品代码 = '0703'")), 1);
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_菜品库 WHERE 菜品代码 = '0703'")), 1);
-        QCOMPARE(text(v.db, S("SELECT 菜品名称 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("生日套餐"));
-        QCOMPARE(text(v.db, S("SELECT 拼音 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("SRTC"));
-        QCOMPARE(money(v.db, S("SELECT 大厅单价3 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("388.00"));
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_套餐方案 WHERE 套餐方案代码 = '03' AND 菜品代码 = '0703'")), 1);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_菜品库 WHERE 菜品代码 = '0703'")), 1);
+        QCOMPARE(text(db, S("SELECT 菜品名称 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("生日套餐"));
+        QCOMPARE(text(db, S("SELECT 拼音 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("SRTC"));
+        QCOMPARE(money(db, S("SELECT 大厅单价3 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("388.00"));
 
         // Re-save after a price change: still one mirror row, with the new price.
         script.onModal([&](QDialog *d) {
@@ -450,9 +439,9 @@ private slots:
             e->BitBtn2->click();
         });
         f.BitBtn6->click();
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_菜品库 WHERE 菜品代码 = '0703'")), 1);
-        QCOMPARE(money(v.db, S("SELECT 大厅单价1 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("299.50"));
-        QCOMPARE(money(v.db, S("SELECT 大厅单价2 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("388.00"));
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_菜品库 WHERE 菜品代码 = '0703'")), 1);
+        QCOMPARE(money(db, S("SELECT 大厅单价1 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("299.50"));
+        QCOMPARE(money(db, S("SELECT 大厅单价2 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("388.00"));
 
         // Members: a class node offers the active items (no set meals) of its categories.
         script.onModal([&](QDialog *d) {
@@ -460,11 +449,11 @@ private slots:
             QTreeWidgetItem *drinks = p->TreeViewMenuType->topLevelItem(0)->child(0);   // 酒水饮料: 01-04
             QCOMPARE(drinks->text(0), S("酒水饮料"));
             p->TreeViewMenuType->setCurrentItem(drinks);
-            QCOMPARE(v.dm->ADOQueryMenu->recordCount(), 7 + 6 + 3 + 7);
+            QCOMPARE(dm->ADOQueryMenu->recordCount(), 7 + 6 + 3 + 7);
             p->TreeViewMenuType->setCurrentItem(p->TreeViewMenuType->topLevelItem(0)->child(3));   // 套餐: 07
-            QCOMPARE(v.dm->ADOQueryMenu->recordCount(), 0);
+            QCOMPARE(dm->ADOQueryMenu->recordCount(), 0);
             p->TreeViewMenuType->setCurrentItem(drinks->child(0));   // (01) 啤酒
-            v.dm->ADOQueryMenu->locate(S("菜品代码"), S("0102"));
+            dm->ADOQueryMenu->locate(S("菜品代码"), S("0102"));
             dlg::Script inner;
             inner.onModal([](QDialog *in) {
                 auto *box = static_cast<shared::TfrmInput *>(in);
@@ -477,17 +466,17 @@ private slots:
             p->BtnOK->click();
         });
         f.BitBtn5->click();
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_套餐成员明细 WHERE 套餐方案代码 = '03' AND 菜品代码 = '0102' "
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_套餐成员明细 WHERE 套餐方案代码 = '03' AND 菜品代码 = '0102' "
                                "AND 数量 = 1 AND 启用落单必点 = 1")),
                  1);
-        QCOMPARE(v.dm->ADOTableGroupMealMenu->recordCount(), 1);
+        QCOMPARE(dm->ADOTableGroupMealMenu->recordCount(), 1);
 
         // Delete: members, mirror and set meal go together.
         script.answerYes();
         f.BtnDelete->click();
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_套餐方案 WHERE 套餐方案代码 = '03'")), 0);
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_菜品库 WHERE 菜品代码 = '0703'")), 0);
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_套餐成员明细 WHERE 套餐方案代码 = '03'")), 0);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_套餐方案 WHERE 套餐方案代码 = '03'")), 0);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_菜品库 WHERE 菜品代码 = '0703'")), 0);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_套餐成员明细 WHERE 套餐方案代码 = '03'")), 0);
         QCOMPARE(plans->recordCount(), 2);
 
         // A mirror insert that fails leaves nothing behind and the editor open.
@@ -497,7 +486,7 @@ private slots:
             e->DBLookupComboBox2CloseUp();
             type(e->DBEditMenuName, S("夜宵套餐"));
             // Another station takes the item code meanwhile.
-            execSql(v.db, S("INSERT INTO T_菜品库 (菜品代码, 菜类代码, 菜品名称) VALUES ('0703', '07', '抢先')"));
+            execSql(db, S("INSERT INTO T_菜品库 (菜品代码, 菜类代码, 菜品名称) VALUES ('0703', '07', '抢先')"));
             const int before = int(script.records.size());
             e->BitBtn2->click();
             QVERIFY(e->isVisible());
@@ -507,14 +496,14 @@ private slots:
         });
         f.BtnAdd->click();
         QCOMPARE(plans->state(), Dataset::Browse);
-        QCOMPARE(count(v.db, S("SELECT COUNT(*) FROM T_套餐方案")), 2);
-        QCOMPARE(text(v.db, S("SELECT 菜品名称 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("抢先"));
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_套餐方案")), 2);
+        QCOMPARE(text(db, S("SELECT 菜品名称 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("抢先"));
     }
 
     void mainWindow()
     {
         KTV_REQUIRE_ENGINE();
-        Venue v(true);
+        openAdminVenue(true);
         dlg::Script script;
         TfrmMain w;
         QCOMPARE(w.windowTitle(), S("Travok酒吧娱乐管理系统 Build 20090609"));
@@ -542,12 +531,12 @@ private slots:
         w.ListView3DblClick();
         QCOMPARE(int(script.records.size()), n);
         // The operator entries close the operator table around their dialog.
-        v.dm->ADOTableOperUserSet->open();
+        dm->ADOTableOperUserSet->open();
         w.ListView2->setCurrentRow(1);
         script.modalResult(mrCancel);
         w.ListView2DblClick();
         QCOMPARE(script.records.last().objectName, S("TfrmNotYetAvailable"));
-        QVERIFY(!v.dm->ADOTableOperUserSet->isActive());
+        QVERIFY(!dm->ADOTableOperUserSet->isActive());
         if (!qEnvironmentVariableIsEmpty("KTV_SCREENSHOT_DIR")) screenshots(w);
     }
 
@@ -563,9 +552,9 @@ private slots:
     {
         KTV_REQUIRE_ENGINE();
         QFETCH(QString, how);
-        test::TestDatabase tdb(true);
-        tdb.applyEnvironment();
-        execSql(tdb.db(), S("UPDATE T_系统管理员 SET 启用系统设置 = 0 WHERE 员工代码 = '000008'"));
+        test::TestDatabase venue(true);
+        venue.applyEnvironment();
+        execSql(venue.db(), S("UPDATE T_系统管理员 SET 启用系统设置 = 0 WHERE 员工代码 = '000008'"));
         QStringList files{S("Corvane")};
         if (how != QLatin1String("agent")) files << S("libAmbrel.so");
         test::Installation inst(files);
@@ -594,14 +583,14 @@ private slots:
         if (how == QLatin1String("agent")) QCOMPARE(err.count(S("Corvane: ")), 1);
         if (how == QLatin1String("right")) QVERIFY2(err.contains(S("系统设置")), qPrintable(err));
         // Only an administrator who got in is logged.
-        QCOMPARE(count(tdb.db(), S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '系统设置登陆'")), 0);
+        QCOMPARE(count(venue.db(), S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '系统设置登陆'")), 0);
     }
 
     void logonIsLogged()
     {
         KTV_REQUIRE_ENGINE();
-        test::TestDatabase tdb(true);
-        tdb.applyEnvironment();
+        test::TestDatabase venue(true);
+        venue.applyEnvironment();
         test::Installation inst({S("libAmbrel.so")});
         setProgramDirForTests(inst.dir());
         dlg::Script script;
@@ -616,7 +605,7 @@ private slots:
         QCOMPARE(dm.UserName, S("孙伟"));
         QCOMPARE(dm.ICDrvBaud, 9600);
         QCOMPARE(dm.NewOperMode, 0);
-        QCOMPARE(count(tdb.db(), S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '系统设置登陆' AND 员工代码 = '000008'")), 1);
+        QCOMPARE(count(venue.db(), S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '系统设置登陆' AND 员工代码 = '000008'")), 1);
         IniFile(inst.dir() + S("/etc/SysConfig_Local.config")).writeInteger(S("LocalRunCfg"), S("NewOperMode"), 1);
         dm.ReadSettings();
         QCOMPARE(dm.NewOperMode, 1);

@@ -5,6 +5,8 @@
 #include "config/FormRoomSet.h"
 #include "config/MasterDataRules.h"
 #include "database/Schema.h"
+#include "database/procs/OrderProcs.h"
+#include "database/procs/RoomProcs.h"
 #include "platform/IniFile.h"
 #include "tests/support/TestVenue.h"
 #include <QApplication>
@@ -22,16 +24,15 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 
 int openRoom(const QSqlDatabase &db, const QString &room)
 {
-    return callProc(db, S("usp_OpenRoom"),
-                    {{S("@RoomID"), room}, {S("@UserName"), S("站点")}, {S("@UserID"), S("000001")}, {S("@ConsumerCount"), 2}});
+    return procs::OpenRoom{.roomId = room, .userName = S("站点"), .userId = S("000001"), .consumerCount = 2}.call(db).code;
 }
 
 int orderItem(const QSqlDatabase &db, const QString &room, const QString &bill, const QString &item)
 {
-    return callProc(db, S("usp_OrderDish"),
-                    {{S("@RoomName"), QString()}, {S("@RoomID"), room}, {S("@AccountNo"), bill}, {S("@MenuID"), item},
-                     {S("@OrderCount"), 1}, {S("@ULM_Type"), 0}, {S("@ULM_Name"), QString()}, {S("@ULM_ID"), QString()},
-                     {S("@OrderDish_Man_Name"), S("站点")}, {S("@OrderDish_Man_ID"), S("000001")}, {S("@OrderUnitNo"), S("0")}});
+    return procs::OrderDish{.roomId = room, .accountNo = bill, .menuId = item, .ordererName = S("站点"),
+                            .ordererId = S("000001")}
+        .call(db)
+        .code;
 }
 
 // Child station: runs its step inside a transaction, says "held", and
@@ -47,7 +48,7 @@ int station(const QString &step, const QString &arg, const QString &goFile)
         if (step == QLatin1String("open")) {
             rc = openRoom(db, arg);
         } else if (step == QLatin1String("delete")) {
-            rc = deleteRoom(db, arg).done ? 0 : 1;
+            rc = deleteRoom(db, arg).code;
         } else if (step == QLatin1String("setmeal")) {
             Dataset *plan = dm.ADOTableGroupMealPlan;
             plan->open();
@@ -72,9 +73,8 @@ int station(const QString &step, const QString &arg, const QString &goFile)
 }
 } // namespace
 
-class TstConfigStations : public QObject {
+class TstConfigStations : public test::VenueTest<TDMod> {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> tdb;
     std::unique_ptr<test::Installation> inst;
     QTemporaryDir dir;
 
@@ -101,8 +101,7 @@ private slots:
     {
         KTV_REQUIRE_ENGINE();
         if (test::engine() != Engine::PostgreSQL) QSKIP("second-station races run on PostgreSQL");
-        registerAllProcedures();
-        tdb = std::make_unique<test::TestDatabase>(true);
+        openVenue({.userId = S("000008"), .userName = S("孙伟")});
         tdb->applyEnvironment();
         inst = std::make_unique<test::Installation>(QStringList{S("libAmbrel.so")});
         setProgramDirForTests(inst->dir());
@@ -112,7 +111,6 @@ private slots:
     // state and bill number stay.
     void roomSavedWhileOpened()
     {
-        auto dm = test::dataModuleOn<TDMod>(*tdb);
         dlg::Script script;
         TfrmRoomSet f(nullptr);
         Dataset *ds = dm->ADOQueryRoom;
@@ -126,10 +124,10 @@ private slots:
         f.BtnSave->click();   // waits for the opening's lock, then writes its two columns
         QVERIFY(finish(*other));
         QVERIFY(script.records.isEmpty());
-        QCOMPARE(test::roomState(tdb->db(), S("000016")), 3);
-        const QString bill = test::billOf(tdb->db(), S("000016"));
+        QCOMPARE(test::roomState(db, S("000016")), 3);
+        const QString bill = test::billOf(db, S("000016"));
         QVERIFY(!bill.isEmpty());
-        QCOMPARE(scalar(tdb->db(), S("SELECT 房台名称 FROM T_房台库 WHERE 房台代码 = '000016'")).toString(), S("204新"));
+        QCOMPARE(scalar(db, S("SELECT 房台名称 FROM T_房台库 WHERE 房台代码 = '000016'")).toString(), S("204新"));
         // The dialog shows the room as it is now.
         QCOMPARE(ds->field(S("房台状态代码")).asInt(), 3);
         QCOMPARE(ds->field(S("帐单号")).asTrimmed(), bill);
@@ -154,15 +152,15 @@ private slots:
         QCOMPARE(rc, 0);
         bool deleted;
         if (first == QLatin1String("open")) {
-            deleted = deleteRoom(tdb->db(), room).done;
+            deleted = deleteRoom(db, room).done();
             QVERIFY(!deleted);
         } else {
-            QVERIFY(openRoom(tdb->db(), room) != 0);
+            QVERIFY(openRoom(db, room) != 0);
             deleted = true;
         }
         QVERIFY(finish(*other));
-        const int rooms = scalar(tdb->db(), S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = :r"), {{S("r"), room}}).toInt();
-        const int bills = scalar(tdb->db(), S("SELECT COUNT(*) FROM T_帐单库 WHERE 房台代码 = :r"), {{S("r"), room}}).toInt();
+        const int rooms = scalar(db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = :r"), {{S("r"), room}}).toInt();
+        const int bills = scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 房台代码 = :r"), {{S("r"), room}}).toInt();
         QCOMPARE(rooms, deleted ? 0 : 1);
         QCOMPARE(bills, deleted ? 0 : 1);
     }
@@ -171,7 +169,6 @@ private slots:
     // the old set meal or the new one, never none.
     void setMealResavedWhileOrdered()
     {
-        QSqlDatabase db = tdb->db();
         QCOMPARE(openRoom(db, S("000019")), 0);
         const QString bill = test::billOf(db, S("000019"));
         const QString oldPrice = Money::fromVariant(scalar(db, S("SELECT 包房单价1 FROM T_菜品库 WHERE 菜品代码 = '0701'"))).toString();
