@@ -6,10 +6,12 @@
 #include "platform/Dialogs.h"
 #include "shared/FormInput.h"
 #include "shared/RoomRules.h"
+#include "database/procs/Payments.h"
 #include "cashier/Screens.h"
 
 namespace ktv::cashier {
 using namespace ktv::shared;
+using procs::PaidAtRates;
 
 const RoomRules &TDMod::roomRules() const { return cashierRoomRules(); }
 
@@ -179,33 +181,29 @@ void TDMod::DataSourcePayTypeDataChange(Dataset &ds, const QString &field)
 {
     if (field.compare(QStringLiteral("币种"), Qt::CaseInsensitive) != 0) return;
     if (ds.state() != Dataset::Edit && ds.state() != Dataset::Insert) return;
-    const QString rate = scalar(ADOConnection, QStringLiteral("SELECT 汇率 FROM T_汇率 WHERE 币种 = :c"),
-                                {{QStringLiteral("c"), ds.field(QStringLiteral("币种")).asTrimmed()}})
-                             .toString();
-    bool ok = false;
-    if (rateToScaled(rate, &ok) <= 0 || !ok) {
-        dlg::showMessage(nullptr, QStringLiteral("币种【%1】没有有效的汇率，请先设置汇率。").arg(ds.field(QStringLiteral("币种")).asTrimmed()),
-                         MessageTitle, MsgIcon::Warning);
+    const QString currency = ds.field(QStringLiteral("币种")).asTrimmed();
+    const std::optional<Rate> rate = procs::currencyRate(ADOConnection, currency);
+    if (!rate) {
+        dlg::showMessage(nullptr, QStringLiteral("币种【%1】没有有效的汇率，请先设置汇率。").arg(currency), MessageTitle,
+                         MsgIcon::Warning);
         return;
     }
-    ds.setValue(QStringLiteral("汇率"), rate);
+    ds.setValue(QStringLiteral("汇率"), rate->toVariant());
     const QString accountNo = ADOQueryAccountUnit->isActive() ? ADOQueryAccountUnit->field(QStringLiteral("帐单号")).asTrimmed() : QString();
-    // What the bill's other payment lines already cover, in cents; the line
-    // being edited is not counted.
-    Dataset paid(ADOConnection);
+    // What the bill's other payment lines already cover; the line being
+    // edited is not counted.
     const int id = ds.fieldIndex(QStringLiteral("ID"));
     const bool editing = ds.state() == Dataset::Edit && id >= 0;
-    paid.setSql(QStringLiteral("SELECT 付款金额, 汇率 FROM T_帐单付款方式明细 WHERE 帐单号 = :b") +
-                (editing ? QStringLiteral(" AND ID <> :id") : QString()));
-    paid.bind(QStringLiteral("b"), accountNo);
-    if (editing) paid.bind(QStringLiteral("id"), ds.field(QStringLiteral("ID")).asInt64());
-    paid.open();
-    Money already;
-    for (paid.first(); !paid.eof(); paid.next())
-        already += paid.field(QStringLiteral("付款金额")).asMoney().mulRate(paid.field(QStringLiteral("汇率")).asString());
+    const PaidAtRates already = procs::paidAtRates(ADOConnection, accountNo,
+                                                   editing ? std::optional<qint64>(ds.field(QStringLiteral("ID")).asInt64())
+                                                           : std::nullopt);
+    if (!already.outcome.done()) {
+        dlg::showMessage(nullptr, already.outcome.reason, MessageTitle, MsgIcon::Warning);
+        return;
+    }
     const Money due = ADOQueryAccountUnit->isActive() ? ADOQueryAccountUnit->field(QStringLiteral("应收金额")).asMoney() : Money();
     // The rest of the bill in the chosen currency, exact to the cent.
-    ds.setValue(QStringLiteral("付款金额"), (due - already).divRate(rate).toVariant());
+    ds.setValue(QStringLiteral("付款金额"), (due - already.total).divRate(*rate).toVariant());
 }
 
 } // namespace ktv::cashier

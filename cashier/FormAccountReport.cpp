@@ -109,8 +109,7 @@ TfrmAccountReport::TfrmAccountReport(QWidget *owner) : TfrmRepBase(owner)
     procs::WorkDay workDay;
     workDay.call(DMod->ADOConnection);
     qrReport->findItem(QStringLiteral("QRLabelQueryDay"))->text = workDay.workDay;
-    const QString venue =
-        scalar(DMod->ADOConnection, QStringLiteral("SELECT 场收名称 FROM T_经营参数 WHERE ID = 1")).toString().trimmed();
+    const QString venue = freshSysOptions(DMod->ADOConnection).SysOpt_VenueName;
     qrReport->findItem(QStringLiteral("QRLabel37"))->text = venue + QStringLiteral("日营业报表");
     qrReport->title = qrReport->findItem(QStringLiteral("QRLabel37"))->text;
 

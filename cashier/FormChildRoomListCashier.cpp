@@ -4,24 +4,20 @@
 #include "platform/Dialogs.h"
 #include "shared/FormQInputRoomID.h"
 #include "platform/StoredProc.h"
+#include "database/procs/Payments.h"
 
 namespace ktv::cashier {
 using namespace ktv::shared;
 
 MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room)
 {
-    Dataset paid(db);
-    paid.setSql(QStringLiteral("SELECT 付款金额, 汇率 FROM T_帐单付款方式明细 WHERE 帐单号 = :b"));
-    paid.bind(QStringLiteral("b"), room.AccountNo);
-    paid.open();
-    Money p1;
-    for (paid.first(); !paid.eof(); paid.next()) {
-        const Money amount = paid.field(QStringLiteral("付款金额")).asMoney();
-        QString rate = paid.field(QStringLiteral("汇率")).asTrimmed();
-        bool ok = false;
-        if (rate.isEmpty() || rateToScaled(rate, &ok) <= 0 || !ok) rate = QStringLiteral("1");
-        p1 += amount.mulRate(rate);
+    MinimumCollection c;
+    const procs::PaidAtRates paid = procs::paidAtRates(db, room.AccountNo);
+    if (!paid.outcome.done()) {
+        c.outcome = paid.outcome;
+        return c;
     }
+    const Money p1 = paid.total;
     Dataset lines(db);
     lines.setSql(QStringLiteral("SELECT 金额 FROM V_即付款消费明细 WHERE 帐单号 = :b AND 付款状态 = '已付款' "
                                 "AND 取消单否 = 0 AND COALESCE(提赠方式代码, 0) <> 1 AND 启用计入最低消费 = 0"));
@@ -34,7 +30,6 @@ MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room
     const Money p1Whole = Money::fromYuan(p1.wholeTruncated());
     const int d = int(qMax<int64_t>(0, (p1Whole - p2).wholeTruncated()));
     const int m = room.MinConsume;
-    MinimumCollection c;
     c.paid = d;
     c.amount = m;
     if (room.MinConsumeCollected == 2) {
@@ -210,6 +205,10 @@ void TfrmRoomListCashier::N10Click()
     TRoomInfo info;
     if (m_cdm->GetRoomInfo(m_menuRoom, info) != 1) return;
     const MinimumCollection c = minimumToCollect(m_cdm->ADOConnection, info);
+    if (!c.outcome.done()) {
+        dlg::showMessage(this, c.outcome.reason, m_cdm->MessageTitle, MsgIcon::Warning);
+        return;
+    }
     if (c.step == MinimumCollection::AlreadyCovered) {
         if (markMinimumCollected(m_cdm->ADOConnection, info.RoomCode, info.MinConsumeCollected))
             dlg::showMessage(this,

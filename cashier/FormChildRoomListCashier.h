@@ -5,6 +5,7 @@
 // Enter that opens a room's work.
 #include "shared/FormChildRoomList.h"
 #include "platform/Money.h"
+#include "platform/Outcome.h"
 #include "shared/RoomTypes.h"
 #include <QAction>
 
@@ -18,10 +19,13 @@ struct MinimumCollection {
     enum Step { Collect, AlreadyCovered } step = Collect;
     int paid = 0;          // d: whole yuan paid that do not count towards the minimum
     int amount = 0;        // a: whole yuan to collect
+    Outcome outcome;       // refused when the payments cannot be valued
 };
 // P1 (the bill's payment lines at their exchange rates, exact to the cent,
 // cut to whole yuan) less P2 (paid instant-pay lines that do not count
-// towards the minimum) decides what is still due of the minimum m.
+// towards the minimum) decides what is still due of the minimum m. A
+// payment line without a usable rate refuses: nothing is collected on a
+// guess.
 MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room);
 // Marks the room's minimum charge collected (已收取最低消费 = 1), only from
 // the value `from` (0 or 2) the collection was worked out on; false with a

@@ -146,8 +146,7 @@ Dataset *TfrmMemCardReport::LoadMemCardReport(bool history)
 {
     const QString start = SDateTimePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString end = EDateTimePicker->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString venue =
-        scalar(DMod->ADOConnection, QStringLiteral("SELECT 场收名称 FROM T_经营参数 WHERE ID = 1")).toString().trimmed();
+    const QString venue = freshSysOptions(DMod->ADOConnection).SysOpt_VenueName;
     const MemCardReportRows rows = BuildMemCardReportRows(DMod->ADOConnection, history, start, end);
     ADOQueryMemCardReport->setData(rows.fields, rows.rows);
     qrReport->findItem(QStringLiteral("QRLabelTitle"))->text =

@@ -1,4 +1,5 @@
 #include "platform/Money.h"
+#include "platform/Rate.h"
 #include <cmath>
 
 namespace ktv {
@@ -127,24 +128,41 @@ int64_t Money::wholeRounded() const { return divRound(m_cents, 100); }
 
 Money Money::percent(int64_t pct) const { return fromCents(divRound(__int128(m_cents) * pct, 100)); }
 
-int64_t rateToScaled(const QString &rate, bool *ok)
+
+Money Money::mulRate(Rate rate) const
 {
+    return fromCents(divRound(__int128(m_cents) * rate.scaled(), Rate::kScale));
+}
+
+Money Money::divRate(Rate rate) const
+{
+    if (rate.scaled() == 0) return Money();
+    return fromCents(divRound(__int128(m_cents) * Rate::kScale, rate.scaled()));
+}
+
+std::optional<Rate> Rate::parse(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) return std::nullopt;
     int64_t v = 0;
-    const bool good = parseScaled(rate, 4, v) == Parse::Ok;
-    if (ok) *ok = good;
-    return good ? v : 0;
+    bool ok = false;
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        ok = !__builtin_mul_overflow(value.toLongLong(), kScale, &v);
+        break;
+    default:
+        // Doubles as their shortest text, which gives back the stored decimal.
+        ok = parseScaled(value.toString(), 4, v) == Parse::Ok;
+        break;
+    }
+    if (!ok) return std::nullopt;
+    return fromScaled(v);
 }
 
-Money Money::mulRate(const QString &rate) const
+QString Rate::toString() const
 {
-    return fromCents(divRound(__int128(m_cents) * rateToScaled(rate), 10000));
-}
-
-Money Money::divRate(const QString &rate) const
-{
-    const int64_t r = rateToScaled(rate);
-    if (r == 0) return Money();
-    return fromCents(divRound(__int128(m_cents) * 10000, r));
+    const int64_t a = m_scaled < 0 ? -m_scaled : m_scaled;
+    return QStringLiteral("%1%2.%3").arg(m_scaled < 0 ? QStringLiteral("-") : QString())
+        .arg(a / kScale).arg(a % kScale, 4, 10, QLatin1Char('0'));
 }
 
 } // namespace ktv

@@ -15,6 +15,8 @@ public:
     MoneyOverflow();
 };
 
+class Rate;
+
 class Money {
 public:
     // The largest amount a NUMERIC(14,2) column holds, in cents.
@@ -31,7 +33,8 @@ public:
 
     constexpr int64_t cents() const { return m_cents; }
     double toDouble() const { return double(m_cents) / 100.0; }
-    QVariant toVariant() const { return QVariant(toDouble()); }
+    // Binds as exact decimal text ("12.50"), never as a binary double.
+    QVariant toVariant() const { return QVariant(toString()); }
     QString toString() const;            // "12.50", "-0.30"
     QString toDisplay() const;           // trailing zeros dropped: "12.5", "12"
     int64_t wholeTruncated() const { return m_cents / 100; }
@@ -40,8 +43,8 @@ public:
     // rate in percent (0..100) applied to this amount, rounded to the cent
     Money percent(int64_t pct) const;
     constexpr Money times(int64_t n) const { return fromCents(checkedMul(m_cents, n)); }
-    Money mulRate(const QString &rate) const;   // exact decimal multiplication, rounded to the cent
-    Money divRate(const QString &rate) const;   // exact decimal division, rounded to the cent
+    Money mulRate(Rate rate) const;   // exact decimal multiplication, rounded to the cent
+    Money divRate(Rate rate) const;   // exact decimal division, rounded to the cent; 0 for a rate of 0
 
     constexpr Money operator+(Money o) const { return fromCents(checkedAdd(m_cents, o.m_cents)); }
     constexpr Money operator-(Money o) const { return fromCents(checkedSub(m_cents, o.m_cents)); }
@@ -75,8 +78,5 @@ private:
     }
     int64_t m_cents = 0;
 };
-
-// A decimal rate such as "8.0000" as a scaled integer (value * 10^4).
-int64_t rateToScaled(const QString &rate, bool *ok = nullptr);
 
 } // namespace ktv

@@ -57,7 +57,7 @@ int TDModCore::SetRoomState(const QString &roomCode, RoomState newState)
 
 bool TDModCore::CanSecondOpenRoom()
 {
-    return scalar(ADOConnection, QStringLiteral("SELECT 启用二次开台 FROM T_经营参数 ORDER BY ID")).toInt() != 0;
+    return freshSysOptions(ADOConnection).SysOpt_CanSecondOpenRoom;
 }
 
 QString TDModCore::GetRoomStateDesc(RoomState state)
@@ -132,41 +132,9 @@ bool TDModCore::CheckConsumeLimit(const QString &accountNo, const QString &dishC
 
 int TDModCore::LoadSysOptions(TSysOptInfo &o)
 {
-    RunQuery(ADOQuery,
-             QStringLiteral(
-                 "SELECT 启用应收与实收差额限制 AS SysOpt_GatheringLimit, COALESCE(实收与应收差额限制金额, 0) AS SysOpt_CatheringLimitMoney, "
-                 "启用会员卡单一房台消费限制 AS SysOpt_MemberCardOnlyRoomConsu, 启用收银打印即付款收款小票 AS SysOpt_PrintInstantPayedUnit, "
-                 "启用二次开台 AS SysOpt_CanSecondOpenRoom, 启用取消明细 AS SysOpt_CanCancelOrderList, "
-                 "启用收银赠送需权限卡 AS SysOpt_BalanceLargessExecIC, 启用修改明细 AS SysOpt_CanModfOrderList, "
-                 "包房菜品执行单价 AS SysOpt_RoomConsumeExecPriceID, 大厅菜品执行单价 AS SysOpt_InstantPayConsumeExecPr, "
-                 "最低折扣限制 AS SysOpt_LowAgioLimit, 启用收银退品需权限卡 AS SysOpt_BalanceMenuBackExecIC, "
-                 "启用咨客修改预订资料需权限卡 AS SysOpt_CustEditExeclPopeomIC, 即付款流程模式 AS SysOpt_InstantPayFlowMode, "
-                 "启用即付款清台必打帐单 AS SysOpt_InstantClearRoomAfterPr, 启用即付款收银退品打印小票 AS SysOpt_InstantBalanceMenuBackP, "
-                 "启用即付款房台绑定收银 AS SysOpt_InstantRoomSpecifyBa, 启用落单后即付款限制 AS SysOpt_InstantPayedMoneyLimit "
-                 "FROM T_经营参数 ORDER BY ID"),
-             true);
-    if (ADOQuery->isEmpty()) return 0;
-    ADOQuery->first();
-    auto b = [&](const char *n) { return ADOQuery->field(QString::fromLatin1(n)).asBool(); };
-    auto i = [&](const char *n) { return ADOQuery->field(QString::fromLatin1(n)).asInt(); };
-    o.SysOpt_GatheringLimit = b("SysOpt_GatheringLimit");
-    o.SysOpt_CatheringLimitMoney = i("SysOpt_CatheringLimitMoney");
-    o.SysOpt_MemberCardOnlyRoomConsu = b("SysOpt_MemberCardOnlyRoomConsu");
-    o.SysOpt_PrintInstantPayedUnit = b("SysOpt_PrintInstantPayedUnit");
-    o.SysOpt_CanSecondOpenRoom = b("SysOpt_CanSecondOpenRoom");
-    o.SysOpt_CanCancelOrderList = b("SysOpt_CanCancelOrderList");
-    o.SysOpt_BalanceLargessExecIC = b("SysOpt_BalanceLargessExecIC");
-    o.SysOpt_CanModfOrderList = b("SysOpt_CanModfOrderList");
-    o.SysOpt_RoomConsumeExecPriceID = i("SysOpt_RoomConsumeExecPriceID");
-    o.SysOpt_InstantPayConsumeExecPr = i("SysOpt_InstantPayConsumeExecPr");
-    o.SysOpt_LowAgioLimit = i("SysOpt_LowAgioLimit");
-    o.SysOpt_BalanceMenuBackExecIC = b("SysOpt_BalanceMenuBackExecIC");
-    o.SysOpt_CustEditExeclPopeomIC = b("SysOpt_CustEditExeclPopeomIC");
-    o.SysOpt_InstantPayFlowMode = i("SysOpt_InstantPayFlowMode");
-    o.SysOpt_InstantClearRoomAfterPr = b("SysOpt_InstantClearRoomAfterPr");
-    o.SysOpt_InstantBalanceMenuBackP = b("SysOpt_InstantBalanceMenuBackP");
-    o.SysOpt_InstantRoomSpecifyBa = b("SysOpt_InstantRoomSpecifyBa");
-    o.SysOpt_InstantPayedMoneyLimit = b("SysOpt_InstantPayedMoneyLimit");
+    const std::optional<TSysOptInfo> now = readSysOptions(ADOConnection);
+    if (!now) return 0;
+    o = *now;
     return 1;
 }
 

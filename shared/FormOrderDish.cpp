@@ -549,7 +549,7 @@ void TfrmOrderDish::EditULTypeKeyDown()
 
 bool TfrmOrderDish::giftNeedsCard()
 {
-    return scalar(m_dm->ADOConnection, QStringLiteral("SELECT 启用收银赠送需权限卡 FROM T_经营参数 ORDER BY ID")).toInt() == 1;
+    return freshSysOptions(m_dm->ADOConnection).SysOpt_BalanceLargessExecIC;
 }
 
 bool TfrmOrderDish::SelectGiveMan(int kind)

@@ -1,6 +1,7 @@
 #pragma once
 // Values the data-module readers hand to the windows.
 #include "database/RoomStates.h"
+#include "database/SysOptions.h"
 #include <QString>
 
 namespace ktv::shared {
@@ -21,28 +22,6 @@ struct TRoomInfo {
     int MinConsumeCollected = 0;
     QString SpecialItemPrefix;
     bool UseMinConsume = false;
-};
-
-// The system options of the one row of T_经营参数.
-struct TSysOptInfo {
-    bool SysOpt_GatheringLimit = false;
-    int SysOpt_CatheringLimitMoney = 0;
-    bool SysOpt_MemberCardOnlyRoomConsu = false;
-    bool SysOpt_PrintInstantPayedUnit = false;
-    bool SysOpt_CanSecondOpenRoom = false;
-    bool SysOpt_CanCancelOrderList = false;
-    bool SysOpt_BalanceLargessExecIC = false;
-    bool SysOpt_CanModfOrderList = false;
-    int SysOpt_RoomConsumeExecPriceID = 0;
-    int SysOpt_InstantPayConsumeExecPr = 0;
-    int SysOpt_LowAgioLimit = 0;
-    bool SysOpt_BalanceMenuBackExecIC = false;
-    bool SysOpt_CustEditExeclPopeomIC = false;
-    int SysOpt_InstantPayFlowMode = 0;
-    bool SysOpt_InstantClearRoomAfterPr = false;
-    bool SysOpt_InstantBalanceMenuBackP = false;
-    bool SysOpt_InstantRoomSpecifyBa = false;
-    bool SysOpt_InstantPayedMoneyLimit = false;
 };
 
 // Station message codes.

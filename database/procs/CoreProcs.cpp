@@ -19,11 +19,13 @@ void writeOperationLog(const QSqlDatabase &db, const QString &userName, const QS
              {QStringLiteral("s"), desc.left(254)}});
 }
 
-QString businessDay(const QSqlDatabase &db)
+QString businessDay(const TSysOptInfo &options)
 {
-    const QString open = scalar(db, QStringLiteral("SELECT 当前营业日期 FROM T_经营参数 ORDER BY ID")).toString().trimmed();
+    const QString &open = options.SysOpt_BusinessDay;
     return open.isEmpty() ? Clock::businessDate(Clock::now()).toString(QStringLiteral("yyyy-MM-dd")) : open;
 }
+
+QString businessDay(const QSqlDatabase &db) { return businessDay(freshSysOptions(db)); }
 
 qint64 nextOrderNo(const QSqlDatabase &db)
 {

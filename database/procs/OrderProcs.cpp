@@ -86,8 +86,8 @@ int checkGiver(ProcContext &c, const QString &giverId, const QString &bill, cons
         }
     }
 
-    const int limitMode = scalar(db, S("SELECT 赠送限额方式 FROM T_经营参数 ORDER BY ID")).toInt();
-    if (limitMode == 0) {
+    const TSysOptInfo opt = freshSysOptions(db);
+    if (opt.SysOpt_GiftLimitMode == 0) {
         Money left = g.field(S("最高赠送额")).asMoney() - g.field(S("已赠送金额")).asMoney();
         if (pendingToo)
             left -= sumMoney(db, pendingSql("SELECT SUM(金额) FROM T_消费明细库 WHERE {PENDING} "
@@ -98,7 +98,7 @@ int checkGiver(ProcContext &c, const QString &giverId, const QString &bill, cons
                                    .arg(name, (left.cents() > 0 ? left : Money()).toString()));
     } else {
         // A share of the bill's consumption.
-        const QString rate = g.field(S("赠送限额率")).asString();
+        const Rate rate = Rate::orZero(g.field(S("赠送限额率")).value());
         const Money gifts = sumMoney(db, S("SELECT SUM(金额) FROM T_消费明细库 WHERE 帐单号 = :b AND 取消单否 = 0 "
                                            "AND 提赠方式代码 = 1 AND COALESCE(明细号, '') <> ''"), {{S("b"), bill}})
                             + billGiftsToo + d.value;
@@ -118,8 +118,8 @@ int checkGiver(ProcContext &c, const QString &giverId, const QString &bill, cons
         if (pendingToo)
             done += scalar(db, pendingSql("SELECT COUNT(*) FROM T_消费明细库 WHERE {PENDING} AND 提赠方式代码 = 1 "
                                           "AND 提赠人代码 = :g"), {{S("g"), giverId}}).toLongLong();
-        if (scalar(db, S("SELECT 赠送额有效期限 FROM T_经营参数 ORDER BY ID")).toInt() == 0) {
-            const QString day = businessDay(db);
+        if (opt.SysOpt_GiftPeriod == 0) {
+            const QString day = businessDay(opt);
             done += scalar(db, S("SELECT COUNT(*) FROM T_历史消费明细库 WHERE 提赠方式代码 = 1 AND 提赠人代码 = :g "
                                  "AND 取消单否 = 0 AND 查询日期 >= :m AND 查询日期 < :d"),
                            {{S("g"), giverId}, {S("m"), day.left(8) + S("01")}, {S("d"), day}}).toLongLong();
@@ -301,7 +301,7 @@ int orderDish(ProcContext &c, LineRequest r)
                        "WHERE g.菜品代码 = :d ORDER BY g.ID"));
         promo.bind(S("d"), head.item);
         promo.open();
-        const bool perOrder = scalar(db, S("SELECT 消费赠送执行方式 FROM T_经营参数 ORDER BY ID")).toInt() == 0;
+        const bool perOrder = freshSysOptions(db).SysOpt_PromotionMode == 0;
         for (promo.first(); !promo.eof(); promo.next()) {
             const QString from = promo.field(S("开始时间")).asTrimmed(), to = promo.field(S("截止时间")).asTrimmed();
             const bool inside = from <= to ? (t >= from && t <= to) : (t >= from || t <= to);
@@ -391,12 +391,9 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
     const bool ceilingSet = bill.field(S("启用消费限制")).asBool() && ceiling.cents() > 0;
     int scheme = 0, flowMode = 0;
     if (ceilingSet || instant) {
-        Dataset params(db);
-        params.setSql(S("SELECT 房台封顶消费限制方案, 即付款流程模式 FROM T_经营参数 ORDER BY ID"));
-        if (params.open() > 0) {
-            scheme = params.field(S("房台封顶消费限制方案")).asInt();
-            flowMode = params.field(S("即付款流程模式")).asInt();
-        }
+        const TSysOptInfo opt = freshSysOptions(db);
+        scheme = opt.SysOpt_CeilingScheme;
+        flowMode = opt.SysOpt_InstantPayFlowMode;
     }
 
     Dataset p(db);

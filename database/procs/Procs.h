@@ -2,6 +2,7 @@
 // Registration of the stored-procedure families, and the helpers the
 // procedures share.
 #include "database/RoomStates.h"
+#include "database/SysOptions.h"
 #include <QSqlDatabase>
 #include <QString>
 
@@ -12,8 +13,10 @@ void registerRoomProcedures();     // opening rooms, ceilings, price rule
 // One row of the operation log.
 void writeOperationLog(const QSqlDatabase &db, const QString &userName, const QString &userId,
                        const QString &type, const QString &desc);
-// The open business day ("yyyy-MM-dd").
+// The open business day ("yyyy-MM-dd"): the parameters' 当前营业日期, or
+// the business date of now before the first day is opened.
 QString businessDay(const QSqlDatabase &db);
+QString businessDay(const TSysOptInfo &options);
 // The next order sequence number (one atomic statement).
 qint64 nextOrderNo(const QSqlDatabase &db);
 // The T_菜品库 price column that applies to a room now: one of

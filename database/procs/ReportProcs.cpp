@@ -139,14 +139,7 @@ int getRoomPlaceList(ProcContext &c)
 // after noon belongs to its own date, noon itself and earlier to the day before).
 int getWorkDay(ProcContext &c)
 {
-    QString day = scalar(c.db, S("SELECT 当前营业日期 FROM T_经营参数 WHERE ID = 1")).toString().trimmed();
-    if (day.isEmpty()) {
-        const QDateTime now = Clock::now();
-        const QDate d = now.time().toString(QStringLiteral("HH:mm:ss")) > QLatin1String("12:00:00") ? now.date()
-                                                                                                   : now.date().addDays(-1);
-        day = d.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    c.setOut(QStringLiteral("@WorkDay"), day);
+    c.setOut(QStringLiteral("@WorkDay"), businessDay(c.db));
     return 0;
 }
 } // namespace

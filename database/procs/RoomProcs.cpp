@@ -51,12 +51,9 @@ struct BillStart {
 // charge, ceiling, tax and service rates.
 QVariantMap openBillValues(const QSqlDatabase &db, const Dataset &r, const BillStart &s)
 {
-    Dataset p(db);
-    p.setSql(S("SELECT 税率, 服务费率, 最低消费计算方式 FROM T_经营参数 ORDER BY ID"));
-    p.open();
-    const QString tax = p.field(S("税率")).isNull() ? S("0") : p.field(S("税率")).asString();
-    const QString service = p.field(S("服务费率")).isNull() ? S("0") : p.field(S("服务费率")).asString();
-    const int minMode = p.field(S("最低消费计算方式")).asInt();
+    const TSysOptInfo opt = freshSysOptions(db);
+    const Rate tax = opt.SysOpt_TaxRate;
+    const int minMode = opt.SysOpt_MinConsumeMode;
     const bool instant = r.field(S("启用即付款结算")).asBool();
     const bool useMin = r.field(S("启用最低消费")).asBool();
     const Money fee = s.second ? Money() : r.field(S("房台费")).asMoney();
@@ -65,12 +62,11 @@ QVariantMap openBillValues(const QSqlDatabase &db, const Dataset &r, const BillS
     if (!s.second && useMin)
         minAmount = minMode == 1 ? minPrice.times(s.guests) : r.field(S("最低消费")).asMoney();
     const Money limit = r.field(S("消费限制金额")).asMoney();
-    const bool taxOn = rateToScaled(tax) > 0;
     return {{S("b"), s.bill}, {S("rc"), r.field(S("房台代码")).asTrimmed()}, {S("rn"), r.field(S("房台名称")).asTrimmed()},
             {S("ic"), instant ? 1 : 0}, {S("t"), s.now}, {S("d"), s.day}, {S("g"), s.guests}, {S("fee"), fee.toVariant()},
             {S("hp"), r.field(S("小时费单价")).asMoney().toVariant()}, {S("pp"), r.field(S("节目费单价")).asMoney().toVariant()},
-            {S("mp"), minPrice.toVariant()}, {S("ma"), minAmount.toVariant()}, {S("sr"), service}, {S("tr"), tax},
-            {S("to"), taxOn ? 1 : 0}, {S("lo"), limit.cents() > 0 ? 1 : 0}, {S("la"), limit.toVariant()},
+            {S("mp"), minPrice.toVariant()}, {S("ma"), minAmount.toVariant()}, {S("sr"), opt.SysOpt_ServiceRate.toVariant()},
+            {S("tr"), tax.toVariant()}, {S("to"), tax.isPositive() ? 1 : 0}, {S("lo"), limit.cents() > 0 ? 1 : 0}, {S("la"), limit.toVariant()},
             {S("cur"), homeCurrency(db)}, {S("guest"), r.field(S("客户姓名")).asTrimmed()}, {S("res"), s.reserveNo},
             {S("bc"), s.bookerCode}, {S("bn"), s.bookerName}, {S("card"), s.memberCard}};
 }
@@ -100,11 +96,11 @@ int openRoom(ProcContext &c, OpenKind kind)
     r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1"));
     r.bind(S("c"), room);
     if (r.open() == 0) return c.refuse(1, S("房台不存在或未启用"));
-    if (kind.second && scalar(db, S("SELECT 启用二次开台 FROM T_经营参数 ORDER BY ID")).toInt() != 1)
-        return c.refuse(3, S("系统不允许二次开房"));
+    const TSysOptInfo opt = freshSysOptions(db);
+    if (kind.second && !opt.SysOpt_CanSecondOpenRoom) return c.refuse(3, S("系统不允许二次开房"));
 
     const bool instant = r.field(S("启用即付款结算")).asBool();
-    const QString day = businessDay(db);
+    const QString day = businessDay(opt);
     const QString now = Clock::nowStamp();
 
     // Reservation held by the room (first opening only).
@@ -171,7 +167,7 @@ int openRoom(ProcContext &c, OpenKind kind)
     // Automatic orders, where the ordering procedures are installed.
     if (!kind.second && ProcRegistry::find(S("usp_ExecReservAutoOrder"))) {
         QStringList plans;
-        if (scalar(db, S("SELECT 启用开台后自动落单 FROM T_经营参数 ORDER BY ID")).toInt() == 1)
+        if (opt.SysOpt_AutoOrderOnOpen)
             plans << r.field(S("自动落单方案代码")).asTrimmed();
         if (!bookerCode.isEmpty())
             plans << scalar(db, S("SELECT 自动落单方案代码 FROM T_高级经营权限人 WHERE 员工代码 = :c"), {{S("c"), bookerCode}})
@@ -215,8 +211,7 @@ int checkConsumeIsOutLimit(ProcContext &c)
     const Money ceiling = b.field(S("消费限制金额")).asMoney();
     if (!b.field(S("启用消费限制")).asBool() || ceiling.cents() <= 0) return 0;
 
-    const int scheme = scalar(db, S("SELECT 房台封顶消费限制方案 FROM T_经营参数 ORDER BY ID")).toInt();
-    Money base = scheme == 1 ? b.field(S("菜类消费金额")).asMoney() : b.field(S("应收金额")).asMoney();
+    Money base = freshSysOptions(db).SysOpt_CeilingScheme == 1 ? b.field(S("菜类消费金额")).asMoney() : b.field(S("应收金额")).asMoney();
     // The bill's pending lines count too (gifts excepted).
     Dataset pending(db);
     pending.setSql(S("SELECT 金额 FROM T_消费明细库 WHERE 帐单号 = :b AND (明细号 IS NULL OR 明细号 = '') "
@@ -276,11 +271,9 @@ QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode)
     r.bind(S("c"), roomCode);
     if (r.open() == 0) return S("包房单价1");
     const bool instant = r.field(S("启用即付款结算")).asBool();
-    Dataset p(db);
-    p.setSql(S("SELECT 菜品单价执行模式, 大厅菜品执行单价, 包房菜品执行单价 FROM T_经营参数 ORDER BY ID"));
-    p.open();
-    const int mode = p.field(S("菜品单价执行模式")).asInt();
-    int n = p.field(instant ? S("大厅菜品执行单价") : S("包房菜品执行单价")).asInt();
+    const TSysOptInfo opt = freshSysOptions(db);
+    const int mode = opt.SysOpt_PriceMode;
+    int n = instant ? opt.SysOpt_InstantPayConsumeExecPr : opt.SysOpt_RoomConsumeExecPriceID;
     if (mode == 1) {
         n = r.field(S("房台执行菜品单价")).asInt();
     } else if (mode == 2) {

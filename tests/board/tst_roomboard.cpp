@@ -325,15 +325,17 @@ private slots:
         QTest::addColumn<bool>("covered");
         QTest::addColumn<int>("paid");
         QTest::addColumn<int>("amount");
-        QTest::newRow("nothing paid: the whole minimum") << 0 << QStringList{} << QStringList{} << false << 0 << 300;
-        QTest::newRow("paid lines outside the minimum") << 0 << QStringList{"120.00@1"} << QStringList{"20.50"} << false << 99 << 201;
-        QTest::newRow("foreign currency at its rate, exact cents") << 0 << QStringList{"10.00@6.8312", "0.01@1"} << QStringList{} << false << 68 << 232;
-        QTest::newRow("three times 0.10 is exact") << 0 << QStringList{"0.10@1", "0.10@1", "0.10@1", "99.70@1"} << QStringList{} << false << 100 << 200;
-        QTest::newRow("covered already") << 0 << QStringList{"350.00@1"} << QStringList{} << true << 350 << 300;
-        QTest::newRow("more due: the rest") << 2 << QStringList{"180.00@1"} << QStringList{} << false << 180 << 120;
-        QTest::newRow("more due, a yuan left") << 2 << QStringList{"299.50@1"} << QStringList{} << false << 299 << 1;
-        QTest::newRow("more due, nothing left") << 2 << QStringList{"300.40@1"} << QStringList{} << true << 300 << 300;
-        QTest::newRow("lines worth more than the payments") << 0 << QStringList{"10.00@1"} << QStringList{"30.00"} << false << 0 << 300;
+        QTest::addColumn<bool>("valued");
+        QTest::newRow("nothing paid: the whole minimum") << 0 << QStringList{} << QStringList{} << false << 0 << 300 << true;
+        QTest::newRow("paid lines outside the minimum") << 0 << QStringList{"120.00@1"} << QStringList{"20.50"} << false << 99 << 201 << true;
+        QTest::newRow("foreign currency at its rate, exact cents") << 0 << QStringList{"10.00@6.8312", "0.01@1"} << QStringList{} << false << 68 << 232 << true;
+        QTest::newRow("three times 0.10 is exact") << 0 << QStringList{"0.10@1", "0.10@1", "0.10@1", "99.70@1"} << QStringList{} << false << 100 << 200 << true;
+        QTest::newRow("covered already") << 0 << QStringList{"350.00@1"} << QStringList{} << true << 350 << 300 << true;
+        QTest::newRow("more due: the rest") << 2 << QStringList{"180.00@1"} << QStringList{} << false << 180 << 120 << true;
+        QTest::newRow("more due, a yuan left") << 2 << QStringList{"299.50@1"} << QStringList{} << false << 299 << 1 << true;
+        QTest::newRow("more due, nothing left") << 2 << QStringList{"300.40@1"} << QStringList{} << true << 300 << 300 << true;
+        QTest::newRow("a payment without a usable rate: nothing on a guess") << 0 << QStringList{"120.00@0"} << QStringList{} << false << 0 << 0 << false;
+        QTest::newRow("lines worth more than the payments") << 0 << QStringList{"10.00@1"} << QStringList{"30.00"} << false << 0 << 300 << true;
     }
     void minimumToCollect()
     {
@@ -360,6 +362,7 @@ private slots:
         QCOMPARE(dm->GetRoomInfo(QStringLiteral("000009"), info), 1);
         info.MinConsumeCollected = flag;
         const MinimumCollection c = ktv::cashier::minimumToCollect(tdb->db(), info);
+        QTEST(c.outcome.done(), "valued");
         QTEST(c.step == MinimumCollection::AlreadyCovered, "covered");
         QTEST(c.paid, "paid");
         QTEST(c.amount, "amount");

@@ -1,5 +1,6 @@
 // The dataset and stored-procedure layer on both engines.
 #include "platform/Dataset.h"
+#include "platform/Rate.h"
 #include "platform/Db.h"
 #include "platform/StoredProc.h"
 #include "tests/support/TestDb.h"
@@ -19,7 +20,7 @@ private slots:
         KTV_REQUIRE_ENGINE();
         tdb = std::make_unique<test::TestDatabase>();
         db = tdb->db();
-        execSql(db, QStringLiteral("CREATE TABLE t_probe (ID %1, 名称 VARCHAR(10), 金额 NUMERIC(14,2), 启用状态 SMALLINT NOT NULL DEFAULT 0, RoomStateCount INTEGER)")
+        execSql(db, QStringLiteral("CREATE TABLE t_probe (ID %1, 名称 VARCHAR(10), 金额 NUMERIC(14,2), 汇率 NUMERIC(9,4), 启用状态 SMALLINT NOT NULL DEFAULT 0, RoomStateCount INTEGER)")
                         .arg(identityColumnType(engineOf(db))));
         // A procedure that inserts and then refuses when asked to.
         ProcRegistry::add({QStringLiteral("usp_ProbeInsert"),
@@ -65,6 +66,28 @@ private slots:
         QVERIFY(ds.fieldIndex(QStringLiteral("ROOMSTATECOUNT")) >= 0);
         ds.deleteRecord();
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 0);
+    }
+
+    // Money and rates reach the database as exact decimals: the largest
+    // amount a column holds, cents added in SQL (read back through Money:
+    // SQLite adds them in binary floating point), a stored amount found by
+    // equality.
+    void moneyAndRatesBindExactly()
+    {
+        KTV_REQUIRE_ENGINE();
+        const Money most = Money::fromString(QStringLiteral("999999999999.99"));
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称, 金额, 汇率) VALUES ('max', :a, :r)"),
+                {{QStringLiteral("a"), most.toVariant()}, {QStringLiteral("r"), Rate::fromScaled(68312).toVariant()}});
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称, 金额) VALUES ('dime', 0)"));
+        for (int i = 0; i < 3; ++i)
+            execSql(db, QStringLiteral("UPDATE t_probe SET 金额 = 金额 + :a WHERE 名称 = 'dime'"),
+                    {{QStringLiteral("a"), Money::fromCents(10).toVariant()}});
+        QCOMPARE(Money::fromVariant(scalar(db, QStringLiteral("SELECT 金额 FROM t_probe WHERE 名称 = 'max'"))), most);
+        QCOMPARE(Rate::parse(scalar(db, QStringLiteral("SELECT 汇率 FROM t_probe WHERE 名称 = 'max'"))), Rate::fromScaled(68312));
+        QCOMPARE(Money::fromVariant(scalar(db, QStringLiteral("SELECT 金额 FROM t_probe WHERE 名称 = 'dime'"))).toString(),
+                 QStringLiteral("0.30"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 名称 FROM t_probe WHERE 金额 = :a"), {{QStringLiteral("a"), most.toVariant()}}).toString(),
+                 QStringLiteral("max"));
     }
 
     void parametersAreNeverSpliced()

@@ -1,4 +1,5 @@
 #include "platform/Money.h"
+#include "platform/Rate.h"
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -40,8 +41,8 @@ private slots:
         QTest::newRow("price times count") << std::function<Money()>([] { return Money::fromYuan(1000).times(INT64_MAX / 1000); });
         QTest::newRow("yuan") << std::function<Money()>([] { return Money::fromYuan(INT64_MAX / 10); });
         QTest::newRow("percent") << std::function<Money()>([=] { return max.percent(200); });
-        QTest::newRow("rate") << std::function<Money()>([=] { return max.mulRate(QStringLiteral("8")); });
-        QTest::newRow("divided by a small rate") << std::function<Money()>([=] { return max.divRate(QStringLiteral("0.5")); });
+        QTest::newRow("rate") << std::function<Money()>([=] { return max.mulRate(Rate::fromWhole(8)); });
+        QTest::newRow("divided by a small rate") << std::function<Money()>([=] { return max.divRate(Rate::fromScaled(5000)); });
         QTest::newRow("double") << std::function<Money()>([] { return Money::fromDouble(1e20); });
         QTest::newRow("not a number") << std::function<Money()>([] { return Money::fromDouble(std::nan("")); });
         QTest::newRow("variant text") << std::function<Money()>([] { return Money::fromVariant(QStringLiteral("1e30")); });
@@ -78,12 +79,39 @@ private slots:
         QCOMPARE(total.toString(), QStringLiteral("100.00"));
     }
 
+    void rateParse_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("scaled");
+        QTest::newRow("stored text") << QVariant(QStringLiteral("6.8312")) << true << qint64(68312);
+        QTest::newRow("whole number") << QVariant(8) << true << qint64(80000);
+        QTest::newRow("SQLite real") << QVariant(6.8312) << true << qint64(68312);
+        QTest::newRow("fifth decimal rounds") << QVariant(QStringLiteral("0.00005")) << true << qint64(1);
+        QTest::newRow("zero is a rate, not a usable one") << QVariant(QStringLiteral("0")) << true << qint64(0);
+        QTest::newRow("null") << QVariant() << false << qint64(0);
+        QTest::newRow("empty") << QVariant(QStringLiteral("")) << false << qint64(0);
+        QTest::newRow("not a number") << QVariant(QStringLiteral("8元")) << false << qint64(0);
+    }
+    void rateParse()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, valid);
+        const std::optional<Rate> r = Rate::parse(value);
+        QCOMPARE(r.has_value(), valid);
+        if (r) QTEST(qint64(r->scaled()), "scaled");
+        QCOMPARE(Rate::orZero(value).scaled(), r ? r->scaled() : 0);
+    }
+
     void rates()
     {
+        QCOMPARE(Rate::fromScaled(68312).toString(), QStringLiteral("6.8312"));
+        QCOMPARE(Rate::fromScaled(-5000).toString(), QStringLiteral("-0.5000"));
+        QCOMPARE(Money::fromCents(1250).toVariant(), QVariant(QStringLiteral("12.50")));
         // The rest of a bill in a currency of rate 8: 800 / 8.
-        QCOMPARE(Money::fromYuan(800).divRate(QStringLiteral("8.0000")).toString(), QStringLiteral("100.00"));
-        QCOMPARE(Money::fromYuan(100).divRate(QStringLiteral("3")).toString(), QStringLiteral("33.33"));
-        QCOMPARE(Money::fromString(QStringLiteral("12.35")).mulRate(QStringLiteral("6.5")).toString(), QStringLiteral("80.28"));
+        QCOMPARE(Money::fromYuan(800).divRate(Rate::fromWhole(8)).toString(), QStringLiteral("100.00"));
+        QCOMPARE(Money::fromYuan(100).divRate(Rate::fromWhole(3)).toString(), QStringLiteral("33.33"));
+        QCOMPARE(Money::fromString(QStringLiteral("12.35")).mulRate(Rate::fromScaled(65000)).toString(), QStringLiteral("80.28"));
         QCOMPARE(Money::fromString(QStringLiteral("10.05")).percent(50).toString(), QStringLiteral("5.03"));
         QCOMPARE(Money::fromString(QStringLiteral("-10.05")).percent(50).toString(), QStringLiteral("-5.03"));
         QCOMPARE(Money::fromString(QStringLiteral("12.50")).toDisplay(), QStringLiteral("12.5"));

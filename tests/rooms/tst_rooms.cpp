@@ -5,6 +5,7 @@
 #include "database/Schema.h"
 #include "database/procs/Procs.h"
 #include "database/procs/RoomProcs.h"
+#include "database/procs/Payments.h"
 #include "shared/RoomRules.h"
 #include "tests/support/TestVenue.h"
 #include <QDir>
@@ -364,6 +365,47 @@ private slots:
         QCOMPARE(opt.SysOpt_CanModfOrderList, true);
     }
 
+    // The parameters come typed; a procedure reads them as they are now,
+    // the data module from the copy it loaded.
+    void optionsAreTyped()
+    {
+        KTV_REQUIRE_ENGINE();
+        QCOMPARE(dm->LoadSysOptions(dm->SysOpt), 1);
+        const QString set = QStringLiteral(
+            "UPDATE T_经营参数 SET 场收名称 = :v, 税率 = :tax, 服务费率 = :svc, 结帐后房台状态 = :st, 菜品单价执行模式 = :pm, "
+            "大厅菜品执行单价 = :hall, 包房菜品执行单价 = :room, 小时费_第三个钟折扣率 = :h3, 房台费_启用入最低消费 = :fee, "
+            "实收与应收差额限制金额 = :lim, 当前营业日期 = :day");
+        execSql(db, set,
+                {{QStringLiteral("v"), QStringLiteral("Ulvar")}, {QStringLiteral("tax"), QVariant()},
+                 {QStringLiteral("svc"), QStringLiteral("12.5")}, {QStringLiteral("st"), 8}, {QStringLiteral("pm"), 2},
+                 {QStringLiteral("hall"), 3}, {QStringLiteral("room"), 2}, {QStringLiteral("h3"), QStringLiteral("87.5")},
+                 {QStringLiteral("fee"), 1}, {QStringLiteral("lim"), 50}, {QStringLiteral("day"), QStringLiteral("2026-03-01")}});
+        const TSysOptInfo o = freshSysOptions(db);
+        QCOMPARE(o.SysOpt_VenueName, QStringLiteral("Ulvar"));
+        QCOMPARE(o.SysOpt_TaxRate, Rate());
+        QCOMPARE(o.SysOpt_ServiceRate, Rate::fromScaled(125000));
+        QCOMPARE(o.SysOpt_RoomStateAfterPay, RoomState::PaidNotLeft);
+        QCOMPARE(o.SysOpt_PriceMode, 2);
+        QCOMPARE(o.SysOpt_InstantPayConsumeExecPr, 3);
+        QCOMPARE(o.SysOpt_RoomConsumeExecPriceID, 2);
+        QCOMPARE(o.SysOpt_LaterHoursAgio, Rate::fromScaled(875000));
+        QCOMPARE(o.SysOpt_RoomFeeInMinConsume, true);
+        QCOMPARE(o.SysOpt_CatheringLimitMoney, 50);
+        QCOMPARE(o.SysOpt_CanSecondOpenRoom, true);
+        QVERIFY(dm->SysOpt.SysOpt_VenueName != o.SysOpt_VenueName);
+        QVariantMap outs;
+        QCOMPARE(callProc(db, QStringLiteral("usp_GetWorkDay"), {}, &outs), 0);
+        QCOMPARE(outs.value(QStringLiteral("@WorkDay")).toString(), QStringLiteral("2026-03-01"));
+        const TSysOptInfo &was = dm->SysOpt;
+        execSql(db, set,
+                {{QStringLiteral("v"), was.SysOpt_VenueName}, {QStringLiteral("tax"), was.SysOpt_TaxRate.toVariant()},
+                 {QStringLiteral("svc"), was.SysOpt_ServiceRate.toVariant()}, {QStringLiteral("st"), code(was.SysOpt_RoomStateAfterPay)},
+                 {QStringLiteral("pm"), was.SysOpt_PriceMode}, {QStringLiteral("hall"), was.SysOpt_InstantPayConsumeExecPr},
+                 {QStringLiteral("room"), was.SysOpt_RoomConsumeExecPriceID}, {QStringLiteral("h3"), was.SysOpt_LaterHoursAgio.toVariant()},
+                 {QStringLiteral("fee"), int(was.SysOpt_RoomFeeInMinConsume)}, {QStringLiteral("lim"), was.SysOpt_CatheringLimitMoney},
+                 {QStringLiteral("day"), was.SysOpt_BusinessDay}});
+    }
+
     void currencyChange()
     {
         KTV_REQUIRE_ENGINE();
@@ -384,7 +426,7 @@ private slots:
         pay->setValue(QStringLiteral("帐单号"), bill);
         pay->setValue(QStringLiteral("币种"), QStringLiteral("港币"));
         QCOMPARE(pay->field(QStringLiteral("付款金额")).asMoney().toString(), QStringLiteral("100.00"));
-        QCOMPARE(rateToScaled(pay->field(QStringLiteral("汇率")).asString()), 80000);
+        QCOMPARE(Rate::parse(pay->field(QStringLiteral("汇率")).value()), Rate::fromWhole(8));
         pay->post();
         // Editing that line again: it does not count as already paid.
         pay->edit();
@@ -398,6 +440,50 @@ private slots:
         QCOMPARE(pay->field(QStringLiteral("付款金额")).asMoney().toString(), QStringLiteral("100.00"));
         QCOMPARE(script.records.size(), 1);
         pay->cancel();
+        // A stored line without a usable rate is reported; the amount is left as it is.
+        execSql(db, QStringLiteral("UPDATE T_帐单付款方式明细 SET 汇率 = 0 WHERE 帐单号 = :b AND 币种 = '人民币'"),
+                {{QStringLiteral("b"), bill}});
+        pay->append();
+        pay->setValue(QStringLiteral("帐单号"), bill);
+        pay->setValue(QStringLiteral("币种"), QStringLiteral("港币"));
+        QVERIFY(pay->field(QStringLiteral("付款金额")).isNull() || pay->field(QStringLiteral("付款金额")).asMoney().isZero());
+        QCOMPARE(script.lastMessage(), QStringLiteral("帐单【0000000000098】的付款记录【现金 人民币】没有有效的汇率，不能计算已付金额。"));
+        pay->cancel();
+    }
+
+    void paidAtRates_data()
+    {
+        QTest::addColumn<QStringList>("lines");     // "amount@rate"; no rate: NULL
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("valued");
+        QTest::newRow("no lines") << QStringList{} << "0.00" << true;
+        QTest::newRow("home currency") << QStringList{"200.00@1"} << "200.00" << true;
+        QTest::newRow("foreign at its rate, exact cents") << QStringList{"10.00@6.8312", "0.01@1"} << "68.32" << true;
+        QTest::newRow("rate 0: reported, not counted") << QStringList{"200.00@1", "50.00@0"} << "200.00" << false;
+        QTest::newRow("no rate: reported, not counted at 1") << QStringList{"200.00@1", "50.00@"} << "200.00" << false;
+        QTest::newRow("negative rate") << QStringList{"50.00@-1"} << "0.00" << false;
+    }
+    void paidAtRates()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QStringList, lines);
+        const QString bill = QStringLiteral("0000000000097");
+        qint64 lastId = 0;
+        for (const QString &l : lines) {
+            const QString rate = l.section(QLatin1Char('@'), 1);
+            execSql(db, QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 付款金额) VALUES (:b, '现金', 'X', :r, :a)"),
+                    {{QStringLiteral("b"), bill}, {QStringLiteral("r"), rate.isEmpty() ? QVariant() : QVariant(rate)},
+                     {QStringLiteral("a"), l.section(QLatin1Char('@'), 0, 0)}});
+            lastId = scalar(db, QStringLiteral("SELECT MAX(ID) FROM T_帐单付款方式明细")).toLongLong();
+        }
+        const procs::PaidAtRates paid = procs::paidAtRates(db, bill);
+        QTEST(paid.total.toString(), "total");
+        QTEST(paid.outcome.done(), "valued");
+        if (!paid.outcome.done()) {
+            QCOMPARE(paid.outcome.reason, QStringLiteral("帐单【0000000000097】的付款记录【现金 X】没有有效的汇率，不能计算已付金额。"));
+            // The line being edited is left out, and so is its rate.
+            QVERIFY(procs::paidAtRates(db, bill, lastId).outcome.done());
+        }
     }
 
     void orderLineAmountBeforePost()
