@@ -14,6 +14,12 @@ bool savePreCollection(QSqlDatabase db, const QString &accountNo, const QList<Pa
                        const QString &userName, const QString &userId, const CollectionWrites &writes,
                        QString *reason)
 {
+    for (const PaymentLine &l : lines) {
+        if (!l.rate.isPositive()) {
+            if (reason) *reason = QStringLiteral("币种【%1】没有有效的汇率，请先设置汇率。").arg(l.currency);
+            return false;
+        }
+    }
     try {
         runInTransaction(db, [&] {
             // The bill first: a bill settled or voided meanwhile takes no money.
@@ -28,7 +34,7 @@ bool savePreCollection(QSqlDatabase db, const QString &accountNo, const QList<Pa
                         QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员代码, 收银员姓名, "
                                        "付款金额, 应收金额, 备注) VALUES (:b, :t, :c, :r, :u, :n, :a, :d, :note)"),
                         {{QStringLiteral("b"), accountNo}, {QStringLiteral("t"), l.payType},
-                         {QStringLiteral("c"), l.currency}, {QStringLiteral("r"), l.rate},
+                         {QStringLiteral("c"), l.currency}, {QStringLiteral("r"), l.rate.toVariant()},
                          {QStringLiteral("u"), userId}, {QStringLiteral("n"), userName},
                          {QStringLiteral("a"), l.amount.toVariant()}, {QStringLiteral("d"), due.toVariant()},
                          {QStringLiteral("note"), l.note}});

@@ -4,6 +4,7 @@
 // bill's earlier ones, together with the collecting caller's own writes, in
 // one transaction.
 #include "platform/Money.h"
+#include "platform/Rate.h"
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -20,14 +21,15 @@ using CollectionWrites = std::function<bool(QSqlDatabase &db, QString *reason)>;
 struct PaymentLine {
     QString payType = QStringLiteral("现金");
     QString currency = QStringLiteral("人民币");
-    QString rate = QStringLiteral("1");
+    Rate rate = Rate::fromWhole(1);       // refused unless above 0
     Money amount;
     QString note;
 };
 
 // Writes a confirmed collection on an open bill: the lines (each with the
 // total `due`), the collecting cashier on the bill, then `writes`. Returns
-// false with the reason when the bill is not open or `writes` refuses.
+// false with the reason when a line has no usable rate, the bill is not
+// open or `writes` refuses.
 bool savePreCollection(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &lines, Money due,
                        const QString &userName, const QString &userId, const CollectionWrites &writes,
                        QString *reason);

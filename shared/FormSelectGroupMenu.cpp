@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "shared/DragHandle.h"
 #include "shared/FormInput.h"
+#include "database/procs/SetMeals.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,9 +30,6 @@ QIcon tickIcon(bool ticked)
     }
     return QIcon(p);
 }
-
-// Thrown to undo the member rows when the order that uses them is refused.
-struct OrderRefused {};
 } // namespace
 
 TfrmSelectGroupMenu::TfrmSelectGroupMenu(QWidget *owner, const QString &accountNo, const QString &planCode,
@@ -204,60 +202,23 @@ void TfrmSelectGroupMenu::SpeedButton3Click()
 
 void TfrmSelectGroupMenu::SpeedButtonOKClick()
 {
-    struct Chosen { QString code; qint64 count; };
-    QList<Chosen> chosen;
-    qint64 sum = 0;
+    QList<procs::SetMealChoice> ticked;
     for (int i = 0; i < AdvListView->topLevelItemCount(); ++i) {
         if (!isTicked(i)) continue;
         const QTreeWidgetItem *item = AdvListView->topLevelItem(i);
-        bool ok = false;
-        const qint64 n = item->text(ColCount).trimmed().toLongLong(&ok);
-        if (!ok || n > 1000000) {
-            dlg::showMessage(this, QStringLiteral("套餐成员【%1】的数量【%2】不是有效的整数，不能落单。")
-                                       .arg(item->text(ColName), item->text(ColCount)),
-                             kTitle, MsgIcon::Error);
-            return;
-        }
-        sum += n;
-        chosen << Chosen{item->text(ColCode), n};
+        ticked << procs::SetMealChoice{item->text(ColCode), item->text(ColName), item->text(ColCount)};
     }
-    if (Label4->text().trimmed().toLongLong() < sum) {
-        dlg::showMessage(this, QStringLiteral("已选择的套餐成员数量超过套餐方案限制，不能落单。"), kTitle, MsgIcon::Error);
+    const procs::SetMealMembers chosen = procs::checkSetMealChoice(ticked, Label4->text().trimmed().toLongLong());
+    if (!chosen.outcome.done()) {
+        dlg::showMessage(this, chosen.outcome.reason, kTitle, MsgIcon::Error);
         return;
     }
-    for (const Chosen &c : chosen) {
-        if (c.count <= 0) {
-            dlg::showMessage(this, QStringLiteral("落单必点套餐成员 数量不能为0，不能落单。"), kTitle, MsgIcon::Error);
-            return;
-        }
-    }
-
     // The members and the order that uses them are one transaction: a refused
     // or failed order leaves no members behind for another order to take.
     OrderResult = 0;
-    QSqlDatabase db = m_dm->ADOConnection;
-    Dataset q(db);
-    try {
-        runInTransaction(db, [&] {
-            OrderResult = 0;
-            if (OrderWithMembers)
-                m_dm->RunQuery(&q, QStringLiteral("DELETE FROM T_备落单套餐成员明细 WHERE 帐单号 = :b AND 套餐方案代码 = :p"),
-                               {{QStringLiteral("b"), m_accountNo}, {QStringLiteral("p"), m_planCode}}, false);
-            for (const Chosen &c : chosen)
-                m_dm->RunQuery(&q,
-                               QStringLiteral("INSERT INTO T_备落单套餐成员明细 (帐单号, 套餐方案代码, 菜品代码, 数量) "
-                                              "VALUES (:b, :p, :d, :n)"),
-                               {{QStringLiteral("b"), m_accountNo}, {QStringLiteral("p"), m_planCode},
-                                {QStringLiteral("d"), c.code}, {QStringLiteral("n"), c.count}},
-                               false);
-            if (OrderWithMembers) {
-                OrderResult = OrderWithMembers();
-                if (OrderResult != 0) throw OrderRefused{};
-            }
-        });
-    } catch (const OrderRefused &) {
-        // nothing written; OrderResult tells the caller
-    }
+    const Outcome placed = procs::orderSetMealWithMembers(m_dm->ADOConnection, m_accountNo, m_planCode, chosen.members,
+                                                          OrderWithMembers);
+    OrderResult = placed.code;
     done(mrOk);
 }
 

@@ -456,6 +456,16 @@ private slots:
         QCOMPARE(reason, QStringLiteral("帐单不存在或已经结帐。"));
         QCOMPARE(lines(), 2);
         QCOMPARE(collectedFlag(tdb->db(), room), 0);
+        // A line without a usable rate is refused where it is entered.
+        execSql(tdb->db(), QStringLiteral("UPDATE T_帐单库 SET 帐单状态代码 = 0 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
+        PaymentLine foreign = cash;
+        foreign.currency = QStringLiteral("港币");
+        foreign.rate = Rate();
+        QVERIFY(!savePreCollection(tdb->db(), bill, {cash, foreign}, cash.amount, QStringLiteral("张明"), QStringLiteral("000001"),
+                                   from(0), &reason));
+        QCOMPARE(reason, QStringLiteral("币种【港币】没有有效的汇率，请先设置汇率。"));
+        QCOMPARE(lines(), 2);
+        QCOMPARE(collectedFlag(tdb->db(), room), 0);
         execSql(tdb->db(), QStringLiteral("DELETE FROM T_帐单付款方式明细"));
     }
 
