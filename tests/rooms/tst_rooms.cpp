@@ -433,13 +433,24 @@ private slots:
         pay->setValue(QStringLiteral("币种"), QStringLiteral("人民币"));
         QCOMPARE(pay->field(QStringLiteral("付款金额")).asMoney().toString(), QStringLiteral("800.00"));
         pay->cancel();
-        // A currency without a usable rate changes nothing and says why.
+        // A currency without a rate changes nothing and says why; a rate
+        // not above 0 never gets into the currency table.
         dlg::Script script;
         pay->edit();
         pay->setValue(QStringLiteral("币种"), QStringLiteral("无此币"));
         QCOMPARE(pay->field(QStringLiteral("付款金额")).asMoney().toString(), QStringLiteral("100.00"));
+        QCOMPARE(Rate::parse(pay->field(QStringLiteral("汇率")).value()), Rate::fromWhole(8));
+        QCOMPARE(script.lastMessage(), QStringLiteral("币种【无此币】没有有效的汇率，请先设置汇率。"));
         QCOMPARE(script.records.size(), 1);
         pay->cancel();
+        for (const char *rate : {"0", "-1"}) {
+            QVERIFY_THROWS_EXCEPTION(DbError, execSql(db, QStringLiteral("INSERT INTO T_汇率 (币种, 汇率) VALUES ('零汇率', :r)"),
+                                                      {{QStringLiteral("r"), QString::fromLatin1(rate)}}));
+            QVERIFY_THROWS_EXCEPTION(DbError, execSql(db, QStringLiteral("UPDATE T_汇率 SET 汇率 = :r WHERE 币种 = '港币'"),
+                                                      {{QStringLiteral("r"), QString::fromLatin1(rate)}}));
+        }
+        QVERIFY(procs::currencyRate(db, QStringLiteral("零汇率")) == std::nullopt);
+        QCOMPARE(procs::currencyRate(db, QStringLiteral("港币")), Rate::fromWhole(8));
         // A stored line without a usable rate is reported; the amount is left as it is.
         execSql(db, QStringLiteral("UPDATE T_帐单付款方式明细 SET 汇率 = 0 WHERE 帐单号 = :b AND 币种 = '人民币'"),
                 {{QStringLiteral("b"), bill}});
