@@ -245,7 +245,7 @@ void dayCloseWork(const QSqlDatabase &db, int step, const QString &day)
         execSql(db, S("UPDATE T_经营参数 SET 当前营业日期 = :n"), {{S("n"), next}});
         break;
     case 11: {
-        const int period = scalar(db, S("SELECT 赠送额有效期限 FROM T_经营参数 ORDER BY ID")).toInt();
+        const int period = freshSysOptions(db).SysOpt_GiftPeriod;
         if (period == 1 || QDate::fromString(next, S("yyyy-MM-dd")).day() == 1) resetGiftAllowances(db);
         break;
     }
