@@ -13,6 +13,7 @@ void registerAllProcedures()
     procs::registerReportProcedures();
     procs::registerOrderProcedures();
     procs::registerDayCloseProcedures();
+    procs::registerBillProcedures();
 }
 
 } // namespace ktv

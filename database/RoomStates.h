@@ -84,6 +84,7 @@ enum class RoomOp {
     Order,          // items ordered onto the room's open bill
     Work,           // any work on the room's open bill (move, order, supplementary items)
     Resume,         // a bill requested or being printed goes back to occupied
+    Void,           // the room's bill voided: the room is freed
 };
 
 struct RoomRule {

@@ -13,6 +13,7 @@
 #include "database/procs/OrderProcs.h"
 #include "database/procs/Procs.h"
 #include "database/procs/ProcSupport.h"
+#include "database/procs/LineSupport.h"
 #include <QMap>
 #include <QSet>
 
@@ -42,16 +43,8 @@ struct LineRequest {
     bool automatic = false;
 };
 
-// What a gift order asks of its giver.
-struct GiftDemand {
-    QMap<QString, qint64> counts;   // by item code
-    Money value;
-    int lines = 0;
-};
+} // namespace
 
-// The giver's checks. With `pendingToo` the giver's gifts that are written
-// but not yet placed (and so not yet charged) count against the allowance as
-// well; `bill` is the bill the gifts go on.
 int checkGiver(ProcContext &c, const QString &giverId, const QString &bill, const GiftDemand &d, bool pendingToo,
                const Money &billGiftsToo, const Money &billSalesToo)
 {
@@ -128,6 +121,17 @@ int checkGiver(ProcContext &c, const QString &giverId, const QString &bill, cons
     }
     return 0;
 }
+
+void chargeGifts(const QSqlDatabase &db, const QString &giverId, const GiftDemand &d, int sign)
+{
+    execSql(db, S("UPDATE T_高级经营权限人 SET 已赠送金额 = 已赠送金额 + :v WHERE 员工代码 = :g"),
+            {{S("v"), d.value.times(sign).toVariant()}, {S("g"), giverId}});
+    for (auto n = d.counts.cbegin(); n != d.counts.cend(); ++n)
+        execSql(db, S("UPDATE T_赠送人可赠菜品库 SET 可赠数量 = 可赠数量 - :n WHERE 赠送人代码 = :g AND 菜品代码 = :d"),
+                {{S("n"), n.value() * sign}, {S("g"), giverId}, {S("d"), n.key()}});
+}
+
+namespace {
 
 // The department whose station receives an item, for a room.
 QString departmentOf(const Dataset &item, const Dataset &room)
@@ -464,13 +468,7 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
     }
 
     // Charge the gifts.
-    for (auto it = gifts.cbegin(); it != gifts.cend(); ++it) {
-        execSql(db, S("UPDATE T_高级经营权限人 SET 已赠送金额 = 已赠送金额 + :v WHERE 员工代码 = :g"),
-                {{S("v"), it.value().value.toVariant()}, {S("g"), it.key()}});
-        for (auto n = it.value().counts.cbegin(); n != it.value().counts.cend(); ++n)
-            execSql(db, S("UPDATE T_赠送人可赠菜品库 SET 可赠数量 = 可赠数量 - :n WHERE 赠送人代码 = :g AND 菜品代码 = :d"),
-                    {{S("n"), n.value()}, {S("g"), it.key()}, {S("d"), n.key()}});
-    }
+    for (auto it = gifts.cbegin(); it != gifts.cend(); ++it) chargeGifts(db, it.key(), it.value(), 1);
 
     const qint64 batch = scalar(db, S("SELECT COUNT(DISTINCT 明细号) FROM T_消费明细库 WHERE 帐单号 = :b AND COALESCE(明细号, '') <> ''"),
                                 {{S("b"), billNo}}).toLongLong() + 1;
@@ -499,11 +497,14 @@ int commitOrderDishProc(ProcContext &c)
     return commitOrder(c, c.text(S("@AccountNo")), c.text(S("@RoomID")), c.text(S("@OrderMan_ID")));
 }
 
-// usp_CancelMenu, dropping a pending line: the operator's own pending rows of
-// that order number (the line with its set-meal members and promotion gifts).
+// usp_CancelMenu: with @DoAction 0 the operator's own pending rows of that
+// order number (the line with its set-meal members and promotion gifts) are
+// dropped; with 1 a placed line is cancelled (the bill procedures).
 int cancelMenuProc(ProcContext &c)
 {
-    if (c.integer(S("@DoAction")) != 0) return c.refuse(9, S("此操作在本站点不可用。"));
+    const qint64 action = c.integer(S("@DoAction"));
+    if (action == 1) return cancelPlacedLines(c);
+    if (action != 0) return c.refuse(9, S("无效的操作。"));
     execSql(c.db, pendingSql("DELETE FROM T_消费明细库 WHERE 帐单号 = :b AND 落单序号 = :o AND 点菜人代码 = :u AND {PENDING}"),
             {{S("b"), c.text(S("@AccountNo"))}, {S("o"), c.integer(S("@OrderNo"))}, {S("u"), c.text(S("@UserID"))}});
     return 0;
@@ -617,15 +618,12 @@ void registerOrderProcedures()
                        {in("@AccountNo", ParamType::Text, 15), in("@RoomID", ParamType::Text, 6),
                         in("@OrderMan_Name", ParamType::Text, 8), in("@OrderMan_ID", ParamType::Text, 6)},
                        commitOrderDishProc});
-    // Cancelling placed lines belongs to the bill's line actions; a family
-    // that registers the whole procedure takes precedence.
-    if (!ProcRegistry::find(S("usp_CancelMenu")))
-        ProcRegistry::add({S("usp_CancelMenu"),
-                           {in("@AccountNo", ParamType::Text, 15), in("@OrderNo", ParamType::Integer),
-                            in("@DoAction", ParamType::Integer), in("@CancelManID", ParamType::Text, 6),
-                            in("@CancelDesc", ParamType::Text, 200), in("@UserName", ParamType::Text, 8),
-                            in("@UserID", ParamType::Text, 6)},
-                           cancelMenuProc});
+    ProcRegistry::add({S("usp_CancelMenu"),
+                       {in("@AccountNo", ParamType::Text, 15), in("@OrderNo", ParamType::Integer),
+                        in("@DoAction", ParamType::Integer), in("@CancelManID", ParamType::Text, 6),
+                        in("@CancelDesc", ParamType::Text, 200), in("@UserName", ParamType::Text, 8),
+                        in("@UserID", ParamType::Text, 6)},
+                       cancelMenuProc});
     ProcRegistry::add({S("usp_ExecReservAutoOrder"),
                        {in("@RoomID", ParamType::Text, 6), in("@AccountNo", ParamType::Text, 16),
                         in("@UserName", ParamType::Text, 8), in("@UserID", ParamType::Text, 6),

@@ -30,5 +30,6 @@ QString createInstantPayBill(const QSqlDatabase &db, const QString &roomCode, co
 const RoomRules &procedureRoomRules();
 }
 namespace ktv::procs { void registerReportProcedures(); }   // the cashier's revenue report rows and lists
-namespace ktv::procs { void registerOrderProcedures(); }
-namespace ktv::procs { void registerDayCloseProcedures(); } // the day close and the practice close    // ordering, placing, dropping pending lines, automatic orders
+namespace ktv::procs { void registerOrderProcedures(); }    // ordering, placing, dropping pending lines, automatic orders
+namespace ktv::procs { void registerDayCloseProcedures(); } // the day close and the practice close
+namespace ktv::procs { void registerBillProcedures(); }     // bill figures, line changes, cancels and returns, void

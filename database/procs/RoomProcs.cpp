@@ -260,6 +260,7 @@ const RoomRules &procedureRoomRules()
          {S_::Occupied, S_::Member}},
         {RoomOp::SecondOpen, {S_::PaidNotLeft}, {S_::PaidNotLeft}, {S_::Occupied, S_::Member}},
         {RoomOp::Order, {S_::Occupied, S_::Member}, {S_::Occupied, S_::Member}, {}},
+        {RoomOp::Void, {}, RoomStates::all(), {S_::Free}},
     };
     return rules;
 }
