@@ -2,6 +2,7 @@
 #include "cashier/DataModule.h"
 #include "platform/Dialogs.h"
 #include "shared/FormOrderDish.h"
+#include "cashier/FormOrderDish_Bar.h"
 #include "shared/cards/OrderDishCards.h"
 #include "cashier/Screens.h"
 
@@ -10,10 +11,12 @@ using namespace ktv::shared;
 
 int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomCode, const QString &roomName, bool bar)
 {
-    // Instant-pay rooms get the ordinary screen until the bar screen exists.
-    Q_UNUSED(bar);
     // Gifts are confirmed by the giver's manager card where the venue asks for it.
     if (!TfrmOrderDish::ConfirmGiverCard) TfrmOrderDish::ConfirmGiverCard = confirmGiverByManagerCard;
+    if (bar) {
+        TfrmOrderDish_Bar screen(nullptr, mode, roomName, roomCode, accountNo, DMod);
+        return dlg::showModal(&screen);
+    }
     TfrmOrderDish screen(nullptr, mode, roomName, roomCode, accountNo, DMod);
     return dlg::showModal(&screen);
 }

@@ -11,9 +11,9 @@ int showPatchBillScreen(QObject *, const QString &, const QString &, const QStri
     return showNotYetAvailable(QStringLiteral("补单"));
 }
 
-int showAccountMagrScreen(const QString &, const QString &, const QString &)
+int showBillPrintScreen(const QString &, int, const QString &, const QString &, const QString &)
 {
-    return showNotYetAvailable(QStringLiteral("帐单管理"));
+    return showNotYetAvailable(QStringLiteral("打印帐单"));
 }
 
 int showInstantAccountMagrScreen(const QString &, const QString &, const QString &)

@@ -20,7 +20,11 @@ int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomC
 // The supplementary bill; returns the modal result.
 int showPatchBillScreen(QObject *owner, const QString &accountNo, const QString &roomCode, const QString &roomName);
 
-// The room bill window; returns the modal result.
+// The bill print of a bill (layout 0 the room bill), previewed; returns
+// the modal result.
+int showBillPrintScreen(const QString &accountNo, int layout, const QString &bookingPhone, const QString &venueName,
+                        const QString &paymentText);
+// The room bill window (cashier/FormAccountMagr.cpp); returns the modal result.
 int showAccountMagrScreen(const QString &accountNo, const QString &roomCode, const QString &roomName);
 // The instant-pay table's bill window; returns the modal result.
 int showInstantAccountMagrScreen(const QString &accountNo, const QString &roomCode, const QString &roomName);

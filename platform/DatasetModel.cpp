@@ -1,4 +1,5 @@
 #include "platform/DatasetModel.h"
+#include "platform/Money.h"
 
 namespace ktv {
 
@@ -72,9 +73,11 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!m_ds || !index.isValid()) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QString f = fieldAt(index.column());
         const bool insertRow = m_inserting && index.row() == m_ds->recordCount();
-        const QVariant v = insertRow ? (m_ds->fieldIndex(fieldAt(index.column())) < 0 ? QVariant() : m_ds->value(fieldAt(index.column())))
-                                     : m_ds->valueAt(index.row(), fieldAt(index.column()));
+        const QVariant v = insertRow ? (m_ds->fieldIndex(f) < 0 ? QVariant() : m_ds->value(f)) : m_ds->valueAt(index.row(), f);
+        if (role == Qt::DisplayRole && m_flags.contains(f)) return v.toInt() != 0 ? QStringLiteral("√") : QString();
+        if (role == Qt::DisplayRole && m_money.contains(f) && !v.isNull()) return Money::fromVariant(v).toString();
         return v.isNull() ? QVariant(QString()) : v;
     }
     return {};

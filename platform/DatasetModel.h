@@ -18,6 +18,10 @@ public:
     void setEditable(bool editable) { m_editable = editable; }
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Fields shown as a tick when not 0, and money with two places.
+    void setFlagFields(const QStringList &fields) { m_flags = fields; }
+    void setMoneyFields(const QStringList &fields) { m_money = fields; }
+    QStringList moneyFields() const { return m_money; }
     Dataset *dataset() const { return m_ds; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -32,6 +36,7 @@ private:
     QList<Column> m_columns;
     bool m_editable = false;
     bool m_inserting = false;
+    QStringList m_flags, m_money;
 };
 
 } // namespace ktv

@@ -6,6 +6,7 @@
 #include "database/procs/RoomProcs.h"
 #include "shared/DragHandle.h"
 #include "shared/FormInput.h"
+#include "shared/FormModifOrderMenu.h"
 #include "shared/FormSelectGroupMenu.h"
 #include "shared/FormSelectMan.h"
 #include "platform/Money.h"
@@ -21,7 +22,6 @@
 
 namespace ktv::shared {
 
-std::function<int(TfrmOrderDish *)> TfrmOrderDish::ModifyLine;
 std::function<bool(QWidget *, const QString &, const QString &)> TfrmOrderDish::ConfirmGiverCard;
 
 namespace {
@@ -49,29 +49,14 @@ QString likePrefix(const QString &text)
     return s + QLatin1Char('%');
 }
 
-// Grid model that shows flags as check marks and money with two places.
-class LineModel : public DatasetModel {
-public:
-    LineModel(Dataset *ds, QStringList flags, QStringList money, QObject *parent)
-        : DatasetModel(ds, parent), m_flags(std::move(flags)), m_money(std::move(money)) {}
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole && index.isValid() && dataset()) {
-            const QString f = fieldAt(index.column());
-            const QVariant v = dataset()->valueAt(index.row(), f);
-            if (m_flags.contains(f)) return v.toInt() != 0 ? QStringLiteral("√") : QString();
-            if (m_money.contains(f)) return v.isNull() ? QString() : Money::fromVariant(v).toString();
-        }
-        return DatasetModel::data(index, role);
-    }
-    void setPriceField(const QString &old, const QString &now)
-    {
-        m_money.removeAll(old);
-        m_money << now;
-    }
-private:
-    QStringList m_flags, m_money;
-};
+// A grid model that shows flags as check marks and money with two places.
+DatasetModel *lineModel(Dataset *ds, const QStringList &flags, const QStringList &money, QObject *parent)
+{
+    auto *m = new DatasetModel(ds, parent);
+    m->setFlagFields(flags);
+    m->setMoneyFields(money);
+    return m;
+}
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
 {
@@ -102,11 +87,11 @@ bool typesCharacter(const QKeyEvent *k)
 } // namespace
 
 TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, const QString &roomCode,
-                             const QString &accountNo, TDModCore *dm)
+                             const QString &accountNo, TDModCore *dm, bool bar)
     : KDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
       Mode(mode), AccountNo(accountNo), RoomCode(roomCode), RoomName(roomName), m_dm(dm ? dm : coreDMod())
 {
-    setObjectName(QStringLiteral("TfrmOrderDish"));
+    setObjectName(bar ? QStringLiteral("TfrmOrderDish_Bar") : QStringLiteral("TfrmOrderDish"));
     setWindowTitle(QStringLiteral("点单"));
     const QSqlDatabase db = m_dm->ADOConnection;
 
@@ -158,7 +143,7 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     BtnAdd = toolButton(this, "BtnAdd", QStringLiteral("点单"));
     ToolButton3 = toolButton(this, "ToolButton3", QStringLiteral("赠送"));
     ToolButton4 = toolButton(this, "ToolButton4", QStringLiteral("提成"));
-    BtnInstantSell = toolButton(this, "BtnInstantSell", QStringLiteral("现卖"));
+    BtnInstantSell = toolButton(this, "BtnInstantSell", bar ? QStringLiteral("落单交款") : QStringLiteral("现卖"));
     ToolButton5 = toolButton(this, "ToolButton5", QStringLiteral("删除"));
     ToolBtnModif = toolButton(this, "ToolBtnModif", QStringLiteral("修改"));
     ToolButton2 = toolButton(this, "ToolButton2", QStringLiteral("出品要求"));
@@ -172,8 +157,11 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     };
     for (QToolButton *b : {BtnAdd, ToolButton3, ToolButton4}) toolbar->addWidget(b);
     toolbar->addWidget(separator());
-    for (QToolButton *b : {BtnInstantSell, ToolButton5, ToolBtnModif, ToolButton2}) toolbar->addWidget(b);
+    // The bar screen places and collects in one go, just before " 落单 ".
+    if (!bar) toolbar->addWidget(BtnInstantSell);
+    for (QToolButton *b : {ToolButton5, ToolBtnModif, ToolButton2}) toolbar->addWidget(b);
     toolbar->addWidget(separator());
+    if (bar) toolbar->addWidget(BtnInstantSell);
     toolbar->addWidget(ToolButton1);
     toolbar->addWidget(ToolBtnCancel);
     toolbar->addStretch();
@@ -210,7 +198,7 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     DBGridMenu->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridMenu->verticalHeader()->hide();
-    m_menuModel = new LineModel(ADOQueryMenu, {QStringLiteral("启用允许打折"), QStringLiteral("启用允许赠送")},
+    m_menuModel = lineModel(ADOQueryMenu, {QStringLiteral("启用允许打折"), QStringLiteral("启用允许赠送")},
                                 {QStringLiteral("会员单价")}, this);
     DBGridMenu->setModel(m_menuModel);
 
@@ -261,7 +249,7 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     DBAdvStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvStringGrid->verticalHeader()->hide();
-    m_pendingModel = new LineModel(ADOQueryConsume, {QStringLiteral("现卖否")},
+    m_pendingModel = lineModel(ADOQueryConsume, {QStringLiteral("现卖否")},
                                    {QStringLiteral("单价"), QStringLiteral("金额")}, this);
     m_pendingModel->setColumns({{QStringLiteral("菜品代码"), QStringLiteral("品码")},
                                 {QStringLiteral("菜品名称"), QStringLiteral("菜品名称")},
@@ -422,7 +410,7 @@ void TfrmOrderDish::FormCreate()
     price.call(m_dm->ADOConnection);
     PriceField = price.execPriceField;
     if (!isPriceColumn(PriceField)) PriceField = QStringLiteral("包房单价1");
-    static_cast<LineModel *>(m_menuModel)->setPriceField(QString(), PriceField);
+    m_menuModel->setMoneyFields(m_menuModel->moneyFields() << PriceField);
     m_menuModel->setColumns({{QStringLiteral("菜品代码"), QStringLiteral("品码")},
                              {QStringLiteral("菜品名称"), QStringLiteral("菜品名称")},
                              {QStringLiteral("单位"), QStringLiteral("单位")},
@@ -828,13 +816,14 @@ void TfrmOrderDish::ToolBtnModifClick()
                          MsgIcon::Error);
         return;
     }
-    int result = mrCancel;
-    if (ModifyLine) {
-        result = ModifyLine(this);
-    } else {
-        result = showNotYetAvailable(QStringLiteral("修改"), this);
+    TfrmModifOrderMenu change(this, AccountNo, ADOQueryConsume, m_dm);
+    if (Mode != odmCashier) {
+        // Clerks and managers change the request only.
+        for (QWidget *w : {static_cast<QWidget *>(change.CBox_NowULType), static_cast<QWidget *>(change.Edit_NowULMan),
+                           static_cast<QWidget *>(change.BtnSelectMan)})
+            w->setEnabled(false);
     }
-    if (result == mrOk) UpdateOrderedTotals();
+    if (dlg::showModal(&change) == mrOk) UpdateOrderedTotals();
 }
 
 void TfrmOrderDish::DBAdvStringGridDblClickCell(int row, int)

@@ -28,8 +28,10 @@ enum TULType { ultNone = 0, ultGift = 1, ultCommission = 2, ultLiquor = 3 };
 class TfrmOrderDish : public KDialog {
     Q_OBJECT
 public:
+    // `bar`: the bar variant, whose "落单交款" takes the place of "现卖"
+    // (TfrmOrderDish_Bar of the cashier).
     TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, const QString &roomCode,
-                  const QString &accountNo, TDModCore *dm = nullptr);
+                  const QString &accountNo, TDModCore *dm = nullptr, bool bar = false);
 
     // ---- controls
     QLabel *LabelRoomName1, *LabelRoomName2, *LabelUser;
@@ -43,7 +45,7 @@ public:
     QToolButton *BtnAdd;         // 点单
     QToolButton *ToolButton3;    // 赠送
     QToolButton *ToolButton4;    // 提成
-    QToolButton *BtnInstantSell; // 现卖
+    QToolButton *BtnInstantSell; // 现卖 (落单交款 on the bar screen)
     QToolButton *ToolButton5;    // 删除
     QToolButton *ToolBtnModif;   // 修改
     QToolButton *ToolButton2;    // 出品要求
@@ -74,10 +76,6 @@ public:
     // range leaves the previous value in force.
     int countPosition();
 
-    // The line change dialog for the current pending line; answers its modal
-    // result. Until a host sets it a placeholder says the function is not
-    // available yet.
-    static std::function<int(TfrmOrderDish *)> ModifyLine;
     // Confirms a gift giver by the giver's manager card (used when
     // 启用收银赠送需权限卡 is set); answers whether the card was the giver's.
     static std::function<bool(QWidget *owner, const QString &giverCode, const QString &giverName)> ConfirmGiverCard;
@@ -113,6 +111,7 @@ public:
     void LoadPendingLines();
     QString CurrentMenuID() const;
     void done(int r) override;
+    TDModCore *dataModule() const { return m_dm; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
