@@ -1,6 +1,8 @@
 #include "database/Schema.h"
-#include "platform/Dataset.h"
 #include "platform/Clock.h"
+#include "platform/StoredProc.h"
+#include "database/procs/BillProcs.h"
+#include "platform/Dataset.h"
 #include "platform/Password.h"
 #include <QDir>
 #include <QFile>
@@ -173,9 +175,10 @@ void loadAttendanceDemo(QSqlDatabase &db)
 }
 } // namespace
 
-void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &stationName, int port)
+void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &stationName, int port, bool openBills)
 {
-    const QStringList stmts = statements(engineOf(db), QStringLiteral(":/database/demo.sql"));
+    QStringList stmts = statements(engineOf(db), QStringLiteral(":/database/demo.sql"));
+    if (openBills) stmts += statements(engineOf(db), QStringLiteral(":/database/demo-bills.sql"));
     runInTransaction(db, [&] {
         runAll(db, stmts);
         // One digest per row, each with its own salt.
@@ -189,6 +192,20 @@ void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &
                          {QStringLiteral("c"), ds.field(QStringLiteral("员工代码")).asString()}});
         }
         loadAttendanceDemo(db);
+        // The open demo bills were opened an hour ago, on this business day.
+        const QDateTime opened = Clock::now().addSecs(-3600);
+        execSql(db, QStringLiteral("UPDATE T_帐单库 SET 开台时间 = :t, 查询日期 = :d WHERE 帐单状态代码 = 0"),
+                {{QStringLiteral("t"), Clock::stamp(opened)},
+                 {QStringLiteral("d"), Clock::businessDate(opened).toString(QStringLiteral("yyyy-MM-dd"))}});
+        if (ProcRegistry::find(QStringLiteral("usp_AccountTotal"))) {
+            Dataset open(db);
+            open.setSql(QStringLiteral("SELECT 帐单号, 房台代码 FROM T_帐单库 WHERE 帐单状态代码 = 0"));
+            open.open();
+            for (open.first(); !open.eof(); open.next())
+                procs::AccountTotal{.accountNo = open.field(QStringLiteral("帐单号")).asTrimmed(),
+                                    .roomId = open.field(QStringLiteral("房台代码")).asTrimmed()}
+                    .call(db);
+        }
         execSql(db, QStringLiteral("DELETE FROM S_系统客户端 WHERE 主机名 = :n"), {{QStringLiteral("n"), stationName}});
         execSql(db, QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES (:n, :p, '127.0.0.1')"),
                 {{QStringLiteral("n"), stationName}, {QStringLiteral("p"), port}});

@@ -43,7 +43,10 @@ int upgrade(QSqlDatabase &db, const QList<Migration> &all = migrations());
 QString versionMismatch(const QSqlDatabase &db);
 // Loads the demo venue and sets the demo operators' passwords (digests of
 // `demoPassword`); registers `stationName` in S_系统客户端 on `port`.
-void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &stationName, int port);
+// With `openBills`, two rooms are left open with bills to try the bill
+// windows on (demo-bills.sql).
+void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &stationName, int port,
+                  bool openBills = false);
 // A closed-out business day for the demo installation: settled bills of the
 // open business day with their lines and payments (not part of the test venue).
 void loadDemoDay(QSqlDatabase &db);

@@ -222,7 +222,8 @@ int main(int argc, char **argv)
                 const int port = qEnvironmentVariableIntValue("KTV_STATION_PORT") > 0
                                      ? qEnvironmentVariableIntValue("KTV_STATION_PORT")
                                      : 8001;
-                schema::loadDemoData(db, pw, name, port);
+                registerAllProcedures();   // the open demo bills are totalled
+                schema::loadDemoData(db, pw, name, port, true);
                 schema::loadDemoDay(db);
                 // The day wizard's demo operation passwords, unless set.
                 if (!hasOperationPassword(QStringLiteral("Halvik"))) setOperationPassword(QStringLiteral("Halvik"), QStringLiteral("2468"));
