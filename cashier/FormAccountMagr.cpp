@@ -366,7 +366,8 @@ void TfrmAccountMagr::FormCreate()
     LabelVersion->setText(QStringLiteral("Travok酒吧娱乐管理系统"));
     m_loading = true;
     DBCBox_CurrencyType->clear();
-    DBCBox_CurrencyType->addItems(m_dm->GetCurrencyList().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    for (const QString &c : m_dm->GetCurrencyList().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!c.trimmed().isEmpty()) DBCBox_CurrencyType->addItem(c.trimmed());
     m_loading = false;
     BtnRefreshClick();
     BtnSendBackMenu->setEnabled(m_dm->RightModifyItem && m_dm->SysOpt.SysOpt_CanModfOrderList);

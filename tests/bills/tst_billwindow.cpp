@@ -537,6 +537,38 @@ private slots:
         dm->InstantRoomOrderMode = 0;
     }
 
+    // Pictures of the windows for a look by eye, when KTV_SCREENSHOT_DIR is set.
+    void screenshots()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        auto save = [&](QWidget *w, const char *name) {
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+            w->hide();
+        };
+        reopen();
+        line(S("欢唱啤酒套餐"), S("398"), 1);
+        line(S("芝华士"), S("680"), 1, 0, 0, S("已出品"));
+        line(S("百威啤酒"), S("30"), 2, 1);
+        TfrmAccountMagr w(nullptr, bill, kRoom, S("202"));
+        save(&w, "bill-window");
+        w.BtnModifOrderMenu->click();
+        save(&w, "bill-window-line-panel");
+        w.BtnChangeAccountUnit->click();
+        save(&w, "bill-window-changing");
+        w.BtnChangeAccountUnit->click();
+        selectLine(w, S("芝华士"));
+        TfrmModifOrderMenu change(&w, bill, dm->ADOQueryConsume, dm.get());
+        save(&change, "line-change");
+        TfrmCancelOrderMenuQuery view(&w, bill, dm.get());
+        save(&view, "cancelled-lines");
+        TfrmOrderDish_Bar bar(nullptr, 0, S("202"), kRoom, bill, dm.get());
+        save(&bar, "bar-ordering");
+    }
+
     void cleanupTestCase() { Clock::useSystem(); }
 };
 
