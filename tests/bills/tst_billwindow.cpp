@@ -14,10 +14,13 @@
 #include "shared/FormModifOrderMenu.h"
 #include "shared/FormSelectMan.h"
 #include "shared/cards/FormInsertICCardWait.h"
+#include "tests/support/DialogScripts.h"
 #include "tests/support/TestVenue.h"
 #include <QtTest>
 
 using namespace ktv;
+using test::inputCount;
+using test::pickMan;
 using namespace ktv::shared;
 using namespace ktv::cashier;
 
@@ -27,23 +30,6 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 const QString kRoom = S("000014");   // private room "202"
 const QString kTitle = S("Travok娱乐管理");
 
-dlg::ModalScript pickMan(const QString &code)
-{
-    return [code](QDialog *d) {
-        auto *p = static_cast<TfrmSelectMan *>(d);
-        for (int i = 0; i < p->ListBox->count(); ++i)
-            if (p->ListBox->item(i)->text().startsWith(code)) p->ListBox->setCurrentRow(i);
-        p->BtnOK->click();
-    };
-}
-dlg::ModalScript input(const QString &text)
-{
-    return [text](QDialog *d) {
-        auto *box = static_cast<TfrmInput *>(d);
-        box->Edit->setEditText(text);
-        box->BitBtn1->click();
-    };
-}
 // The card prompt answered with a manager's card.
 dlg::ModalScript card(const QString &number)
 {
@@ -275,7 +261,7 @@ private slots:
         dlg::Script script;
         execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 1 WHERE 帐单号 = :b"), {{S("b"), bill}});
         script.answerYes();
-        script.onModal(input(S("走客")));
+        script.onModal(inputCount(S("走客")));
         w.ToolButton10Click();
         QCOMPARE(script.lastMessage(), S("废单失败：此帐单已经结帐或作废。"));
         QVERIFY(sent.isEmpty());
@@ -287,7 +273,7 @@ private slots:
         w.ToolButton10Click();
         QCOMPARE(scalar(db, S("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt(), 0);
         script.answerYes();
-        script.onModal(input(S("走客")));
+        script.onModal(inputCount(S("走客")));
         w.ToolButton10Click();
         QCOMPARE(sent, QStringList{S("0x011")});
         QCOMPARE(w.result(), int(mrOk));
@@ -394,7 +380,7 @@ private slots:
         for (int i = asked; i < script.records.size(); ++i) QVERIFY(script.records[i].kind != dlg::Record::Question);
         script.onModal(card(S("000011")));
         script.answerYes();
-        script.onModal(input(S("手误")));
+        script.onModal(inputCount(S("手误")));
         w.BtnModifMenu_Del->click();
         QCOMPARE(scalar(db, S("SELECT 取消人代码 FROM T_消费明细库 WHERE 帐单号 = :b AND 取消单否 = 1"), {{S("b"), bill}}).toString(),
                  S("000011"));

@@ -11,6 +11,7 @@
 #include "database/Schema.h"
 #include "database/procs/OrderProcs.h"
 #include "database/procs/RoomProcs.h"
+#include "tests/support/DialogScripts.h"
 #include "tests/support/TestVenue.h"
 #include <QProcess>
 #include <QtTest>
@@ -19,6 +20,8 @@
 #include <memory>
 
 using namespace ktv;
+using test::inputCount;
+using test::pickMan;
 using namespace ktv::shared;
 using namespace ktv::cashier;
 using test::billOf;
@@ -33,24 +36,7 @@ const QString kCeilingMessage = QStringLiteral("你点的菜已经超出房台�
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-dlg::ModalScript inputCount(const QString &text)
-{
-    return [text](QDialog *d) {
-        auto *box = static_cast<TfrmInput *>(d);
-        box->Edit->setEditText(text);
-        box->BitBtn1->click();
-    };
-}
 
-dlg::ModalScript pickMan(const QString &code)
-{
-    return [code](QDialog *d) {
-        auto *p = static_cast<TfrmSelectMan *>(d);
-        for (int i = 0; i < p->ListBox->count(); ++i)
-            if (p->ListBox->item(i)->text().startsWith(code)) p->ListBox->setCurrentRow(i);
-        p->BtnOK->click();
-    };
-}
 
 int openRoom(const QSqlDatabase &db, const QString &room)
 {
