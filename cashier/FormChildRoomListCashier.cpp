@@ -1,4 +1,5 @@
 #include "cashier/FormChildRoomListCashier.h"
+#include "database/procs/BillProcs.h"
 #include "cashier/Screens.h"
 #include "cashier/DataModule.h"
 #include "platform/Dialogs.h"
@@ -96,13 +97,7 @@ void TfrmRoomListCashier::PopupMenuPopup()
 
 void TfrmRoomListCashier::runAccountTotal(const QString &accountNo, const QString &roomCode)
 {
-    // Until the bill totals exist there is nothing to bring up to date.
-    if (!ProcRegistry::find(QStringLiteral("usp_AccountTotal"))) return;
-    StoredProc *p = m_cdm->ADOStoredProcAccountTotal;
-    p->clearParams();
-    p->setParam(QStringLiteral("@AccountNo"), accountNo);
-    p->setParam(QStringLiteral("@RoomID"), roomCode);
-    p->execProc();
+    procs::AccountTotal{.accountNo = accountNo, .roomId = roomCode}.call(m_cdm->ADOConnection);
 }
 
 void TfrmRoomListCashier::openRoomWork(const QString &roomCode, bool doubleClick)
