@@ -359,6 +359,29 @@ private slots:
         QCOMPARE(w.DBTextAmount->text(), S("0.00"));
     }
 
+    // With 启用收银退品需权限卡 a return needs a manager's card holding the
+    // right to return lines.
+    void returnWithACard()
+    {
+        KTV_REQUIRE_ENGINE();
+        reopen();
+        const qint64 id = line(S("青岛啤酒"), S("25"), 2);
+        dm->SysOpt.SysOpt_BalanceMenuBackExecIC = true;
+        TfrmAccountMagr w(nullptr, bill, kRoom, S("202"));
+        selectLine(w, S("青岛啤酒"));
+        dlg::Script script;
+        w.BtnModifOrderMenu->click();
+        script.onModal(card(S("000012")));
+        w.BtnSendBackMenu->click();
+        QCOMPARE(script.lastMessage(), S("此卡无效！请核对。"));
+        QCOMPARE(script.pendingModals(), 0);
+        script.onModal(card(S("000011")));
+        script.onModal(inputCount(S("1")));
+        w.BtnSendBackMenu->click();
+        dm->SysOpt.SysOpt_BalanceMenuBackExecIC = false;
+        QCOMPARE(scalar(db, S("SELECT SUM(数量) FROM T_消费明细库 WHERE 退品原ID = :id"), {{S("id"), id}}).toInt(), -1);
+    }
+
     // A cancel needs a manager's card holding the right to cancel lines.
     void cancelWithACard()
     {
