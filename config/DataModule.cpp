@@ -35,7 +35,7 @@ void TDMod::LogPosts(Dataset *ds, const QString &nameField)
     connect(ds, &QObject::destroyed, this, [this, ds] { m_logged.remove(ds); });
 }
 
-void TDMod::linkDetail(Dataset *master, Dataset *detail, const QString &field)
+QList<QMetaObject::Connection> TDMod::linkDetail(Dataset *master, Dataset *detail, const QString &field)
 {
     // The detail's text selects by :master; it follows the master's row.
     const auto follow = [master, detail, field] {
@@ -45,12 +45,26 @@ void TDMod::linkDetail(Dataset *master, Dataset *detail, const QString &field)
         detail->bind(QStringLiteral("master"), v.toString().trimmed());
         if (reopen) detail->open();
     };
-    connect(master, &Dataset::scrolled, detail, follow);
-    connect(master, &Dataset::opened, detail, follow);
     detail->bind(QStringLiteral("master"), QString());
     detail->onNewRecord = [master, field](Dataset &d) {
         if (master->isActive() && !master->isEmpty()) d.setValue(field, master->value(field));
     };
+    return {connect(master, &Dataset::scrolled, detail, follow), connect(master, &Dataset::opened, detail, follow)};
+}
+
+void TDMod::LinkUpMoneyMan(bool linked)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_upMoneyLink)) disconnect(c);
+    m_upMoneyLink.clear();
+    ADOTableUpMoneyMan->onNewRecord = nullptr;
+    if (linked) {
+        ADOTableUpMoneyMan->setSql(S("SELECT * FROM T_提成权限人 WHERE 提成部门代码 = :master ORDER BY 提成人代码"));
+        m_upMoneyLink = linkDetail(ADOTableUpMoneyDept, ADOTableUpMoneyMan, S("提成部门代码"));
+        if (ADOTableUpMoneyDept->isActive() && !ADOTableUpMoneyDept->isEmpty())
+            ADOTableUpMoneyMan->bind(S("master"), ADOTableUpMoneyDept->field(S("提成部门代码")).asTrimmed());
+    } else {
+        ADOTableUpMoneyMan->setSql(S("SELECT * FROM T_提成权限人 ORDER BY 提成人代码"));
+    }
 }
 
 TDMod::TDMod(QObject *parent) : TDModCore(parent)
@@ -100,7 +114,7 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
                           {S("员工代码")}, S("员工姓名"));
     ADOTableUpMoneyDept = dataset("ADOTableUpMoneyDept", S("SELECT * FROM T_提成部门 ORDER BY 提成部门代码"), S("T_提成部门"),
                                   {S("提成部门代码")}, S("提成部门名称"));
-    ADOTableUpMoneyMan = dataset("ADOTableUpMoneyMan", S("SELECT * FROM T_提成权限人 ORDER BY 提成部门代码, 提成人代码"),
+    ADOTableUpMoneyMan = dataset("ADOTableUpMoneyMan", S("SELECT * FROM T_提成权限人 ORDER BY 提成人代码"),
                                  S("T_提成权限人"), {S("提成人代码")}, S("提成人姓名"));
     ADOQueryLargessMenuLib = dataset("ADOQueryLargessMenuLib", S("select * from v_赠送人可赠菜品库"), QString(), {});
     ADOQueryLMEdit = dataset("ADOQueryLMEdit", S("select * from T_赠送人可赠菜品库"), S("T_赠送人可赠菜品库"),

@@ -42,6 +42,9 @@ public:
 
     // The operator table the operator dialog edits (T_后台查询员 until switched).
     void SetOperUserTable(const QString &table);
+    // Makes the commission persons a detail of the departments (the
+    // departments dialog), or a table of their own again.
+    void LinkUpMoneyMan(bool linked);
 
     // ---- data-module events
     void ADOQueryMenuTypeAfterScroll(Dataset &ds);
@@ -62,7 +65,9 @@ private:
     struct Logged { QString nameField; };
     Dataset *dataset(const char *name, const QString &sql, const QString &table, const QStringList &keys,
                      const QString &nameField = QString());
-    void linkDetail(Dataset *master, Dataset *detail, const QString &field);
+    // Keeps the detail on the master's rows; returns the connections made.
+    QList<QMetaObject::Connection> linkDetail(Dataset *master, Dataset *detail, const QString &field);
+    QList<QMetaObject::Connection> m_upMoneyLink;
     QHash<const Dataset *, DataSource *> m_sources;
     QHash<const Dataset *, Logged> m_logged;
 };

@@ -1,7 +1,6 @@
 #include "config/FormAutoOrderPlanSet.h"
 #include "config/MasterDataRules.h"
 #include "shared/FormSelectMan.h"
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,18 +10,6 @@ namespace ktv::config {
 namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-// Calls fn when the widget loses the focus.
-class FocusOut : public QObject {
-public:
-    FocusOut(QWidget *w, std::function<void()> fn) : QObject(w), m_fn(std::move(fn)) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusOut) m_fn();
-        return false;
-    }
-private:
-    std::function<void()> m_fn;
-};
 } // namespace
 
 TfrmAutoOrderPlanSet::TfrmAutoOrderPlanSet(QWidget *owner)
@@ -90,8 +77,8 @@ TfrmAutoOrderPlanSet::TfrmAutoOrderPlanSet(QWidget *owner)
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmAutoOrderPlanSet::BitBtn1Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TfrmAutoOrderPlanSet::BitBtn4Click);
     connect(BitBtn7, &QPushButton::clicked, this, &TfrmAutoOrderPlanSet::BitBtn7Click);
-    new FocusOut(DBEdit1, [this] { DBEdit1Exit(); });
-    new FocusOut(DBLookupComboBox1, [this] { DBLookupComboBox1Exit(); });
+    onFocusOut(DBEdit1, [this] { DBEdit1Exit(); });
+    onFocusOut(DBLookupComboBox1, [this] { DBLookupComboBox1Exit(); });
     resize(820, 520);
     FormCreate();
 }

@@ -2,6 +2,18 @@
 #include "config/FormMasterData.h"
 #include "config/DataModule.h"
 #include "config/FormAutoOrderPlanSet.h"
+#include "config/FormCCHeadTop.h"
+#include "config/FormConsumeLargessSet.h"
+#include "config/FormMakeICCard.h"
+#include "config/FormMoneySet.h"
+#include "config/FormOperUserSet.h"
+#include "config/FormPayType.h"
+#include "config/FormRegAccountCorp.h"
+#include "config/FormSysParameter.h"
+#include "config/FormULCSet.h"
+#include "config/FormUpMoneyDeptSet.h"
+#include "config/FormUpMoneyManSet.h"
+#include "config/FromMemberCardClass.h"
 #include "config/FormGroupMealSet.h"
 #include "config/FormMakeMenuDept.h"
 #include "config/FormMenuSet.h"
@@ -15,7 +27,6 @@
 #include "config/FormTimePriceSet.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "shared/NotYetAvailable.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QStatusBar>
@@ -34,12 +45,6 @@ template <class Form> std::function<void(TfrmMain *)> opens()
         Form f(owner);
         dlg::showModal(&f);
     };
-}
-
-// An entry whose dialog comes with a later version.
-std::function<void(TfrmMain *)> later(const char *caption)
-{
-    return [caption](TfrmMain *owner) { shared::showNotYetAvailable(S(caption), owner); };
 }
 
 const char *const kHelp[] = {
@@ -68,7 +73,7 @@ const char *const kHelp[] = {
 QList<TfrmMain::Entry> TfrmMain::sheet1()
 {
     return {
-        {S("(1)经营参数设置"), later("经营参数设置")},
+        {S("(1)经营参数设置"), opens<TfrmSysParameter>()},
         {S("(2)出品部门设置"), opens<TfrmMakeMenuDept>()},
         {S("(3)菜类统计分类设置"), opens<TfrmMenuTypeTotalClass>()},
         {S("(4)菜类设置"), opens<TfrmMenuTypeSet>()},
@@ -79,16 +84,16 @@ QList<TfrmMain::Entry> TfrmMain::sheet1()
         {S("(9)房台区域设置"), opens<TfrmRoomPlace>()},
         {S("(10)房台类型设置"), opens<TfrmRoomTypeSet>()},
         {S("(11)房台设置"), opens<TfrmRoomSet>()},
-        {S("分时段买几赠几设置"), later("分时段买几赠几设置")},
-        {S("提成部门设置"), later("提成部门设置")},
-        {S("提成人设置"), later("提成人设置")},
-        {S("记帐公司设置"), later("记帐公司设置")},
-        {S("会员卡分类设置"), later("会员卡分类设置")},
-        {S("付款方式设置"), later("付款方式设置")},
+        {S("分时段买几赠几设置"), opens<TfrmConsumeLargessSet>()},
+        {S("提成部门设置"), opens<TfrmUpMoneyDeptSet>()},
+        {S("提成人设置"), opens<TfrmUpMoneyManSet>()},
+        {S("记帐公司设置"), opens<TfrmRegAccountCorp>()},
+        {S("会员卡分类设置"), opens<TfrmMemberCardClass>()},
+        {S("付款方式设置"), opens<TfrmPayType>()},
         {S("自动开/退台方案定义"), opens<TfrmRoomAutoOpenCancel>()},
-        {S("汇率设置"), later("汇率设置")},
+        {S("汇率设置"), opens<TfrmMoneySet>()},
         {S("菜品时段单价设置"), opens<TfrmTimePriceSet>()},
-        {S("公关参数设置"), later("公关参数设置")},
+        {S("公关参数设置"), opens<TfrmCCHeadTop>()},
     };
 }
 
@@ -98,8 +103,8 @@ QList<TfrmMain::Entry> TfrmMain::sheet2()
     const char *const operators[] = {"点单员设置", "收银员设置", "咨客员设置", "出品员设置", "后台查询员设置", "人事管理员", "系统管理员"};
     for (int kind = 0; kind < 7; ++kind)
         e << Entry{S(operators[kind]), [kind](TfrmMain *w) { w->OpenOperUserDialog(kind); }};
-    e << Entry{S("打折、赠送、签单人设置"), later("打折、赠送、签单人设置")};
-    e << Entry{S("员工IC卡设置"), later("员工IC卡设置")};
+    e << Entry{S("打折、赠送、签单人设置"), opens<TfrmULCSet>()};
+    e << Entry{S("员工IC卡设置"), opens<TfrmMakeICCard>()};
     return e;
 }
 
@@ -256,7 +261,10 @@ void TfrmMain::ListView3DblClick() {}
 void TfrmMain::OpenOperUserDialog(int kind)
 {
     m_dm->ADOTableOperUserSet->close();
-    shared::showNotYetAvailable(sheet2().value(kind).caption, nullptr);
+    {
+        TfrmOperUserSet f(nullptr, kind);
+        dlg::showModal(&f);
+    }
     m_dm->ADOTableOperUserSet->close();
 }
 

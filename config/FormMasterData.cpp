@@ -1,6 +1,7 @@
 #include "config/FormMasterData.h"
 #include "platform/Application.h"
 #include "platform/Db.h"
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -121,6 +122,41 @@ DBGrid *TfrmMasterData::grid(const QList<DatasetModel::Column> &columns)
     return Grid;
 }
 
+namespace {
+class FocusOutFilter : public QObject {
+public:
+    FocusOutFilter(QWidget *w, std::function<void()> fn) : QObject(w), m_fn(std::move(fn)) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusOut) m_fn();
+        return false;
+    }
+private:
+    std::function<void()> m_fn;
+};
+} // namespace
+
+bool appendWithSixDigitCode(QWidget *parent, Dataset *ds, const QString &codeField, QWidget *nameEdit)
+{
+    QString last;
+    if (!ds->isEmpty()) {
+        ds->last();
+        last = ds->field(codeField).asTrimmed();
+    }
+    const CodeOutcome c = nextSixDigitCode(last);
+    if (!c.made()) {
+        dlg::showMessage(parent, c.kind == CodeOutcome::AtLimit ? QStringLiteral("代码已经达到999999，不能再增加。") : c.error,
+                         c.kind == CodeOutcome::AtLimit ? MasterTitle : Application::exceptionTitle, MsgIcon::Error);
+        return false;
+    }
+    ds->append();
+    ds->setValue(codeField, c.code);
+    if (nameEdit) nameEdit->setFocus();
+    return true;
+}
+
+void onFocusOut(QWidget *w, std::function<void()> fn) { new FocusOutFilter(w, std::move(fn)); }
+
 void TfrmMasterData::placeGrid(DBGrid *g, int stretch) { m_body->addWidget(g, stretch); }
 
 void TfrmMasterData::focusLater(QWidget *w)
@@ -173,16 +209,21 @@ void TfrmMasterData::newRecord() { m_ds->append(); }
 
 void TfrmMasterData::AddClick() { guarded([&] { newRecord(); }); }
 
+bool TfrmMasterData::saveNow()
+{
+    if (!canSave()) return false;
+    return guarded([&] {
+        m_ds->edit();   // no change while inserting
+        saveRecord();
+    }) && !m_ds->isModified();
+}
+
 void TfrmMasterData::SaveClick()
 {
-    guarded([&] {
-        if (!m_ds->isActive()) return;
-        // Nothing to save on an empty list: no blank row is made.
-        if (m_ds->state() == Dataset::Browse && m_ds->isEmpty()) return;
-        if (!canSave()) return;
-        m_ds->edit();
-        m_ds->post();
-    });
+    if (!m_ds->isActive()) return;
+    // Nothing to save on an empty list: no blank row is made.
+    if (m_ds->state() == Dataset::Browse && m_ds->isEmpty()) return;
+    saveNow();
 }
 
 void TfrmMasterData::deleteCurrent()
@@ -212,15 +253,9 @@ void TfrmMasterData::OKClick() { done(okResult); }
 bool TfrmMasterData::FormCloseQuery()
 {
     if (!m_ds->isModified()) return true;
-    switch (dlg::askYesNoCancel(this, QStringLiteral("是否保存当前设置？"), MasterTitle, MsgIcon::Question)) {
-    case mrYes: {
-        bool saved = false;
-        guarded([&] {
-            m_ds->post();
-            saved = true;
-        });
-        return saved;
-    }
+    switch (dlg::askYesNoCancel(this, QStringLiteral("是否保存当前设置？"), closeQueryTitle, MsgIcon::Question)) {
+    case mrYes:
+        return saveNow();
     case mrNo:
         m_ds->cancel();
         return true;

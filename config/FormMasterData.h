@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace ktv::config {
 
+inline const QString MasterTitle = QStringLiteral("Travok娱乐管理");
+
 // Object names and captions of a master-data dialog's buttons, as the
 // dialog's handlers name them.
 struct MasterButtons {
@@ -57,7 +59,7 @@ public:
     void AddClick();
     void SaveClick();
     void DeleteClick();
-    void OKClick();
+    virtual void OKClick();
     // True when the dialog may close.
     bool FormCloseQuery();
 
@@ -70,6 +72,12 @@ protected:
     virtual void deleteCurrent();
     // Checked before a save; false stops it (after telling the user why).
     virtual bool canSave() { return true; }
+    // Writes the pending row (edit or insert state); throws on a failure,
+    // leaving the row in its state.
+    virtual void saveRecord() { m_ds->post(); }
+    // The save of 保存 and of the close query: canSave, then saveRecord;
+    // false (after showing why) when the row is still pending.
+    bool saveNow();
     // Datasets opened with the dialog's own (lookup lists), before it.
     QList<Dataset *> lookups;
     // When false, delete on an empty list shows the data layer's error.
@@ -78,6 +86,8 @@ protected:
     bool firstOnCreate = true;
     // The modal result of the OK button ("关闭" closes with 2).
     int okResult = mrOk;
+    // Title of the close query's message box.
+    QString closeQueryTitle = MasterTitle;
 
     // ---- building the form
     QGridLayout *fields() const { return m_fields; }
@@ -115,12 +125,18 @@ private:
     int m_nextRow[4] = {0, 0, 0, 0};
 };
 
-inline const QString MasterTitle = QStringLiteral("Travok娱乐管理");
-
 // The header strip of the program's windows: a picture and the title on a
 // coloured ground. Returns the strip; *title receives the title label.
 QWidget *headerStrip(QWidget *parent, const QString &text, int pictureKind, const QColor &ground,
                      const QColor &ink, int pointSize, QLabel **title = nullptr);
+// Appends a row to a code-ordered dataset with the six-digit code after its
+// last row ("000001" for none) and puts the focus into the name edit; a
+// refusal is shown and nothing is appended.
+bool appendWithSixDigitCode(QWidget *parent, Dataset *ds, const QString &codeField, QWidget *nameEdit);
+
+// Calls fn whenever the widget loses the focus (an edit's OnExit).
+void onFocusOut(QWidget *w, std::function<void()> fn);
+
 // A label, a control and an optional red hint in one row of a field grid.
 QLabel *placeField(QWidget *parent, QGridLayout *grid, int row, int col, const QString &label, QWidget *control,
                    const QString &hint = QString());

@@ -19,6 +19,17 @@ const char *const kOffered = "SELECT * FROM T_菜品库 WHERE 启用状态 = 1 A
 TfrmMenuSelect::TfrmMenuSelect(QWidget *owner, const QString &planCode)
     : KDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_dm(DMod), m_plan(planCode.trimmed())
 {
+    build();
+}
+
+TfrmMenuSelect::TfrmMenuSelect(QWidget *owner, Mode mode)
+    : KDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_dm(DMod), m_mode(mode)
+{
+    build();
+}
+
+void TfrmMenuSelect::build()
+{
     setObjectName(S("TfrmMenuSelect"));
     setWindowTitle(S("套餐成员选择"));
     setFont(uiFont(10));
@@ -51,7 +62,8 @@ TfrmMenuSelect::TfrmMenuSelect(QWidget *owner, const QString &planCode)
                             this);
     DBGridMenu->setObjectName(S("DBGridMenu"));
     right->addWidget(DBGridMenu, 2);
-    right->addWidget(new QLabel(S("已选套餐成员"), this));
+    auto *memberLabel = new QLabel(S("已选套餐成员"), this);
+    right->addWidget(memberLabel);
     DBGridMember = new DBGrid(ADOQueryMember,
                               {{S("菜品代码"), S("菜品代码"), 70}, {S("菜品名称"), S("菜品名称"), 160}, {S("数量"), S("数量"), 50},
                                {S("单位"), S("单位"), 50}, {S("启用落单必点"), S("必点"), 50}},
@@ -73,6 +85,15 @@ TfrmMenuSelect::TfrmMenuSelect(QWidget *owner, const QString &planCode)
         buttons->addWidget(b);
     }
     root->addLayout(buttons);
+    if (m_mode != Members) {
+        setWindowTitle(m_mode == PickItem ? S("菜品选择") : S("菜类选择"));
+        for (QWidget *w : std::initializer_list<QWidget *>{memberLabel, DBGridMember, SpeedButton2, SpeedButton1}) w->hide();
+        auto *cancel = new QPushButton(S("取消"), this);
+        cancel->setObjectName(S("BtnCancel"));
+        cancel->setAutoDefault(false);
+        buttons->addWidget(cancel);
+        connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    }
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmMenuSelect::SpeedButton2Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmMenuSelect::SpeedButton1Click);
     connect(BtnOK, &QPushButton::clicked, this, &TfrmMenuSelect::BtnOKClick);
@@ -108,7 +129,7 @@ void TfrmMenuSelect::FormCreate()
         TreeViewMenuType->expandAll();
         // Until a node is chosen: every active item.
         m_dm->RunQuery(m_dm->ADOQueryMenu, S("Select * from T_菜品库 WHERE 启用状态=1 ORDER BY 菜品代码"), true);
-        ADOQueryMember->open();
+        if (m_mode == Members) ADOQueryMember->open();
     } catch (...) {
         showCaughtException();
     }
@@ -156,6 +177,13 @@ void TfrmMenuSelect::DBGridMenuDblClick()
 {
     Dataset *menu = m_dm->ADOQueryMenu;
     if (!menu->isActive() || menu->isEmpty()) return;
+    if (m_mode == PickItem) {
+        m_picked = {menu->field(S("菜品代码")).asTrimmed(), menu->field(S("菜品名称")).asTrimmed(),
+                    menu->field(S("单位")).asTrimmed()};
+        done(mrOk);
+        return;
+    }
+    if (m_mode != Members) return;
     try {
         const QString name = menu->field(S("菜品名称")).asTrimmed();
         int quantity = 1;
@@ -204,10 +232,32 @@ void TfrmMenuSelect::SpeedButton1Click()
     }
 }
 
-void TfrmMenuSelect::BtnOKClick() { done(mrOk); }
+void TfrmMenuSelect::BtnOKClick()
+{
+    if (m_mode == PickItem) {
+        DBGridMenuDblClick();
+        return;
+    }
+    if (m_mode == PickCategory) {
+        const QTreeWidgetItem *node = TreeViewMenuType->currentItem();
+        if (!node || node->data(0, Qt::UserRole).toInt() != CategoryNode) {
+            dlg::showMessage(this, S("请在左边的菜类列表中选择一个菜类。"), QStringLiteral("Ulvar娱乐管理"), MsgIcon::Information);
+            return;
+        }
+        const QString code = node->data(0, Qt::UserRole + 1).toString();
+        m_picked = {code, node->text(0).mid(code.size() + 3), QString()};
+        done(mrOk);
+        return;
+    }
+    done(mrOk);
+}
 
 void TfrmMenuSelect::done(int r)
 {
+    if (m_mode != Members) {
+        KDialog::done(r);
+        return;
+    }
     // No cancel here: a pending member change is saved on the way out.
     try {
         if (ADOQueryMember->isModified()) ADOQueryMember->post();

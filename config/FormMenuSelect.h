@@ -15,6 +15,13 @@ class TfrmMenuSelect : public KDialog {
     Q_OBJECT
 public:
     TfrmMenuSelect(QWidget *owner, const QString &planCode);
+    // Pick-only, for the gift plans: stores nothing. PickItem reports the
+    // item double-clicked (and closes with 1); PickCategory reports the
+    // category node chosen in the tree when 确定 is pressed.
+    enum Mode { Members, PickItem, PickCategory };
+    TfrmMenuSelect(QWidget *owner, Mode mode);
+    struct Picked { QString code, name, unit; };
+    Picked picked() const { return m_picked; }
     QTreeWidget *TreeViewMenuType;
     DBGrid *DBGridMenu;      // "可选套餐成员"
     DBGrid *DBGridMember;    // "已选套餐成员"
@@ -32,10 +39,13 @@ public slots:
     void BtnOKClick();
 
 private:
+    void build();
     // Asks for a quantity and the must-order flag; false when cancelled.
     bool askMember(const QString &name, int quantity, bool mustOrder, int &outQuantity, bool &outMust);
     TDMod *m_dm;
     QString m_plan;
+    Mode m_mode = Members;
+    Picked m_picked;
 };
 
 } // namespace ktv::config

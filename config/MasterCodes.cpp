@@ -62,10 +62,23 @@ CodeOutcome nextItemCode(const QString &category, const QString &highestItemCode
 
 CodeOutcome nextOperatorCode(const QString &baseCode)
 {
-    CodeOutcome r;
-    qint64 n = 0;
-    if (!toNumber(baseCode, n, r)) return r;
+    bool ok = false;
+    qint64 n = baseCode.trimmed().toLongLong(&ok);
+    if (!ok) n = 1;
+    if (n < 0 || n + 1 > 999999) return atLimit();
     return made(n + 1, 6);
+}
+
+CodeOutcome nextPeriodCode(const QStringList &codes)
+{
+    qint64 highest = 0;
+    for (const QString &c : codes) {
+        CodeOutcome r;
+        qint64 n = 0;
+        if (!toNumber(c, n, r)) return r;
+        highest = qMax(highest, n);
+    }
+    return made(highest + 1, 2);
 }
 
 } // namespace ktv::config

@@ -1,7 +1,7 @@
 #pragma once
 // The codes of the master-data tables: how the next one is formed from the
 // table's highest or last code, and where each kind stops.
-#include <QString>
+#include <QStringList>
 
 namespace ktv::config {
 
@@ -26,8 +26,12 @@ CodeOutcome nextSixDigitCode(const QString &lastCode);
 // two-digit sequence after the category's highest item code ("" for none);
 // refused once the sequence has reached 99.
 CodeOutcome nextItemCode(const QString &category, const QString &highestItemCode);
-// Operators: "%06d" of the base code + 1.
+// Operators: "%06d" of the base code + 1 (a base that is not a number
+// counts as 1); nothing after "999999".
 CodeOutcome nextOperatorCode(const QString &baseCode);
+// Promotion periods: after the highest code by number ("01" for none; "100"
+// after "99", with no limit).
+CodeOutcome nextPeriodCode(const QStringList &codes);
 
 // Texts shown at the limits.
 inline const QString ItemLimitText = QStringLiteral("已到最大菜品数量，不能继续添加！请将菜品再分细类，以便于查询。");

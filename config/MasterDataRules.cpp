@@ -86,4 +86,12 @@ void deleteAutoOrderPlan(QSqlDatabase db, const QString &planCode)
     });
 }
 
+void deletePromotionPeriod(QSqlDatabase db, const QString &periodCode)
+{
+    runInTransaction(db, [&] {
+        execSql(db, S("DELETE FROM T_消费赠送条件 WHERE 代码 = :c"), {{S("c"), periodCode.trimmed()}});
+        execSql(db, S("DELETE FROM T_消费赠送时间段 WHERE 代码 = :c"), {{S("c"), periodCode.trimmed()}});
+    });
+}
+
 } // namespace ktv::config

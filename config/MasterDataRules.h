@@ -32,5 +32,7 @@ void deleteGroupMeal(QSqlDatabase db, const QString &planCode, const QString &it
 
 // Deletes an automatic order plan with its items, in one transaction.
 void deleteAutoOrderPlan(QSqlDatabase db, const QString &planCode);
+// Deletes a promotion period with its conditions, in one transaction.
+void deletePromotionPeriod(QSqlDatabase db, const QString &periodCode);
 
 } // namespace ktv::config

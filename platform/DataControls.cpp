@@ -1,6 +1,7 @@
 #include "platform/DataControls.h"
 #include "platform/Application.h"
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -95,6 +96,17 @@ DBEdit::DBEdit(Dataset *ds, const QString &field, QWidget *parent, Kind kind) : 
         m_binding->write(v);
     });
     m_binding->refreshNow();
+}
+
+void DBEdit::setPercent()
+{
+    const QString p = m_kind == Money ? QStringLiteral("100(\\.0{0,2})?|\\d{0,2}(\\.\\d{0,2})?") : QStringLiteral("100|\\d{0,2}");
+    setValidator(new QRegularExpressionValidator(QRegularExpression(p), this));
+}
+
+void DBEdit::setUnsigned()
+{
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
 }
 
 void DBEdit::refresh()
@@ -262,15 +274,26 @@ DBRadioGroup::DBRadioGroup(Dataset *ds, const QString &field, const QString &cap
     : QGroupBox(caption, parent), m_group(new QButtonGroup(this)), m_values(values)
 {
     setObjectName(QStringLiteral("DBRadio_") + field);
-    auto *l = new QHBoxLayout(this);
+    auto *l = new QGridLayout(this);
     for (int i = 0; i < captions.size(); ++i) {
         auto *b = new QRadioButton(captions[i], this);
         m_group->addButton(b, i);
-        l->addWidget(b);
+        l->addWidget(b, 0, i);
     }
     m_binding = new FieldBinding(this, ds, field, [this] { refresh(); });
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { m_binding->write(m_values.value(id)); });
     m_binding->refreshNow();
+}
+
+void DBRadioGroup::setColumns(int columns)
+{
+    auto *l = static_cast<QGridLayout *>(layout());
+    const QList<QAbstractButton *> buttons = m_group->buttons();
+    for (QAbstractButton *b : buttons) l->removeWidget(b);
+    for (QAbstractButton *b : buttons) {
+        const int i = m_group->id(b);
+        l->addWidget(b, i / qMax(1, columns), i % qMax(1, columns));
+    }
 }
 
 int DBRadioGroup::itemIndex() const { return m_group->checkedId(); }

@@ -59,6 +59,10 @@ public:
     enum Kind { Text, Integer, Money };
     DBEdit(Dataset *ds, const QString &field, QWidget *parent = nullptr, Kind kind = Text);
     FieldBinding *binding() const { return m_binding; }
+    // A percentage: only 0 to 100 can be typed (to the cent for Money).
+    void setPercent();
+    // Whole numbers from 0 up (counts and quantities).
+    void setUnsigned();
 private:
     void refresh();
     Kind m_kind;
@@ -134,6 +138,8 @@ public:
     FieldBinding *binding() const { return m_binding; }
     int itemIndex() const;              // -1 when none is checked
     void choose(int index);             // as the user would click it
+    // Lays the buttons out in that many columns (default: one row).
+    void setColumns(int columns);
 private:
     void refresh();
     QButtonGroup *m_group;

@@ -19,6 +19,7 @@
 #include "database/procs/RoomProcs.h"
 #include "platform/IniFile.h"
 #include "shared/FormInput.h"
+#include "tests/config/ConfigFixture.h"
 #include "tests/support/TestVenue.h"
 #include <QColorDialog>
 #include <QJsonArray>
@@ -29,30 +30,14 @@
 
 using namespace ktv;
 using namespace ktv::config;
+using ktv::test::count;
+using ktv::test::money;
+using ktv::test::retype;
+using ktv::test::text;
+using ktv::test::type;
 
 namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-int count(const QSqlDatabase &db, const QString &sql) { return scalar(db, sql).toInt(); }
-QString text(const QSqlDatabase &db, const QString &sql) { return scalar(db, sql).toString().trimmed(); }
-QString money(const QSqlDatabase &db, const QString &sql) { return Money::fromVariant(scalar(db, sql)).toString(); }
-
-// Types into an edit as the user would, one character at a time (Chinese too).
-void type(QWidget *w, const QString &t)
-{
-    for (const QChar c : t) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
-
-// Types into a bound edit, replacing its text.
-void retype(QLineEdit *e, const QString &t)
-{
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    type(e, t);
-}
 
 int openRoom(const QSqlDatabase &db, const QString &room)
 {
@@ -92,6 +77,11 @@ private slots:
         QTest::newRow("item: after 0512") << "item" << "0512" << "0513";
         QTest::newRow("item: after 0599 refused") << "item" << "0599" << "";
         QTest::newRow("operator: after 000041") << "operator" << "000041" << "000042";
+        QTest::newRow("operator: not a number") << "operator" << "ABC" << "000002";
+        QTest::newRow("operator: 999999 refused") << "operator" << "999999" << "";
+        QTest::newRow("period: empty") << "period" << "" << "01";
+        QTest::newRow("period: 09") << "period" << "09" << "10";
+        QTest::newRow("period: 99") << "period" << "99" << "100";
     }
     void codeRules()
     {
@@ -103,6 +93,7 @@ private slots:
         else if (rule == QLatin1String("category")) c = nextCategoryCode(from);
         else if (rule == QLatin1String("room")) c = nextSixDigitCode(from);
         else if (rule == QLatin1String("item")) c = nextItemCode(S("05"), from);
+        else if (rule == QLatin1String("period")) c = nextPeriodCode(from.isEmpty() ? QStringList() : QStringList{S("05"), from});
         else c = nextOperatorCode(from);
         QCOMPARE(c.kind, next.isEmpty() ? CodeOutcome::AtLimit : CodeOutcome::Made);
         QCOMPARE(c.code, next);
@@ -519,10 +510,6 @@ private slots:
         script.modalResult(mrOk);
         w.ListView1DblClick();
         QCOMPARE(script.records.last().objectName, S("TfrmRoomPlace"));
-        w.ListView1->setCurrentRow(0);
-        script.modalResult(mrCancel);
-        w.ListView1DblClick();
-        QCOMPARE(script.records.last().objectName, S("TfrmNotYetAvailable"));
         // Nothing selected, or the third sheet: nothing opens.
         const int n = int(script.records.size());
         w.ListView1->clearSelection();
@@ -535,7 +522,7 @@ private slots:
         w.ListView2->setCurrentRow(1);
         script.modalResult(mrCancel);
         w.ListView2DblClick();
-        QCOMPARE(script.records.last().objectName, S("TfrmNotYetAvailable"));
+        QCOMPARE(script.records.last().objectName, S("TfrmOperUserSet"));
         QVERIFY(!dm->ADOTableOperUserSet->isActive());
         if (!qEnvironmentVariableIsEmpty("KTV_SCREENSHOT_DIR")) screenshots(w);
     }

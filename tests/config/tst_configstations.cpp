@@ -3,11 +3,13 @@
 // until this one waits on its lock or is done, then commits.
 #include "config/DataModule.h"
 #include "config/FormRoomSet.h"
+#include "config/FormULCSet.h"
 #include "config/MasterDataRules.h"
 #include "database/Schema.h"
 #include "database/procs/OrderProcs.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/IniFile.h"
+#include "tests/config/ConfigFixture.h"
 #include "tests/support/TestVenue.h"
 #include <QApplication>
 #include <QFile>
@@ -18,6 +20,7 @@
 
 using namespace ktv;
 using namespace ktv::config;
+using ktv::test::retype;
 
 namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
@@ -49,6 +52,17 @@ int station(const QString &step, const QString &arg, const QString &goFile)
             rc = openRoom(db, arg);
         } else if (step == QLatin1String("delete")) {
             rc = deleteRoom(db, arg).code;
+        } else if (step == QLatin1String("gift")) {
+            // 黄志强 gives a beer on the room's bill: his 已赠送金额 rises.
+            const QString bill = test::billOf(db, arg);
+            rc = procs::OrderDish{.roomId = arg, .accountNo = bill, .menuId = S("0101"), .ulmType = 1, .ulmName = S("黄志强"),
+                                  .ulmId = S("000011"), .ordererName = S("站点"), .ordererId = S("000001")}
+                     .call(db)
+                     .code;
+            if (rc == 0)
+                rc = procs::CommitOrderDish{.accountNo = bill, .roomId = arg, .ordererName = S("站点"), .ordererId = S("000001")}
+                         .call(db)
+                         .code;
         } else if (step == QLatin1String("setmeal")) {
             Dataset *plan = dm.ADOTableGroupMealPlan;
             plan->open();
@@ -131,6 +145,37 @@ private slots:
         // The dialog shows the room as it is now.
         QCOMPARE(ds->field(S("房台状态代码")).asInt(), 3);
         QCOMPARE(ds->field(S("帐单号")).asTrimmed(), bill);
+    }
+
+    // A manager's running gift amount, raised by a gift placed while the
+    // dialog saves his name, survives the save.
+    void managerSavedWhileGiving()
+    {
+        QCOMPARE(openRoom(db, S("000020")), 0);
+        dlg::Script script;
+        TfrmULCSet f(nullptr);
+        Dataset *ds = dm->ADOTableULC;
+        QVERIFY(ds->locate(S("员工代码"), S("000011")));
+        QCOMPARE(ds->field(S("已赠送金额")).asMoney().toString(), S("0.00"));
+        retype(f.EditName, S("黄志刚"));
+        int rc = -1;
+        auto other = hold(S("gift"), S("000020"), &rc);
+        QVERIFY(other);
+        QCOMPARE(rc, 0);
+        f.BtnSave->click();   // waits for the gift's lock, then writes the name only
+        QVERIFY(finish(*other));
+        QVERIFY2(script.records.isEmpty(), qPrintable(script.lastMessage()));
+        QCOMPARE(ds->state(), Dataset::Browse);
+        const QString given = Money::fromVariant(scalar(db, S("SELECT 已赠送金额 FROM T_高级经营权限人 WHERE 员工代码 = '000011'"))).toString();
+        const QString line = Money::fromVariant(scalar(db, S("SELECT SUM(金额) FROM T_消费明细库 WHERE 帐单号 = :b AND 提赠方式代码 = 1"),
+                                                       {{S("b"), test::billOf(db, S("000020"))}}))
+                                 .toString();
+        QVERIFY(line != S("0.00"));
+        QCOMPARE(given, line);
+        QCOMPARE(scalar(db, S("SELECT 员工姓名 FROM T_高级经营权限人 WHERE 员工代码 = '000011'")).toString(), S("黄志刚"));
+        // The dialog shows the amount as it is now.
+        QCOMPARE(ds->field(S("已赠送金额")).asMoney().toString(), given);
+        f.reject();
     }
 
     // A delete racing an opening: one of them is refused, and no bill is

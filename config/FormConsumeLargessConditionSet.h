@@ -1,0 +1,43 @@
+#pragma once
+// TfrmConsumeLargessConditionSet: one promotion condition: the item and
+// quantity ordered, the gift item and quantity, and the giver.
+#include "config/DataModule.h"
+#include "platform/DataControls.h"
+#include "platform/Dialogs.h"
+#include <QLabel>
+#include <QPushButton>
+
+namespace ktv::config {
+
+class TfrmConsumeLargessConditionSet : public KDialog {
+    Q_OBJECT
+public:
+    explicit TfrmConsumeLargessConditionSet(QWidget *owner);
+    DBEdit *EditMenuCode, *EditMenuName, *EditCount, *EditGiftCode, *EditGiftName, *EditGiftCount, *EditGiver;
+    QLabel *LabelUnit, *LabelGiftUnit;
+    QPushButton *BtnAdd, *BtnSave, *BtnCancel, *BtnGiver;
+    // The row just inserted by the caller: both quantities 1.
+    void startNew();
+
+public slots:
+    void FormCreate();
+    void EditMenuCodeExit();
+    void EditGiftCodeExit();
+    void BtnGiverClick();      // 选择赠送人...
+    bool BtnSaveClick();       // false when the row is still pending
+    void BtnAddClick();
+    void BtnCancelClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void lookUpItem(DBEdit *code, const char *nameField, QLabel *unit);
+    TDMod *m_dm;
+    Dataset *m_ds;
+};
+
+inline const QString ConditionIncompleteText = QStringLiteral("赠送条件不完整。消费赠送条件必须填写完整。");
+inline const QString ConditionQuantityText = QStringLiteral("消费数量和赠送数量必须是大于0的整数。");
+
+} // namespace ktv::config
