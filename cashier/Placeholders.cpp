@@ -4,13 +4,6 @@
 namespace ktv::cashier {
 using namespace ktv::shared;
 
-int showMoveRoomScreen(const QString &, const QString &) { return showNotYetAvailable(QStringLiteral("转/并台")); }
-
-int showPatchBillScreen(QObject *, const QString &, const QString &, const QString &)
-{
-    return showNotYetAvailable(QStringLiteral("补单"));
-}
-
 int showBillPrintScreen(const QString &, int, const QString &, const QString &, const QString &)
 {
     return showNotYetAvailable(QStringLiteral("打印帐单"));

@@ -3,6 +3,7 @@
 // window; Placeholders.cpp stands in for the ones not built yet.
 #include "cashier/PreCollection.h"
 #include "platform/Money.h"
+#include "shared/FormMoveRoom.h"
 #include "shared/NotYetAvailable.h"
 #include <QString>
 
@@ -12,8 +13,6 @@ class QWidget;
 namespace ktv::cashier {
 using namespace ktv::shared;
 
-// Move, merge or swap rooms; returns the modal result.
-int showMoveRoomScreen(const QString &roomName, const QString &roomCode);
 // The ordering screen (mode 0 cashier, 1 order clerk, 2 manager); the bar
 // variant for instant-pay rooms when `bar` is set. Returns the modal result.
 int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomCode, const QString &roomName, bool bar);

@@ -14,6 +14,7 @@ void registerAllProcedures()
     procs::registerOrderProcedures();
     procs::registerDayCloseProcedures();
     procs::registerBillProcedures();
+    procs::registerMoveProcedures();
 }
 
 } // namespace ktv

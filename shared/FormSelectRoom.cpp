@@ -7,6 +7,21 @@
 
 namespace ktv::shared {
 
+QString roomFilterConditions(const TRoomFilter &filter, QVariantMap *params)
+{
+    QString sql;
+    if (!filter.states.isEmpty()) sql += filter.states.sqlCondition(QStringLiteral("房台状态代码"), QStringLiteral("st"), params);
+    if (filter.instantPay) {
+        sql += QStringLiteral(" AND 启用即付款结算 = :instant");
+        params->insert(QStringLiteral("instant"), *filter.instantPay ? 1 : 0);
+    }
+    if (!filter.excludeRoomCode.isEmpty()) {
+        sql += QStringLiteral(" AND 房台代码 <> :exclude");
+        params->insert(QStringLiteral("exclude"), filter.excludeRoomCode);
+    }
+    return sql;
+}
+
 TfrmSelectRoom::TfrmSelectRoom(QWidget *owner, const TRoomFilter &filter, TDModCore *dm)
     : KDialog(owner), m_dm(dm ? dm : coreDMod()), m_filter(filter)
 {
@@ -80,16 +95,7 @@ QString TfrmSelectRoom::roomSql(QVariantMap *params) const
     QString sql = QStringLiteral("SELECT 房台代码, 房台名称, 房台状态代码, 房台状态颜色, 房台类型描述, 客户姓名, 房台费 "
                                  "FROM V_RoomStateDisplay WHERE 启用状态 = 1");
     addAreaAndTypeConditions(CBox_RoomPlace, CBox_RoomType, &sql, params);
-    if (!m_filter.states.isEmpty()) sql += m_filter.states.sqlCondition(QStringLiteral("房台状态代码"), QStringLiteral("st"), params);
-    if (m_filter.instantPay) {
-        sql += QStringLiteral(" AND 启用即付款结算 = :instant");
-        params->insert(QStringLiteral("instant"), *m_filter.instantPay ? 1 : 0);
-    }
-    if (!m_filter.excludeRoomCode.isEmpty()) {
-        sql += QStringLiteral(" AND 房台代码 <> :exclude");
-        params->insert(QStringLiteral("exclude"), m_filter.excludeRoomCode);
-    }
-    return sql + QStringLiteral(" ORDER BY 房台代码");
+    return sql + roomFilterConditions(m_filter, params) + QStringLiteral(" ORDER BY 房台代码");
 }
 
 void TfrmSelectRoom::load()

@@ -21,6 +21,10 @@ struct TRoomFilter {
     QString excludeRoomCode;            // never this room
 };
 
+// The filter as " AND ..." conditions on a row of T_房台库 or
+// V_RoomStateDisplay, its values bound in params.
+QString roomFilterConditions(const TRoomFilter &filter, QVariantMap *params);
+
 class TfrmSelectRoom : public KDialog {
     Q_OBJECT
 public:

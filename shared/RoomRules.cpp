@@ -9,7 +9,8 @@ const RoomRules &cashierRoomRules()
     static const RoomRules rules{
         // The guarded state change, by resulting state. Opening never goes
         // through it: 3 and 4 come from 0, 1 or 2 only by the procedure.
-        {RoomOp::SetState, {}, {S::LedIn, S::PaidNotLeft, S::Repair}, {S::Free}},
+        // A room a move or merge left requesting a change is set free too.
+        {RoomOp::SetState, {}, {S::LedIn, S::ChangeRequested, S::PaidNotLeft, S::Repair}, {S::Free}},
         {RoomOp::SetState, {}, {S::LedIn}, {S::Reserved}},
         {RoomOp::SetState, {}, {S::Free, S::Reserved}, {S::LedIn}},
         {RoomOp::SetState, {}, {S::ChangeRequested, S::BillRequested, S::BillPrinting}, {S::Occupied}},
@@ -22,7 +23,8 @@ const RoomRules &cashierRoomRules()
 
         {RoomOp::Open, {S::Free, S::Reserved, S::LedIn}, {S::Free, S::Reserved, S::LedIn}, {S::Occupied, S::Member}},
         {RoomOp::SecondOpen, {S::PaidNotLeft}, {S::PaidNotLeft}, {S::Occupied, S::Member}},
-        {RoomOp::Free, {S::PaidNotLeft, S::Repair}, {S::LedIn, S::PaidNotLeft, S::Repair}, {S::Free}},
+        {RoomOp::Free, {S::ChangeRequested, S::PaidNotLeft, S::Repair},
+         {S::LedIn, S::ChangeRequested, S::PaidNotLeft, S::Repair}, {S::Free}},
         {RoomOp::Repair, {S::Free, S::PaidNotLeft}, {S::Free, S::PaidNotLeft}, {S::Repair}},
         // Moving, ordering and supplementary items: the board offers them on
         // an occupied room; the gate also takes a bill requested or being

@@ -22,14 +22,6 @@ const char *const kPlaced = "COALESCE(明细号, '') <> ''";
 
 QString placedSql(const char *sql) { return S(sql).replace(S("{PLACED}"), S(kPlaced)); }
 
-// Locks an open bill; false when there is none.
-bool lockOpenBill(const QSqlDatabase &db, const QString &bill)
-{
-    return !bill.isEmpty()
-        && execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = :b AND 帐单状态代码 = 0"),
-                   {{S("b"), bill}}) == 1;
-}
-
 // `m` times `tenThousandthsPct` / 1,000,000 (a percentage with four
 // decimals), rounded half away from zero to the cent.
 Money percentOf(Money m, qint64 tenThousandthsPct)

@@ -604,6 +604,54 @@ Outcome ExecReservAutoOrder::call(const QSqlDatabase &db) const
                       {S("@UserID"), userId}, {S("@AutoOrderPlanID"), autoOrderPlanId}});
 }
 
+Outcome checkSupplementaryLine(const Dataset &line)
+{
+    const Field price = line.field(S("单价"));
+    const Money amount = price.asMoney();
+    bool whole = false;
+    const double number = line.field(S("数量")).value().toString().trimmed().toDouble(&whole);
+    const qint64 count = qint64(number);
+    if (price.isNull() || amount.cents() < 0 || !amount.fitsColumn() || !whole || number != double(count) || count < 1
+        || count > kMaxItemCount || !amount.times(count).fitsColumn())
+        return Outcome::refused(S("【单价】不能小于0，【数量】必须是1到%1之间的整数。").arg(kMaxItemCount), 8);
+    return Outcome::ok();
+}
+
+Outcome placeSupplementaryLine(QSqlDatabase db, Dataset &line, const QString &accountNo, const QString &roomCode,
+                               const QString &userName, const QString &userId)
+{
+    if (const Outcome checked = checkSupplementaryLine(line); !checked.done()) return checked;
+    const Money price = line.field(S("单价")).asMoney();
+    const qint64 count = line.field(S("数量")).asInt64();
+    struct Refused { Outcome o; };
+    QVector<QVariant> written;
+    try {
+        runInTransaction(db, [&] {
+            const Outcome changed = Outcome::refused(S("此房台的【房台状态】可能已经发生改变。"), 1);
+            // The bill first, then the room: this bill must still be the room's.
+            if (!lockOpenBill(db, accountNo)) throw Refused{changed};
+            Dataset room(db);
+            room.setSql(S("SELECT 房台状态代码, 帐单号 FROM T_房台库 WHERE 房台代码 = :r"));
+            room.bind(S("r"), roomCode);
+            if (room.open() == 0 || room.field(S("帐单号")).asTrimmed() != accountNo || !takesOrders(room))
+                throw Refused{changed};
+            written = line.writePending();
+            const Outcome placed = CommitOrderDish{.accountNo = accountNo, .roomId = roomCode, .ordererName = userName,
+                                                   .ordererId = userId}.call(db);
+            if (!placed.done()) throw Refused{placed};
+            writeOperationLog(db, userName, userId, S("补单"),
+                              S("房台代码：%1 帐单号：%2 %3 %4×%5 金额：%6")
+                                  .arg(roomCode, accountNo, line.field(S("菜品名称")).asTrimmed(), price.toString())
+                                  .arg(count)
+                                  .arg(price.times(count).toString()));
+        });
+    } catch (const Refused &r) {
+        return r.o;
+    }
+    line.acceptWritten(written);
+    return Outcome::ok();
+}
+
 void registerOrderProcedures()
 {
     ProcRegistry::add({S("usp_OrderDish"),

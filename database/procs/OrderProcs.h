@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+namespace ktv { class Dataset; }
+
 namespace ktv::procs {
 
 // usp_OrderDish: one pending line of an item on a bill (with the members of
@@ -59,5 +61,21 @@ struct ExecReservAutoOrder {
     QString autoOrderPlanId = {};
     Outcome call(const QSqlDatabase &db) const;
 };
+
+// The price and count of a supplementary line (the current row of `line`):
+// refused with code 8 unless the price is 0 or more and the count a whole
+// number from 1 to kMaxItemCount, their amount fitting a money column.
+Outcome checkSupplementaryLine(const Dataset &line);
+
+// A supplementary line placed on a room's bill: `line` holds the new row of
+// T_消费明细库 (in insert state, every column filled in by the caller). It must
+// pass checkSupplementaryLine. In one transaction the bill must still
+// be open and the room's current bill, in a state that takes orders (code 1
+// otherwise), the row is written, usp_CommitOrderDish places the orderer's
+// pending lines of the bill (its refusal refuses the whole, with its code),
+// and "补单" goes to the operation log. Nothing is written on a refusal and
+// the row stays in insert state; when done the dataset holds it as written.
+Outcome placeSupplementaryLine(QSqlDatabase db, Dataset &line, const QString &accountNo, const QString &roomCode,
+                               const QString &userName, const QString &userId);
 
 } // namespace ktv::procs

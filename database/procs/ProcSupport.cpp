@@ -21,6 +21,13 @@ void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &para
     while (q.next()) fn(q);
 }
 
+bool lockOpenBill(const QSqlDatabase &db, const QString &bill)
+{
+    return !bill.isEmpty()
+        && execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = :b AND 帐单状态代码 = 0"),
+                   {{S("b"), bill}}) == 1;
+}
+
 Outcome callNamed(const QSqlDatabase &db, const QString &name, const QVariantMap &in, QVariantMap *outs)
 {
     Outcome o;

@@ -30,6 +30,10 @@ Money sumMoney(const QSqlDatabase &db, const QString &sql, const QVariantMap &pa
 void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
              const std::function<void(const QSqlQuery &)> &fn);
 
+// Locks an open bill (a guarded no-op update of its row, taken before the
+// rows that depend on it); false when there is none.
+bool lockOpenBill(const QSqlDatabase &db, const QString &bill);
+
 // Runs a registered procedure (its own transaction, or a savepoint in the
 // caller's): the outcome, and the output parameters by name in `outs`. The
 // typed entries of the procedure families are written over it.

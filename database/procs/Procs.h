@@ -33,3 +33,4 @@ namespace ktv::procs { void registerReportProcedures(); }   // the cashier's rev
 namespace ktv::procs { void registerOrderProcedures(); }    // ordering, placing, dropping pending lines, automatic orders
 namespace ktv::procs { void registerDayCloseProcedures(); } // the day close and the practice close
 namespace ktv::procs { void registerBillProcedures(); }     // bill figures, line changes, cancels and returns, void
+namespace ktv::procs { void registerMoveProcedures(); }     // moving, merging and swapping rooms

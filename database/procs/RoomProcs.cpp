@@ -260,6 +260,9 @@ const RoomRules &procedureRoomRules()
          {S_::Occupied, S_::Member}},
         {RoomOp::SecondOpen, {S_::PaidNotLeft}, {S_::PaidNotLeft}, {S_::Occupied, S_::Member}},
         {RoomOp::Order, {S_::Occupied, S_::Member}, {S_::Occupied, S_::Member}, {}},
+        // A party moving, merging or swapping leaves its room requesting a
+        // change; the destination's state is the way's own.
+        {RoomOp::Move, {S_::Occupied, S_::Member}, {S_::Occupied, S_::Member}, {S_::ChangeRequested}},
         {RoomOp::Void, {}, RoomStates::all(), {S_::Free}},
     };
     return rules;

@@ -255,6 +255,7 @@ private slots:
         QTest::newRow("instant table, collected") << "000009" << 3 << 1 << true << "N3 O2 P1" << "预收最低消费";
         QTest::newRow("instant table, no move right") << "000009" << 3 << 0 << false << "O2 P1" << "预收最低消费";
         QTest::newRow("bill printing") << "000013" << 7 << 0 << true << "N12" << "预收最低消费";
+        QTest::newRow("change requested") << "000013" << 5 << 0 << true << "N4" << "预收最低消费";
         QTest::newRow("paid, not left") << "000013" << 8 << 0 << true << "N8 N4 M1" << "预收最低消费";
         QTest::newRow("repair") << "000013" << 9 << 0 << true << "N4" << "预收最低消费";
     }

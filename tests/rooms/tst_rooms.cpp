@@ -23,7 +23,8 @@ namespace {
 const QString kRoom = QStringLiteral("000013");   // private room "201": fee 98, minimum 380
 const QString kTitle = QStringLiteral("Travok娱乐管理");
 // The states a room may be in for each new state of SetRoomState; empty = any.
-const QList<QList<int>> kGuardMatrix = {{2, 8, 9}, {2}, {0, 1}, {5, 6, 7}, {5, 6, 7}, {}, {}, {}, {}, {}};
+// A room a move or merge left requesting a change (5) may be set free.
+const QList<QList<int>> kGuardMatrix = {{2, 5, 8, 9}, {2}, {0, 1}, {5, 6, 7}, {5, 6, 7}, {}, {}, {}, {}, {}};
 
 dlg::ModalScript guests(int n)
 {
