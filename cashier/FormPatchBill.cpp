@@ -28,7 +28,7 @@ TfrmPatchBill::TfrmPatchBill(QObject *, const QString &accountNo, const QString 
 {
     setObjectName(QStringLiteral("TfrmPatchBill"));
     setWindowTitle(S("补单"));
-    setFixedSize(400, 330);
+    setFixedSize(400, 270);
 
     // The room's pending lines of the bill, and one new row in edit.
     m_dm->RunQuery(m_lines,

@@ -1,6 +1,8 @@
 // The supplementary bill and the move dialog offscreen on both engines,
 // through their gates as the room board and the bill window call them.
 #include "cashier/DataModule.h"
+#include "cashier/FormAccountMagr.h"
+#include "cashier/FormChildRoomListCashier.h"
 #include "cashier/FormPatchBill.h"
 #include "database/procs/BillProcs.h"
 #include "database/procs/MoveProcs.h"
@@ -394,6 +396,72 @@ private slots:
         script.answerYes();
         QCOMPARE(dm->SetRoomFree(k201), 1);
         QCOMPARE(test::roomState(db, k201), code(RoomState::Free));
+    }
+
+    // As a new user would: the board's menu moves a room and frees the room
+    // it left; the bill window places a supplementary line and merges.
+    void fromTheBoardAndTheBillWindow()
+    {
+        open(k201);
+        open(k202);
+        TfrmRoomListCashier board(nullptr, dm.get());
+        board.resize(1100, 720);
+        board.show();
+        QCoreApplication::processEvents();
+        auto menuOn = [&](const QString &room) {
+            const QModelIndex i = board.RoomModel->indexOfRecord(board.RoomModel->recordOfCode(room));
+            board.DBGridRoomList->scrollTo(i);
+            QTest::mousePress(board.DBGridRoomList->viewport(), Qt::RightButton, {}, board.DBGridRoomList->visualRect(i).center());
+            board.PopupMenuPopup();
+        };
+        menuOn(k201);
+        QVERIFY(board.N3->isEnabled() && !board.N4->isEnabled());
+        dlg::Script script;
+        script.onModal([&](QDialog *d) {
+            auto &w = *static_cast<TfrmMoveRoom *>(d);
+            w.CBoxDest->List->setCurrentRow(w.CBoxDest->items().indexOf(S("%1 | 203").arg(k203)));
+            emit w.CBoxDest->List->itemClicked(w.CBoxDest->List->currentItem());
+            script.answerYes();
+            w.BtnOK->click();
+        });
+        board.N3->trigger();
+        QCOMPARE(sent, QStringList{S("0x011")});
+        QCOMPARE(test::roomState(db, k201), code(RoomState::ChangeRequested));
+        board.RefreshRoomList();
+        menuOn(k201);
+        QVERIFY(board.N4->isEnabled() && !board.N3->isEnabled());
+        script.answerYes();
+        board.N4->trigger();
+        QCOMPARE(test::roomState(db, k201), code(RoomState::Free));
+
+        const QString bill = test::billOf(db, k203);
+        TfrmAccountMagr w(nullptr, bill, k203, S("203"));
+        script.onModal([&](QDialog *d) {
+            auto &p = *static_cast<TfrmPatchBill *>(d);
+            fill(p, S("开瓶费"), S("20"), S("2"));
+            script.answerYes();
+            p.BtnOK->click();
+        });
+        w.ToolButton6->click();
+        bool shown = false;
+        Dataset *lines = dm->ADOQueryConsume;
+        for (int r = 1; r <= lines->recordCount(); ++r)
+            shown = shown || lines->valueAt(r - 1, S("菜品名称")).toString().trimmed() == S("开瓶费");
+        QVERIFY(shown);
+        QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}})).toString(),
+                 S("40.00"));
+        script.onModal([&](QDialog *d) {
+            auto &m = *static_cast<TfrmMoveRoom *>(d);
+            m.CBoxType->setCurrentIndex(1);
+            m.CBoxDest->setText(k202);
+            emit m.CBoxDest->exited();
+            script.answerYes();
+            m.BtnOK->click();
+        });
+        w.ToolButton1->click();
+        QCOMPARE(test::roomState(db, k203), code(RoomState::ChangeRequested));
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b AND 菜品名称 = '开瓶费'"),
+                        {{S("b"), test::billOf(db, k202)}}).toInt(), 1);
     }
 
     // Pictures of both dialogs in each way, when KTV_SCREENSHOT_DIR is set.
