@@ -107,6 +107,16 @@ TfrmPatchBill::TfrmPatchBill(QObject *, const QString &accountNo, const QString 
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
 }
 
+// The boxes lose the focus while the dialog is destroyed: they no longer
+// reach the dialog then.
+TfrmPatchBill::~TfrmPatchBill()
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        w->removeEventFilter(this);
+        w->disconnect(this);
+    }
+}
+
 bool TfrmPatchBill::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {

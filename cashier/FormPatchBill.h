@@ -17,6 +17,7 @@ class TfrmPatchBill : public KDialog {
 public:
     TfrmPatchBill(QObject *owner, const QString &accountNo, const QString &roomCode, const QString &roomName,
                   TDMod *dm = nullptr);
+    ~TfrmPatchBill() override;
 
     QComboBox *CBox_MenuType;
     DBEdit *DBEditName;

@@ -132,6 +132,10 @@ TfrmMoveRoom::TfrmMoveRoom(QWidget *owner, const QString &roomName, const QStrin
     FormCreate();
 }
 
+// The box loses the focus while the dialog is destroyed: it no longer
+// reaches the dialog then.
+TfrmMoveRoom::~TfrmMoveRoom() { CBoxDest->disconnect(this); }
+
 void TfrmMoveRoom::FormCreate()
 {
     CBoxSource->setEditText(SourceCode + kSeparator + SourceName);

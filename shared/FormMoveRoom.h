@@ -37,6 +37,7 @@ class TfrmMoveRoom : public KDialog {
     Q_OBJECT
 public:
     TfrmMoveRoom(QWidget *owner, const QString &roomName, const QString &roomCode, TDModCore *dm = nullptr);
+    ~TfrmMoveRoom() override;
 
     QLabel *Label1, *Label2, *Label3;
     QComboBox *CBoxType;
