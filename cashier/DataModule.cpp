@@ -1,9 +1,7 @@
 #include "cashier/DataModule.h"
 #include "platform/Clock.h"
-#include "shared/FormInput.h"
 #include "shared/FormLogon.h"
 #include "platform/IniFile.h"
-#include "platform/ConnectionSettings.h"
 #include <QLocale>
 
 namespace ktv::cashier {
@@ -68,7 +66,7 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
 
     ADOQueryConsume->setSql(QStringLiteral("SELECT * FROM T_消费明细库"));
     ADOQueryConsume->setUpdateTable(QStringLiteral("T_消费明细库"), {QStringLiteral("ID")});
-    ADOQueryConsume->beforePost = [this](Dataset &ds) { ADOQueryConsumeBeforePost(ds); };
+    ADOQueryConsume->beforePost = &TDModCore::ADOQueryConsumeBeforePost;
     ADOQueryAccountUnit->setSql(QStringLiteral("SELECT * FROM T_帐单库"));
     ADOQueryAccountUnit->setUpdateTable(QStringLiteral("T_帐单库"), {QStringLiteral("帐单号")});
     ADOQueryPayType->setSql(QStringLiteral("SELECT * FROM T_帐单付款方式明细"));
@@ -108,29 +106,7 @@ std::optional<int> TDMod::DataModuleCreate()
 {
     ReadSettings();
 
-    if (!ConnectDatabase()) {
-        if (SchemaVersionRefused()) return 0;
-        dlg::showMessage(nullptr,
-                         QStringLiteral("数据库连接失败，请确认数据库服务器的IP地址或机器名是否正确；"
-                                        "或者本机有访问数据库服务器的权限？？？"),
-                         QStringLiteral("数据库连接失败"), MsgIcon::Error);
-        TfrmInput box;
-        box.setWindowTitle(QStringLiteral("请输入数据库服务器IP地址或机器名"));
-        box.Label->setText(QStringLiteral("数据库服务器IP地址或机器名:"));
-        box.setTextMode();
-        // The host the connection was tried on; the answer is used at the
-        // next start, also where etc/Ambrel.ini names the host itself.
-        const ConnectionSettings settings = ConnectionSettings::read();
-        box.Edit->setEditText(settings.postgres ? settings.host : SQLServerName);
-        if (dlg::showModal(&box) == mrOk) {
-            IniFile(etcPath(QStringLiteral("DBConnSrv.ini")))
-                .writeString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"), box.text());
-            IniFile agent(etcPath(QStringLiteral("Ambrel.ini")));
-            if (agent.hasKey(QStringLiteral("Connection"), QStringLiteral("Host")))
-                agent.writeString(QStringLiteral("Connection"), QStringLiteral("Host"), box.text());
-        }
-        return 0;
-    }
+    if (!ConnectOrAskServer()) return 0;
 
     {
         TfrmLogon logon(nullptr, 0, this);

@@ -32,7 +32,6 @@ public:
     int PatchBill(const QString &accountNo, const QString &roomName, const QString &roomCode);
 
     // ---- dataset events
-    void ADOQueryConsumeBeforePost(Dataset &ds);
     void DataSourcePayTypeDataChange(Dataset &ds, const QString &field);
 
     // Cashier rights (read by the main window after logon).

@@ -40,27 +40,7 @@ int TDMod::openWith(bool second, const QString &roomCode)
     if (!dlg::askYesNo(nullptr, QStringLiteral("是否确认将房台 【") + CurRoomName + QStringLiteral("】设置为开台？"),
                        MessageTitle, MsgIcon::Question))
         return 0;
-    int result = 1;
-    {
-        TfrmInput box;
-        box.setWindowTitle(QStringLiteral("输入"));
-        box.Label->setText(QStringLiteral("请输入客户人数："));
-        box.UpDown->Min = 1;
-        box.UpDown->setPosition(1);
-        if (dlg::showModal(&box) == mrOk) {
-            procs::OpenRoom open{.roomId = roomCode, .userName = UserName, .userId = UserID,
-                                 .consumerCount = box.UpDown->position(), .second = second};
-            const Outcome opened = open.call(ADOConnection);
-            if (!opened.done()) {
-                // Another station was quicker, or the room is gone: say so.
-                dlg::showMessage(nullptr,
-                                 QStringLiteral("房台 【%1】开台失败：%2").arg(CurRoomName.isEmpty() ? roomCode : CurRoomName,
-                                                                         opened.reason),
-                                 MessageTitle, MsgIcon::Warning);
-                result = 0;
-            }
-        }
-    }
+    const int result = AskGuestsAndOpenRoom(roomCode, CurRoomName, second);
     SendSysDDEMsg(MsgRoomStateChanged);
     return result;
 }
@@ -169,12 +149,6 @@ int TDMod::PatchBill(const QString &accountNo, const QString &roomName, const QS
     if (!CheckRoomCanOperate(false, roomCode)) return 0;
     showPatchBillScreen(this, accountNo, roomCode, roomName);
     return 1;
-}
-
-void TDMod::ADOQueryConsumeBeforePost(Dataset &ds)
-{
-    const int count = ds.field(QStringLiteral("数量")).asInt();
-    ds.setValue(QStringLiteral("金额"), ds.field(QStringLiteral("单价")).asMoney().times(count).toVariant());
 }
 
 void TDMod::DataSourcePayTypeDataChange(Dataset &ds, const QString &field)

@@ -229,6 +229,16 @@ int main(int argc, char **argv)
                 if (!hasOperationPassword(QStringLiteral("Halvik"))) setOperationPassword(QStringLiteral("Halvik"), QStringLiteral("2468"));
                 if (!hasOperationPassword(QStringLiteral("Demo_Halvik")))
                     setOperationPassword(QStringLiteral("Demo_Halvik"), QStringLiteral("abcde1234"));
+                // The card reader settings, unless set: no reader, so the
+                // lobby terminal starts in click mode.
+                if (!QFile::exists(etcPath(QStringLiteral("Device.config")))) {
+                    IniFile device(etcPath(QStringLiteral("Device.config")));
+                    const QString s = QStringLiteral("LocalRunCfg");
+                    device.writeBool(s, QStringLiteral("UseICCardDrv"), false);
+                    device.writeInteger(s, QStringLiteral("CardType"), 0);
+                    device.writeInteger(s, QStringLiteral("ICDrvPort"), 0);
+                    device.writeInteger(s, QStringLiteral("ICDrvBaud"), 9600);
+                }
                 out << "loaded the demo venue; this computer is station " << name << " on UDP port " << port << "\n";
             }
             return 0;

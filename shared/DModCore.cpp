@@ -7,6 +7,9 @@
 #include "database/procs/CoreProcs.h"
 #include "database/procs/Procs.h"
 #include "platform/Dialogs.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/IniFile.h"
+#include "shared/FormInput.h"
 
 namespace ktv::shared {
 
@@ -78,6 +81,34 @@ bool TDModCore::ConnectDatabase()
     m_versionRefused = true;
     ADOConnection.close();
     dlg::showMessage(nullptr, mismatch, QStringLiteral("数据库版本与程序版本不一致"), MsgIcon::Error);
+    return false;
+}
+
+bool TDModCore::ConnectOrAskServer()
+{
+    if (ConnectDatabase()) return true;
+    if (SchemaVersionRefused()) return false;
+    dlg::showMessage(nullptr,
+                     QStringLiteral("数据库连接失败，请确认数据库服务器的IP地址或机器名是否正确；"
+                                    "或者本机有访问数据库服务器的权限？？？"),
+                     QStringLiteral("数据库连接失败"), MsgIcon::Error);
+    TfrmInput box;
+    box.setWindowTitle(QStringLiteral("请输入数据库服务器IP地址或机器名"));
+    box.Label->setText(QStringLiteral("数据库服务器IP地址或机器名:"));
+    box.setTextMode();
+    // The host the connection was tried on; the answer is used at the next
+    // start, also where etc/Ambrel.ini names the host itself.
+    IniFile server(etcPath(QStringLiteral("DBConnSrv.ini")));
+    const ConnectionSettings settings = ConnectionSettings::read();
+    box.Edit->setEditText(settings.postgres ? settings.host
+                                            : server.readString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"),
+                                                                QStringLiteral("SQL")));
+    if (dlg::showModal(&box) == mrOk) {
+        server.writeString(QStringLiteral("SQLServerCfg"), QStringLiteral("SQLServerName"), box.text());
+        IniFile agent(etcPath(QStringLiteral("Ambrel.ini")));
+        if (agent.hasKey(QStringLiteral("Connection"), QStringLiteral("Host")))
+            agent.writeString(QStringLiteral("Connection"), QStringLiteral("Host"), box.text());
+    }
     return false;
 }
 

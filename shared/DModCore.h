@@ -27,6 +27,11 @@ public:
     // and SchemaVersionRefused() is true.
     bool ConnectDatabase();
     bool SchemaVersionRefused() const { return m_versionRefused; }
+    // The connection step of the programs that ask for the server when it
+    // fails: ConnectDatabase, and on failure (but for a refused schema
+    // version) the message, the server-name prompt and the name typed stored
+    // in etc/DBConnSrv.ini. False when the program must end (exit code 0).
+    bool ConnectOrAskServer();
     // Uses an already open connection (tests, tools).
     void attachConnection(const QString &connectionName);
 
@@ -64,9 +69,17 @@ public:
     // 0 refused or no such room); a refusal is silent.
     int SetRoomState(const QString &roomCode, RoomState newState);
     bool CanSecondOpenRoom();
+    // Asks the number of guests and opens the room on a new bill
+    // (usp_OpenRoom, or usp_SecondOpenRoom with `second`). A refusal (another
+    // station was quicker, the room is gone) is told and gives 0; an opening,
+    // or a count the operator cancelled, gives 1.
+    int AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second = false);
     QString GetRoomStateDesc(RoomState state);
     int GetRoomStateColor(RoomState state);    // red + green*256 + blue*65536
     int GetRoomInfo(const QString &roomCode, TRoomInfo &info);
+    // Before an order line of the program's ADOQueryConsume is posted: its
+    // amount is its count times its price.
+    static void ADOQueryConsumeBeforePost(Dataset &ds);
     // True (after telling the operator) when the order would pass the room's ceiling.
     bool CheckConsumeLimit(const QString &accountNo, const QString &dishCode, int quantity);
 

@@ -3,6 +3,7 @@
 #include "shared/DModCore.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/Dialogs.h"
+#include "shared/FormInput.h"
 #include "platform/print/PrintService.h"
 #include <QNetworkInterface>
 
@@ -60,6 +61,25 @@ bool TDModCore::CanSecondOpenRoom()
     return freshSysOptions(ADOConnection).SysOpt_CanSecondOpenRoom;
 }
 
+int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second)
+{
+    TfrmInput box;
+    box.setWindowTitle(QStringLiteral("输入"));
+    box.Label->setText(QStringLiteral("请输入客户人数："));
+    box.UpDown->Min = 1;
+    box.UpDown->setPosition(1);
+    if (dlg::showModal(&box) != mrOk) return 1;
+    procs::OpenRoom open{.roomId = roomCode, .userName = UserName, .userId = UserID,
+                         .consumerCount = box.UpDown->position(), .second = second};
+    const Outcome opened = open.call(ADOConnection);
+    if (opened.done()) return 1;
+    // Another station was quicker, or the room is gone: say so.
+    dlg::showMessage(nullptr,
+                     QStringLiteral("房台 【%1】开台失败：%2").arg(roomName.isEmpty() ? roomCode : roomName, opened.reason),
+                     MessageTitle, MsgIcon::Warning);
+    return 0;
+}
+
 QString TDModCore::GetRoomStateDesc(RoomState state)
 {
     return scalar(ADOConnection, QStringLiteral("SELECT 房台状态描述 FROM T_房台状态 WHERE 房台状态代码 = :s"),
@@ -108,6 +128,12 @@ int TDModCore::GetRoomInfo(const QString &roomCode, TRoomInfo &info)
     info.SpecialItemPrefix = f("SpecialItemPrefix").asTrimmed();
     info.UseMinConsume = f("UseMinConsume").asBool();
     return 1;
+}
+
+void TDModCore::ADOQueryConsumeBeforePost(Dataset &ds)
+{
+    const int count = ds.field(QStringLiteral("数量")).asInt();
+    ds.setValue(QStringLiteral("金额"), ds.field(QStringLiteral("单价")).asMoney().times(count).toVariant());
 }
 
 bool TDModCore::CheckConsumeLimit(const QString &accountNo, const QString &dishCode, int quantity)

@@ -120,6 +120,15 @@ void TRoomTileModel::reload()
     endResetModel();
 }
 
+void TRoomTileModel::setColumns(int columns)
+{
+    columns = qMax(1, columns);
+    if (columns == m_columns) return;
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
 int TRoomTileModel::recordAt(const QModelIndex &index) const
 {
     if (!index.isValid() || index.row() < 0 || index.column() < 0) return 0;
@@ -170,12 +179,16 @@ TRoomTileDelegate::TRoomTileDelegate(Layout layout, QObject *parent) : QStyledIt
     m_smallBold = m_small;
     m_smallBold.setBold(true);
     m_large = uiFont(14, true);
-    m_large.setPixelSize(layout == Board ? 20 : 16);
+    m_large.setPixelSize(layout == Picker ? 16 : 20);
 }
 
 QSize TRoomTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return m_layout == Board ? QSize(90, 95) : QSize(70, 70);
+    switch (m_layout) {
+    case Board: return QSize(90, 95);
+    case Lobby: return QSize(83, 93);
+    default: return QSize(70, 70);
+    }
 }
 
 void TRoomTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -201,15 +214,17 @@ void TRoomTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
         p->drawText(box, flags, s);
     };
     const int x = r.left() + 3, w = r.width() - 6;
-    if (m_layout == Board) {
-        // 1: openings today, blanks, "￥" and the minimum charge in bold.
+    if (m_layout != Picker) {
+        // 1: openings today, blanks, "￥" and the minimum charge (the lobby:
+        // the room fee) in bold.
         p->setFont(m_small);
         const QString head = QString::number(t.openCount) + QStringLiteral("        ￥");
         const QRect line1(x, r.top() + 2, w, 15);
         p->drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, head);
         const int headWidth = QFontMetrics(m_small).horizontalAdvance(head);
         p->setFont(m_smallBold);
-        p->drawText(line1.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, t.minConsume);
+        p->drawText(line1.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    m_layout == Lobby ? t.roomFee : t.minConsume);
         // 2: spacer; 3: the name, large, bold and shadowed.
         p->setFont(m_large);
         shadowed(QRect(r.left(), r.top() + 24, r.width(), 28), Qt::AlignCenter, t.name);
@@ -274,6 +289,13 @@ void TRoomGrid::selectCell(int row, int column)
     scrollTo(i);
 }
 
+void TRoomGrid::setCellWidth(int width)
+{
+    m_cellWidth = qMax(1, width);
+    horizontalHeader()->setDefaultSectionSize(m_cellWidth);
+    for (int c = 0; model() && c < model()->columnCount(); ++c) horizontalHeader()->resizeSection(c, m_cellWidth);
+}
+
 void TRoomGrid::mousePressEvent(QMouseEvent *e)
 {
     QTableView::mousePressEvent(e);
@@ -327,6 +349,7 @@ void fillAreaAndTypeBoxes(TDModCore *dm, QComboBox *areas, QComboBox *types)
     areas->addItem(kAllAreas);
     areas->addItems(lines(dm->GetRoomAreaList()));
     areas->setCurrentIndex(0);
+    if (!types) return;
     types->clear();
     types->addItem(kAllTypes);
     types->addItems(lines(dm->GetRoomTypeList()));

@@ -47,6 +47,8 @@ public:
     TRoomTileModel(Dataset *ds, int columns, QObject *parent = nullptr);
     // Rebuilds the tiles from the dataset's rows.
     void reload();
+    // Lays the same tiles out over another number of columns (at least one).
+    void setColumns(int columns);
     int roomCount() const { return int(m_tiles.size()); }
     int columns() const { return m_columns; }
     const TRoomTile &tile(int record) const { return m_tiles.at(record - 1); }   // record from 1
@@ -67,11 +69,12 @@ private:
     QVector<TRoomTile> m_tiles;
 };
 
-// Paints one tile: the board's five lines or the picker's four.
+// Paints one tile: the board's five lines, the lobby grid's five (the room
+// fee where the board shows the minimum charge) or the picker's four.
 class TRoomTileDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    enum Layout { Board, Picker };
+    enum Layout { Board, Picker, Lobby };
     TRoomTileDelegate(Layout layout, QObject *parent = nullptr);
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -87,6 +90,7 @@ public:
     TRoomGrid(int cellWidth, int cellHeight, QWidget *parent = nullptr);
     TRoomTileModel *tileModel() const { return qobject_cast<TRoomTileModel *>(model()); }
     void selectCell(int row, int column);
+    void setCellWidth(int width);
     // A context menu shown on right click while attached.
     QMenu *attachedMenu = nullptr;
 signals:
@@ -108,7 +112,7 @@ private:
 };
 
 // The area and type boxes of the board and the picker: "全部区域" and
-// "全部类型" first, then the venue's areas and types.
+// "全部类型" first, then the venue's areas and types (no type box: areas only).
 void fillAreaAndTypeBoxes(TDModCore *dm, QComboBox *areas, QComboBox *types);
 // Narrows a V_RoomStateDisplay query to the boxes' area and type; the "all"
 // entries (or an empty box) leave it as it is.

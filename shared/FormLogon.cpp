@@ -162,18 +162,23 @@ TfrmLogon::TfrmLogon(QWidget *owner, int role, TDModCore *dm)
 }
 
 QString TfrmLogon::table() const { return logonRoleTable(Role); }
+QString TfrmLogon::entryTable(const QString &) const { return table(); }
+QString TfrmLogon::entryCode(const QString &entry) const { return entry.left(6); }
+
+void TfrmLogon::showLook(const QString &avatar, const QString &caption)
+{
+    for (ClickLabel *a : avatars)
+        if (a->objectName() == avatar) a->show();
+    for (QLabel *l : moduleCaptions)
+        if (l->objectName() == caption)
+            l->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: white; border-radius: 3px;"));
+}
 
 void TfrmLogon::FormCreate()
 {
     Label3->setText(QStringLiteral("Travok酒吧娱乐管理系统") + QLatin1Char(' ') + QStringLiteral("V6.1"));
     if (Role < 0 || Role > 7 || !m_dm) return;
-    const RoleLook look = kRoles[Role];
-    for (ClickLabel *a : avatars)
-        if (a->objectName() == QLatin1String(look.avatar)) a->show();
-    for (QLabel *l : moduleCaptions)
-        if (l->objectName() == QLatin1String(look.caption)) {
-            l->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: white; border-radius: 3px;"));
-        }
+    showLook(QString::fromLatin1(kRoles[Role].avatar), QString::fromLatin1(kRoles[Role].caption));
     m_dm->RunQuery(m_dm->ADOQuery,
                    QStringLiteral("SELECT 员工姓名, 员工代码 FROM %1 WHERE 启用状态 = 1 ORDER BY 员工代码").arg(table()),
                    true);
@@ -268,10 +273,10 @@ void TfrmLogon::Image19Click()
         dlg::showMessage(this, QStringLiteral("新密码不能为空！"), kTitle, MsgIcon::Error);
         return;
     }
-    m_dm->UserID = entry.left(6);
-    m_dm->UserName = entry.mid(9);
-    if (checkOperatorPassword(m_dm->ADOConnection, table(), m_dm->UserID, EditPassword->text())
-        && setOperatorPassword(m_dm->ADOConnection, table(), m_dm->UserID, first) == 1) {
+    // The operator is only named here: nobody is logged on by a change.
+    const QString table = entryTable(entry), code = entryCode(entry);
+    if (checkOperatorPassword(m_dm->ADOConnection, table, code, EditPassword->text())
+        && setOperatorPassword(m_dm->ADOConnection, table, code, first) == 1) {
         dlg::showMessage(this, QStringLiteral("密码修改成功！！！"), kTitle, MsgIcon::Error);
     } else {
         dlg::showMessage(this, kWrong, kTitle, MsgIcon::Error);

@@ -50,13 +50,24 @@ public slots:
     void CBoxUserNameChange();
     void SpeedButton2Click();
     void SpeedButton12Click();
-    void ImageOKClick();
+    // Logs the chosen operator on (a program with a logon of its own
+    // replaces it).
+    virtual void ImageOKClick();
     void ImageCancelClick();
+    // Changes the chosen operator's password: the current one typed in
+    // EditPassword, the new one twice in the input box.
     void Image19Click();
+
+protected:
+    // Shows the avatar and highlights the module caption of a program.
+    void showLook(const QString &avatar, const QString &caption);
+    // The operator table and the code an entry of the user box names.
+    virtual QString entryTable(const QString &entry) const;
+    virtual QString entryCode(const QString &entry) const;
+    TDModCore *m_dm;
 
 private:
     QWidget *keypadTarget() const;
-    TDModCore *m_dm;
     QWidget *m_lastInput = nullptr;
     bool eventFilter(QObject *o, QEvent *e) override;
 };

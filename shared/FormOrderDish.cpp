@@ -98,10 +98,7 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     ADOQueryMenu = new Dataset(db, this, QStringLiteral("ADOQueryMenu"));
     ADOQueryConsume = new Dataset(db, this, QStringLiteral("ADOQueryConsume"));
     ADOQueryConsume->setUpdateTable(QStringLiteral("T_消费明细库"), {QStringLiteral("ID")});
-    ADOQueryConsume->beforePost = [](Dataset &ds) {
-        ds.setValue(QStringLiteral("金额"),
-                    ds.field(QStringLiteral("单价")).asMoney().times(ds.field(QStringLiteral("数量")).asInt()).toVariant());
-    };
+    ADOQueryConsume->beforePost = &TDModCore::ADOQueryConsumeBeforePost;
     ADOStoredProcRoomPrice = new StoredProc(db, QStringLiteral("harnix_000118"), this, QStringLiteral("ADOStoredProcRoomPrice"));
     ADOStoredProcOrderDish = new StoredProc(db, QStringLiteral("usp_OrderDish"), this, QStringLiteral("ADOStoredProcOrderDish"));
     ADOStoredProcCommitOrderDish =

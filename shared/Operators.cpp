@@ -1,6 +1,7 @@
 #include "shared/Operators.h"
 #include "platform/Dataset.h"
 #include "platform/Password.h"
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace ktv::shared {
@@ -27,14 +28,23 @@ bool knownTable(const QString &table)
                                        QStringLiteral("T_高级经营权限人")};
     return tables.contains(table, Qt::CaseInsensitive);
 }
+
+// A right is one of the Boolean columns, named in code: 启用 and letters.
+bool rightColumn(const QString &right)
+{
+    static const QRegularExpression pattern(QStringLiteral("^启用\\w+$"), QRegularExpression::UseUnicodePropertiesOption);
+    return pattern.match(right).hasMatch();
+}
 } // namespace
 
 bool checkOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code,
-                           const QString &password, QString *name)
+                           const QString &password, QString *name, const QString &right)
 {
     if (!knownTable(table) || code.trimmed().isEmpty()) return false;
+    if (!right.isEmpty() && !rightColumn(right)) return false;
     Dataset ds(db);
-    ds.setSql(QStringLiteral("SELECT 员工姓名, 密码 FROM %1 WHERE 员工代码 = :code AND 启用状态 = 1").arg(table));
+    ds.setSql(QStringLiteral("SELECT 员工姓名, 密码 FROM %1 WHERE 员工代码 = :code AND 启用状态 = 1").arg(table)
+              + (right.isEmpty() ? QString() : QStringLiteral(" AND %1 = 1").arg(right)));
     ds.bind(QStringLiteral("code"), code.trimmed());
     if (ds.open() == 0) return false;
     if (!verifyPassword(password, ds.field(QStringLiteral("密码")).asString())) return false;

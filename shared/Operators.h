@@ -10,10 +10,11 @@ namespace ktv::shared {
 // production; 3 personnel; 5 back office; 7 administrator); "" for others.
 QString logonRoleTable(int role);
 
-// Checks the password of an enabled operator. On success fills *name with
-// the operator's name from the row.
+// Checks the password of an enabled operator who, when `right` names one of
+// the table's Boolean 启用… columns, also holds that right. On success fills
+// *name with the operator's name from the row.
 bool checkOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code,
-                           const QString &password, QString *name = nullptr);
+                           const QString &password, QString *name = nullptr, const QString &right = QString());
 // Stores the digest of a new password; refuses an empty one. Returns the
 // rows changed (0 or 1).
 int setOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code,

@@ -35,4 +35,17 @@ const RoomRules &cashierRoomRules()
     return rules;
 }
 
+const RoomRules &lobbyRoomRules()
+{
+    using S = RoomState;
+    static const RoomRules rules{
+        {RoomOp::Open, {S::Free, S::Reserved, S::LedIn}, {S::Free, S::Reserved, S::LedIn}, {S::Occupied, S::Member}},
+        // Ordering, the order query and the room check take an occupied
+        // room only: a bill requested or being printed is refused.
+        {RoomOp::Order, {S::Occupied, S::Member}, {S::Occupied, S::Member}, {}},
+        {RoomOp::Work, {S::Occupied, S::Member}, {S::Occupied, S::Member}, {}},
+    };
+    return rules;
+}
+
 } // namespace ktv::shared

@@ -9,5 +9,8 @@ namespace ktv::shared {
 
 // The cashier program's.
 const RoomRules &cashierRoomRules();
+// The lobby terminal's: it opens free, reserved and led-in tables and works
+// on occupied ones; it sets no state by itself.
+const RoomRules &lobbyRoomRules();
 
 } // namespace ktv::shared

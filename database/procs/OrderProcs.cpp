@@ -23,7 +23,7 @@ namespace {
 constexpr int kMaxPendingLines = 8;
 
 // Lines not yet placed.
-const char *const kPending = "COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = '' AND 取消单否 = 0";
+const char *const kPending = PendingLine;
 
 QString pendingSql(const char *sql) { return S(sql).replace(S("{PENDING}"), S(kPending)); }
 

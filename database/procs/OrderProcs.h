@@ -9,6 +9,9 @@ namespace ktv { class Dataset; }
 
 namespace ktv::procs {
 
+// The condition on T_消费明细库 of a line written but not yet placed.
+inline constexpr char PendingLine[] = "COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = '' AND 取消单否 = 0";
+
 // usp_OrderDish: one pending line of an item on a bill (with the members of
 // a set meal and the gifts of a promotion under its order number).
 struct OrderDish {

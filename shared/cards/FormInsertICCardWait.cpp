@@ -41,11 +41,13 @@ KindInfo kindInfo(TICCardKind kind)
 
 } // namespace
 
+bool TfrmInsertICWait::ManagerPromptOnly = false;
+
 TfrmInsertICWait::TfrmInsertICWait(QWidget *owner, TICCardKind kind, const CardReaderSettings &reader)
     : KDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_kind(kind), m_reader(reader)
 {
     build();
-    Label->setText(QString::fromUtf8(kindInfo(kind).prompt));
+    Label->setText(QString::fromUtf8(kindInfo(ManagerPromptOnly ? ickManager : kind).prompt));
     Timer->start();
     FormCreate();
 }

@@ -24,6 +24,10 @@ public:
     // Write prompt for `cardNo`.
     TfrmInsertICWait(QWidget *owner, const QString &cardNo, const CardReaderSettings &reader = CardReaderSettings::load());
 
+    // The lobby terminal's build shows the manager-card prompt whatever the
+    // kind asked for; the kind still decides which cards are taken.
+    static bool ManagerPromptOnly;
+
     QString CardNo;             // the accepted card's number (read prompt, after 1)
     quint32 CardSerial = 0;     // serial of the card accepted or written
 
