@@ -1,10 +1,14 @@
 // The room board with 500 rooms: a reload (state counts, the board query,
 // the tile model) and the painting of one frame, against the bare
-// V_RoomStateDisplay query reading the same rows.
+// V_RoomStateDisplay query reading the same rows; and the same for the
+// lobby terminal's grid of a clerk (the instant-pay tables) and of a
+// manager (every room).
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
 #include "bench/BenchStations.h"
 #include "shared/DModCore.h"
 #include "shared/FormChildRoomList.h"
+#include "lobby/DataModule.h"
+#include "lobby/FormRoomList.h"
 #include "database/Schema.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>
@@ -113,6 +117,47 @@ void runBench(const char *engine)
     printf("room board, %d rooms, %-8s: bare query %6.2f ms, reload %6.2f ms (counts, query, tiles), "
            "one frame %6.2f ms, reload + frame %6.2f ms, ratio %.2f to the bare query, %.2f ms over it\n",
            kRooms, engine, b, r, p, r + p, (r + p) / b, r + p - b);
+
+    for (const lobby::TOperatorKind kind : {lobby::okOrderClerk, lobby::okManager}) {
+        lobby::TDMod ldm;
+        ldm.attachConnection(tdb.connectionName());
+        ldm.OperatorKind = kind;
+        lobby::TfrmRoomList grid(nullptr, &ldm);
+        grid.setAttribute(Qt::WA_DontShowOnScreen);
+        grid.show();
+        grid.resize(1280, 720);
+        QCoreApplication::processEvents();
+        QVariantMap params;
+        const QString lobbySql = grid.roomListSql(&params);
+        QVector<double> lbare, lreload, lpaint;
+        int shown = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer t;
+            t.start();
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(lobbySql);
+            const int n = q.record().count();
+            shown = 0;
+            while (q.next()) {
+                for (int c = 0; c < n; ++c) q.value(c);
+                ++shown;
+            }
+            lbare << t.nsecsElapsed() / 1e6;
+            t.restart();
+            grid.LoadRoomList();
+            lreload << t.nsecsElapsed() / 1e6;
+            if (grid.RoomModel->roomCount() != shown) fprintf(stderr, "lobby grid shows %d rooms\n", grid.RoomModel->roomCount());
+            t.restart();
+            const QPixmap frame = grid.grab();
+            lpaint << t.nsecsElapsed() / 1e6;
+        }
+        const double lb = median(lbare), lr = median(lreload), lp = median(lpaint);
+        printf("lobby grid, %-7s %3d rooms, %-8s: bare query %6.2f ms, reload %6.2f ms, one frame %6.2f ms, "
+               "reload + frame %6.2f ms, ratio %.2f to the bare query, %.2f ms over it\n",
+               kind == lobby::okOrderClerk ? "clerk," : "manager,", shown, engine, lb, lr, lp, lr + lp, (lr + lp) / lb,
+               lr + lp - lb);
+    }
 }
 } // namespace
 
