@@ -2,6 +2,7 @@
 #include "lobby/DataModule.h"
 #include "lobby/FormOrderQuery.h"
 #include "platform/Application.h"
+#include "platform/Db.h"
 #include "platform/Library.h"
 #include "shared/FormOrderDish.h"
 #include <QGuiApplication>
@@ -236,8 +237,15 @@ bool TfrmRoomList::eventFilter(QObject *watched, QEvent *event)
 void TfrmRoomList::changeEvent(QEvent *e)
 {
     KDialog::changeEvent(e);
-    // Back from any window above it (a message box included): reload.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) LoadRoomList();
+    // Back from any window above it (a message box included): reload. A
+    // failure here keeps the tiles shown; telling it would activate the
+    // window again and again. "刷新" reports it.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        try {
+            LoadRoomList();
+        } catch (const DbError &) {
+        }
+    }
 }
 
 void TfrmRoomList::CloseChildWindows()

@@ -516,7 +516,12 @@ private slots:
         auto g = gridOn(kManager, U("000020"));
         QCOMPARE(g->ADOQueryRoomList->recNo(), 20);
         execSql(db, U("UPDATE T_房台库 SET 启用状态 = 0 WHERE 房台代码 IN ('000003', '000004')"));
-        g->LoadRoomList();
+        // Activated again (as after a message box): reloaded.
+        g->setAttribute(Qt::WA_DontShowOnScreen);
+        g->show();
+        QApplication::setActiveWindow(g.get());
+        QVERIFY(g->isActiveWindow());
+        QCOMPARE(g->RoomModel->roomCount(), 38);
         QCOMPARE(g->selectedRoomCode(), U("000020"));
         QCOMPARE(g->ADOQueryRoomList->recNo(), 18);
         QCOMPARE(g->DBGridRoomList->currentIndex(), g->RoomModel->indexOfRecord(18));
