@@ -787,6 +787,42 @@ private slots:
         QCOMPARE(totals, U("落单数：3  消费数量：3  金额：55.00"));
     }
 
+    // Pictures of the windows for a look by eye, when KTV_SCREENSHOT_DIR is set.
+    void screenshots()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        auto save = [&](QWidget *w, const char *name) {
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+            w->hide();
+        };
+        TfrmMain main(dm.get());
+        save(&main, "lobby-start-screen");
+        {
+            TfrmLogon logon(&main, dm.get());
+            logon.EditPassword->setText(U("12"));
+            save(&logon, "lobby-logon");
+        }
+        const QString bill = openOnBill(db, kHall);
+        openOnBill(db, U("000003"));
+        execSql(db, U("UPDATE T_房台库 SET 房台状态代码 = 1, 客户姓名 = '王先生' WHERE 房台代码 = '000005'"));
+        for (const char *values : {"'1', '0101', '青岛啤酒', 12.5, 6, 75, '瓶', '20:10:00', '已出品'",
+                                   "'2', '0601', '大果盘', 100, 1, 100, '份', '20:25:00', '刚落单'"})
+            execSql(db, U("INSERT INTO T_消费明细库 (帐单号, 明细号, 菜品代码, 菜品名称, 单价, 数量, 金额, 单位, 落单时间, 出品状态, "
+                          "房台代码, 房台名称, 取消单否, 点菜人姓名, 点菜人代码, 付款状态) VALUES (:b, ")
+                            + U(values) + U(", '000001', '大厅01', 0, '吴强', '000009', '未付款')"),
+                    {{U("b"), bill}});
+        auto g = gridOn(kClerk, kHall);
+        g->LabelICUser->setText(U("当前点菜人：吴强( 000009 )"));
+        g->resize(1280, 800);
+        save(g.get(), "lobby-grid");
+        TfrmOrderQuery query(bill, g.get(), dm.get());
+        save(&query, "lobby-order-query");
+    }
+
     // ---- the real program
 
     void programAfterAFailedConnection_data()
