@@ -577,13 +577,14 @@ private slots:
         dlg::Script script;
         TfrmMakeICCard f(nullptr);
         QVERIFY(f.Clerks.ds->locate(S("员工代码"), S("000009")));
+        const QString serial = text(db, S("SELECT COALESCE(cardserial, '') FROM T_点单员 WHERE 员工代码 = '000009'"));
         readers.put("rf", readers.newRfCard(S("blank"), 77));
         readers.takeTrace("rf");
         f.Clerks.make->click();
         f.Clerks.test->click();
         QVERIFY(readers.takeCalls("rf").isEmpty());
         QCOMPARE(f.Clerks.info->text(), S("卡信息："));
-        QVERIFY(text(db, S("SELECT COALESCE(cardserial, '') FROM T_点单员 WHERE 员工代码 = '000009'")).isEmpty());
+        QCOMPARE(text(db, S("SELECT COALESCE(cardserial, '') FROM T_点单员 WHERE 员工代码 = '000009'")), serial);
         QCOMPARE(test::blockBytes(readers.rfCard(S("blank")), 9).left(6), QByteArray(6, '\0'));
         setProgramDirForTests(QString());
     }
@@ -611,6 +612,7 @@ private slots:
         dlg::Script script;
         TfrmMakeICCard f(nullptr);
         QVERIFY(f.Clerks.ds->locate(S("员工代码"), S("000009")));
+        const QString serial = text(db, S("SELECT COALESCE(cardserial, '') FROM T_点单员 WHERE 员工代码 = '000009'"));
         readers.put("rf", readers.newRfCard(S("used"), 4242, onCard));
         if (asked) {
             script.answerNo();
@@ -619,7 +621,7 @@ private slots:
             QCOMPARE(script.records.first().kind, dlg::Record::Question);
             QVERIFY(script.lastMessage().contains(QString::fromLatin1(onCard)));
             QCOMPARE(test::blockBytes(readers.rfCard(S("used")), 9).left(6), onCard);
-            QVERIFY(text(db, S("SELECT COALESCE(cardserial, '') FROM T_点单员 WHERE 员工代码 = '000009'")).isEmpty());
+            QCOMPARE(text(db, S("SELECT COALESCE(cardserial, '') FROM T_点单员 WHERE 员工代码 = '000009'")), serial);
             script.answerYes();
         }
         f.Clerks.make->click();
