@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QVector>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -29,6 +31,13 @@ inline double runStations(const QList<QStringList> &children)
             fprintf(stderr, "station failed (%d): %s\n", p->exitCode(), p->readAllStandardError().constData());
     }
     return t.nsecsElapsed() / 1e9;
+}
+
+// The middle of a set of timings.
+inline double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 // Runs `bench` on SQLite, then on PostgreSQL when a test server is given.

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 using namespace ktv;
+using bench::median;
 using namespace ktv::shared;
 
 namespace {
@@ -66,12 +67,6 @@ void makeVenue(QSqlDatabase &db)
             }
         }
     });
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void runBench(const char *engine)

@@ -7,6 +7,7 @@
 #include "cashier/FormChildRoomListCashier.h"
 #include "shared/FormInput.h"
 #include "shared/FormProperties.h"
+#include "shared/MainWindowFrame.h"
 #include "cashier/FormReport_DaySum.h"
 #include "shared/Operators.h"
 #include "cashier/Screens.h"
@@ -51,87 +52,35 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent, Qt::FramelessWindowHin
     setWindowTitle(QStringLiteral("Travok酒吧娱乐管理系统 - 收银结算管理"));
     setFont(uiFont(10));
 
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    setCentralWidget(central);
+    QVBoxLayout *layout = mainColumn(this);
+    QWidget *central = centralWidget();
 
-    // Title strip.
-    LabelVersion = new QLabel(central);
-    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
-    LabelVersion->setAutoFillBackground(true);
-    LabelVersion->setContentsMargins(8, 2, 8, 2);
-    {
-        QPalette p = LabelVersion->palette();
-        p.setColor(QPalette::Window, QColor(0x1F, 0x3A, 0x68));
-        p.setColor(QPalette::WindowText, Qt::white);
-        LabelVersion->setPalette(p);
-    }
+    LabelVersion = versionStrip(central);
     layout->addWidget(LabelVersion);
 
     // Top bar: caption, toolbar, clock.
-    PanelTopBar = new QWidget(central);
-    PanelTopBar->setObjectName(QStringLiteral("PanelTopBar"));
-    PanelTopBar->setAutoFillBackground(true);
-    {
-        QPalette p = PanelTopBar->palette();
-        p.setColor(QPalette::Window, QColor(0xE4, 0xEC, 0xF7));
-        PanelTopBar->setPalette(p);
-    }
-    auto *top = new QHBoxLayout(PanelTopBar);
-    top->setContentsMargins(8, 2, 8, 2);
+    QHBoxLayout *top = nullptr;
+    PanelTopBar = topBar(central, &top);
     Label6 = new QLabel(QStringLiteral("Travok收银"), PanelTopBar);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setFont(uiFont(18, true));
     top->addWidget(Label6);
     top->addSpacing(16);
-    ToolBar1 = new QToolBar(PanelTopBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(32, 32));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1 = buttonBar(PanelTopBar, QStringLiteral("ToolBar1"));
     top->addWidget(ToolBar1, 1);
-    auto button = [this](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
-        b->setAutoRaise(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(64);
-        ToolBar1->addWidget(b);
-        return b;
-    };
-    BtnRefresh = button("BtnRefresh", QStringLiteral("刷新"), QStyle::SP_BrowserReload);
+    BtnRefresh = addBarButton(ToolBar1, "BtnRefresh", QStringLiteral("刷新"), QStyle::SP_BrowserReload);
     ToolBar1->addSeparator();
-    ToolBtnDesk = button("ToolBtnDesk", QStringLiteral("即付款"), QStyle::SP_DialogApplyButton);
-    ToolBtn_DaiWei = button("ToolBtn_DaiWei", QStringLiteral("会员业务"), QStyle::SP_DirHomeIcon);
-    ToolButton10 = button("ToolButton10", QStringLiteral("房态信息"), QStyle::SP_FileDialogDetailedView);
-    ToolButton11 = button("ToolButton11", QStringLiteral("汇总报表"), QStyle::SP_FileDialogContentsView);
+    ToolBtnDesk = addBarButton(ToolBar1, "ToolBtnDesk", QStringLiteral("即付款"), QStyle::SP_DialogApplyButton);
+    ToolBtn_DaiWei = addBarButton(ToolBar1, "ToolBtn_DaiWei", QStringLiteral("会员业务"), QStyle::SP_DirHomeIcon);
+    ToolButton10 = addBarButton(ToolBar1, "ToolButton10", QStringLiteral("房态信息"), QStyle::SP_FileDialogDetailedView);
+    ToolButton11 = addBarButton(ToolBar1, "ToolButton11", QStringLiteral("汇总报表"), QStyle::SP_FileDialogContentsView);
     ToolBar1->addSeparator();
-    ToolButton15 = button("ToolButton15", QStringLiteral("退出系统"), QStyle::SP_DialogCloseButton);
+    ToolButton15 = addBarButton(ToolBar1, "ToolButton15", QStringLiteral("退出系统"), QStyle::SP_DialogCloseButton);
 
-    PanelClock = new QWidget(PanelTopBar);
-    PanelClock->setObjectName(QStringLiteral("PanelClock"));
-    auto *clock = new QVBoxLayout(PanelClock);
-    clock->setContentsMargins(0, 0, 0, 0);
-    clock->setSpacing(0);
-    LabelClock = new QLabel(PanelClock);
-    LabelClock->setObjectName(QStringLiteral("LabelClock"));
-    QFont clockFont(QStringLiteral("Arial"));
-    clockFont.setBold(true);
-    clockFont.setPixelSize(24);
-    LabelClock->setFont(clockFont);
-    LabelDate = new QLabel(PanelClock);
-    LabelDate->setObjectName(QStringLiteral("LabelDate"));
-    QFont dateFont = uiFont(9, true);
-    dateFont.setFamilies(QStringList{QStringLiteral("Arial")} + cjkFontFamilies());
-    dateFont.setPixelSize(12);
-    LabelDate->setFont(dateFont);
-    for (QLabel *l : {LabelClock, LabelDate}) {
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        clock->addWidget(l);
-    }
+    const ClockLabels clock = clockPanel(PanelTopBar);
+    PanelClock = clock.panel;
+    LabelClock = clock.clock;
+    LabelDate = clock.date;
     top->addWidget(PanelClock);
     layout->addWidget(PanelTopBar);
 
@@ -292,13 +241,7 @@ void TfrmMain::NMUDPDDEDataReceived(const QList<StationMessage> &messages)
     if (reload) BtnRefresh->click();
 }
 
-void TfrmMain::Timer1Timer()
-{
-    const QDateTime now = Clock::now();
-    LabelClock->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
-    LabelDate->setText(QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                       + QLocale().toString(now.date(), QStringLiteral("dddd")));
-}
+void TfrmMain::Timer1Timer() { showClock({PanelClock, LabelClock, LabelDate}, QStringLiteral(" ")); }
 
 void TfrmMain::Timer2Timer() { Timer2->stop(); }
 

@@ -15,6 +15,7 @@ void registerAllProcedures()
     procs::registerDayCloseProcedures();
     procs::registerBillProcedures();
     procs::registerMoveProcedures();
+    procs::registerProductionProcedures();
 }
 
 } // namespace ktv

@@ -34,3 +34,4 @@ namespace ktv::procs { void registerOrderProcedures(); }    // ordering, placing
 namespace ktv::procs { void registerDayCloseProcedures(); } // the day close and the practice close
 namespace ktv::procs { void registerBillProcedures(); }     // bill figures, line changes, cancels and returns, void
 namespace ktv::procs { void registerMoveProcedures(); }     // moving, merging and swapping rooms
+namespace ktv::procs { void registerProductionProcedures(); }   // production ticket numbers

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cups/cups.h>
+#include <cstdio>
 
 namespace ktv::print {
 
@@ -254,22 +255,39 @@ void PrintJob::abort()
 
 // ---- text slips
 
+namespace {
+// One job of a slip: its lines from `first` to before `last`.
+void drawSlipPage(PrintJob &job, const QStringList &lines, int first, int last)
+{
+    QPainter *p = job.painter();
+    p->setFont(uiFont(10));
+    const QFontMetrics fm(p->font(), job.device());   // whole printer units
+    for (int i = first; i < last; ++i) {
+        const int top = 10 + (i - first) * fm.height();
+        p->drawText(QPoint(10, top + fm.ascent()), lines.at(i));
+    }
+}
+
+int slipPages(const QStringList &lines) { return int((lines.size() + kSlipLinesPerPage - 1) / kSlipLinesPerPage); }
+
+QStringList slipLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (t.isEmpty()) return {};
+    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    return t.split(QLatin1Char('\n'));
+}
+} // namespace
+
 QStringList printTextLines(const QStringList &lines, const QString &title)
 {
     QStringList outputs;
-    const int pages = int((lines.size() + kSlipLinesPerPage - 1) / kSlipLinesPerPage);
-    for (int page = 0; page < pages; ++page) {
+    for (int page = 0; page < slipPages(lines); ++page) {
         PrintJob job;
         job.begin(title, QSizeF(), QPageLayout::Portrait, false);
-        QPainter *p = job.painter();
-        p->setFont(uiFont(10));
-        const QFontMetrics fm(p->font(), job.device());   // whole printer units
         const int first = page * kSlipLinesPerPage;
-        const int last = std::min<int>(int(lines.size()), first + kSlipLinesPerPage);
-        for (int i = first; i < last; ++i) {
-            const int top = 10 + (i - first) * fm.height();
-            p->drawText(QPoint(10, top + fm.ascent()), lines.at(i));
-        }
+        drawSlipPage(job, lines, first, std::min<int>(int(lines.size()), first + kSlipLinesPerPage));
         outputs << job.end();
     }
     return outputs;
@@ -277,11 +295,45 @@ QStringList printTextLines(const QStringList &lines, const QString &title)
 
 QStringList printTextSlip(const QString &text, const QString &title)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (t.isEmpty()) return {};
-    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
-    return printTextLines(t.split(QLatin1Char('\n')), title);
+    return printTextLines(slipLines(text), title);
+}
+
+QStringList printTextSlipKeyed(const QString &text, const QString &title, const QString &key)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]{1,100}$"));
+    if (!valid.match(key).hasMatch()) throw UserError(QStringLiteral("打印作业标识无效：%1").arg(key));
+    const QString dir = spoolDir();
+    const QStringList lines = slipLines(text);
+    if (dir.isEmpty()) return printTextLines(lines, title);
+    if (!QDir().mkpath(dir)) throw UserError(QStringLiteral("打印目录 %1 无法创建").arg(dir));
+
+    QStringList temporary, finals;
+    auto removeTemporary = [&] {
+        for (const QString &t : temporary) QFile::remove(t);
+    };
+    try {
+        for (int page = 0; page < slipPages(lines); ++page) {
+            const QString name = QStringLiteral("%1/%2-%3.pdf").arg(dir, key).arg(page + 1);
+            temporary << QStringLiteral("%1/.%2-%3.pdf.tmp").arg(dir, key).arg(page + 1);
+            finals << name;
+            PrintJob job;
+            job.beginPdf(temporary.last(), title, QSizeF(210, 297));
+            const int first = page * kSlipLinesPerPage;
+            drawSlipPage(job, lines, first, std::min<int>(int(lines.size()), first + kSlipLinesPerPage));
+            job.end();
+        }
+    } catch (...) {
+        removeTemporary();
+        throw;
+    }
+    // rename(2) replaces a file of the same name in one step.
+    for (int i = 0; i < temporary.size(); ++i) {
+        if (::rename(QFile::encodeName(temporary[i]).constData(), QFile::encodeName(finals[i]).constData()) != 0) {
+            removeTemporary();
+            throw UserError(QStringLiteral("无法写入打印文件 %1").arg(finals[i]));
+        }
+    }
+    return finals;
 }
 
 } // namespace ktv::print

@@ -71,6 +71,13 @@ QStringList printTextLines(const QStringList &lines, const QString &title = QStr
 // The same for one text with a line break after each line.
 QStringList printTextSlip(const QString &text, const QString &title = QStringLiteral("slip"));
 
+// A slip under a job key (letters, digits, '-' and '_'). In the spool folder
+// its jobs are the files "<key>-1.pdf", "<key>-2.pdf" ...: all of them are
+// written under temporary names first and then renamed, so a slip printed
+// again under its key replaces its files and the folder never holds part of
+// one. On a printer the key changes nothing.
+QStringList printTextSlipKeyed(const QString &text, const QString &title, const QString &key);
+
 constexpr int kSlipLinesPerPage = 60;
 
 } // namespace ktv::print

@@ -80,6 +80,12 @@ CardReaderSettings CardReaderSettings::load()
 
 QString CardSerialText(quint32 serial) { return QString::number(serial); }
 
+bool CardSerialMatches(const QString &storedSerial, quint32 serial)
+{
+    const QString stored = storedSerial.trimmed();
+    return stored.isEmpty() || stored == CardSerialText(serial);
+}
+
 int ReadCardNo(quint16 port, quint32 baud, bool beep, QString &cardNo, quint32 &cardSerial)
 {
     const ktvcards::CardKeys keys = ktvcards::CardKeys::load(programDir());

@@ -44,5 +44,9 @@ int WriteCardNoByType(int readerType, quint16 port, quint32 baud, bool beep, con
 
 // A card serial as it is stored and compared: unsigned decimal text.
 QString CardSerialText(quint32 serial);
+// Whether a card with this serial is the person's whose row stores
+// `storedSerial` (cardserial): a row without one takes any card of its
+// number; a number copied onto another card is not the person's.
+bool CardSerialMatches(const QString &storedSerial, quint32 serial);
 
 } // namespace ktv::shared

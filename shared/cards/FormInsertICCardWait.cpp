@@ -61,19 +61,24 @@ TfrmInsertICWait::TfrmInsertICWait(QWidget *owner, const QString &cardNo, const 
     FormCreate();
 }
 
+QFrame *cardPromptPanel(QDialog *prompt, const QSize &size)
+{
+    prompt->setObjectName(QStringLiteral("TfrmInsertICWait"));
+    prompt->setFixedSize(size);
+    if (const QScreen *s = QGuiApplication::primaryScreen()) prompt->move(s->geometry().center() - prompt->rect().center());
+    auto *layout = new QVBoxLayout(prompt);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new QFrame(prompt);
+    panel->setObjectName(QStringLiteral("Panel"));
+    panel->setFrameShape(QFrame::Box);
+    panel->setLineWidth(2);
+    layout->addWidget(panel);
+    return panel;
+}
+
 void TfrmInsertICWait::build()
 {
-    setObjectName(QStringLiteral("TfrmInsertICWait"));
-    setFixedSize(400, 78);
-    if (const QScreen *s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panel = new QFrame(this);
-    Panel->setObjectName(QStringLiteral("Panel"));
-    Panel->setFrameShape(QFrame::Box);
-    Panel->setLineWidth(2);
-    layout->addWidget(Panel);
+    Panel = cardPromptPanel(this, QSize(400, 78));
     auto *inner = new QVBoxLayout(Panel);
     Label = new QLabel(QStringLiteral("请插入具有取消单权限的管理卡..."), Panel);
     Label->setObjectName(QStringLiteral("Label"));
@@ -154,9 +159,7 @@ bool TfrmInsertICWait::cardAccepted(const QString &number, quint32 serial)
     ADOQueryCard->setDatabase(dm->ADOConnection);
     if (dm->RunQuery(ADOQueryCard, QString::fromUtf8(info.select), {{QStringLiteral("code"), number}}, true) == 0) return false;
     if (!info.checkSerial) return true;
-    // A number copied onto another card does not make that card the person's.
-    const QString stored = ADOQueryCard->field(QStringLiteral("cardserial")).asTrimmed();
-    return stored.isEmpty() || stored == CardSerialText(serial);
+    return CardSerialMatches(ADOQueryCard->field(QStringLiteral("cardserial")).asTrimmed(), serial);
 }
 
 void TfrmInsertICWait::ActionCancelExecute() { done(mrCancel); }

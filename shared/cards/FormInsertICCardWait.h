@@ -14,7 +14,10 @@ class QTimer;
 
 namespace ktv::shared {
 
-
+// The frame of a card prompt ("TfrmInsertICWait"): a borderless window of
+// that size in the middle of the screen filled by a boxed panel ("Panel"),
+// which is returned.
+QFrame *cardPromptPanel(QDialog *prompt, const QSize &size);
 
 class TfrmInsertICWait : public KDialog {
     Q_OBJECT
