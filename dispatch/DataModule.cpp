@@ -1,0 +1,389 @@
+#include "dispatch/DataModule.h"
+#include "database/procs/ProductionProcs.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "platform/IniFile.h"
+#include "platform/print/PrintService.h"
+#include "shared/FormLogon.h"
+#include "shared/StationMessages.h"
+#include "shared/cards/CardRoutines.h"
+#include <QHash>
+#include <QMap>
+#include <cstdlib>
+
+namespace ktv::dispatch {
+using namespace ktv::shared;
+
+TDMod *DMod = nullptr;
+
+namespace {
+QString S(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A claim or confirmation that found its lines taken: nothing of it is kept.
+struct Taken {};
+struct Refused {
+    QString reason;
+};
+
+TicketRow rowOf(const Dataset &ds)
+{
+    TicketRow r;
+    r.billNo = ds.field(S("帐单号")).asTrimmed();
+    r.roomName = ds.field(S("房台名称")).asTrimmed();
+    r.ordererName = ds.field(S("点菜人姓名")).asTrimmed();
+    r.itemName = ds.field(S("菜品名称")).asTrimmed();
+    r.quantity = ds.field(S("数量")).asInt64();
+    r.unit = ds.field(S("单位")).asTrimmed();
+    r.price = ds.field(S("单价")).asMoney();
+    r.amount = ds.field(S("金额")).asMoney();
+    r.giverName = ds.field(S("提赠人姓名")).asTrimmed();
+    r.ulType = ds.field(S("提赠方式代码")).asInt();
+    r.demand = ds.field(S("出品要求")).asString();
+    return r;
+}
+
+const char *const kTicketTitle = "出品小票";
+} // namespace
+
+void testStopPoint(const char *point)
+{
+    if (qEnvironmentVariable("KTV_TEST_STOP_AFTER") == QLatin1String(point)) std::_Exit(9);
+}
+
+TDMod::TDMod(QObject *parent) : TDModCore(parent)
+{
+    setObjectName(QStringLiteral("DMod"));
+    if (!DMod) DMod = this;
+    MessageTitle = S("Travok娱乐管理");
+    auto query = [this](const char *name) { return new Dataset(this, QString::fromLatin1(name)); };
+    ADOQuerySum = query("ADOQuerySum");
+    ADOQueryPrint = query("ADOQueryPrint");
+    ADOQueryHis = query("ADOQueryHis");
+    ADOQueryCancelOrderMenu = query("ADOQueryCancelOrderMenu");
+    ADOQueryReport = query("ADOQueryReport");
+    ADOQueryTemp1 = query("ADOQueryTemp1");
+    ADOStoredProcCreateMaxOutMakeMenuNo = new StoredProc(QSqlDatabase(), S("usp_CreateMaxOutMakeMenuNo"), this,
+                                                         S("ADOStoredProcCreateMaxOutMakeMenuNo"));
+}
+
+TDMod::~TDMod()
+{
+    if (DMod == this) DMod = nullptr;
+}
+
+std::optional<int> TDMod::DataModuleCreate()
+{
+    if (!ConnectOrAskServer()) return 0;
+    {
+        TfrmLogon logon(nullptr, 2, this);
+        if (dlg::showModal(&logon) == mrCancel) return -1;
+    }
+    LoadLocalConfig();
+    LoadSysOptions(SysOpt);
+    return std::nullopt;
+}
+
+void TDMod::LoadLocalConfig()
+{
+    const QString s = S("LocalRunCfg");
+    const IniFile f(etcPath(S("Sorvent_Local.config")));
+    // A stored picker entry ("000003 | 水果房") gives its code.
+    OutMarkDept = f.readString(s, S("OutMarkDept"), S("000002")).left(6);
+    PrintOption = f.readInteger(s, S("PrintOption"), 0);
+    CardType = f.readInteger(s, S("CardType"), 0);
+    ICDrvPort = f.readInteger(s, S("ICDrvPort"), 0);
+    ICDrvBaud = f.readInteger(s, S("ICDrvBaud"), 115200);
+    UseICCardDev = f.readInteger(s, S("UseICCardDev"), 0) == 1;
+    HostName = stationComputerName();
+}
+
+// ---- tickets
+
+QString TDMod::CreateMaxOutMakeMenuNo()
+{
+    procs::CreateMaxOutMakeMenuNo no{.deptNo = OutMarkDept, .step = S("1")};
+    const Outcome o = no.call(ADOConnection);
+    if (!o.done()) throw DbError(o.reason);
+    return no.menuNo;
+}
+
+QString TDMod::BuildTicketText(const QList<TicketRow> &rows, const QString &roomName, const QString &ordererName,
+                               const QString &runnerName, QString *number)
+{
+    const QString no = CreateMaxOutMakeMenuNo();
+    if (number) *number = no;
+    return newOrderTicketText(rows, no, roomName, ordererName, runnerName, Clock::now());
+}
+
+qint64 TDMod::storeTicket(const QString &number, const QString &text)
+{
+    const QVariant id = scalar(ADOConnection,
+                               S("INSERT INTO T_出品小票 (部门代码, 小票号, 站点, 小票内容, 出票时间, 已打印否) "
+                                 "VALUES (:d, :n, :s, :t, :w, 0) RETURNING ID"),
+                               {{S("d"), OutMarkDept}, {S("n"), number}, {S("s"), HostName.left(64)}, {S("t"), text},
+                                {S("w"), Clock::nowStamp()}});
+    return id.toLongLong();
+}
+
+void TDMod::PrintStoredTicket(const StoredTicket &ticket)
+{
+    try {
+        print::printTextSlipKeyed(ticket.text, S(kTicketTitle), QStringLiteral("ticket-%1").arg(ticket.id));
+        testStopPoint("print");
+        execSql(ADOConnection, S("UPDATE T_出品小票 SET 已打印否 = 1 WHERE ID = :id"), {{S("id"), ticket.id}});
+    } catch (...) {
+        m_unprinted = true;
+        throw;
+    }
+}
+
+int TDMod::PrintUnprintedTickets()
+{
+    Dataset q(ADOConnection);
+    q.setSql(S("SELECT ID, 小票内容 FROM T_出品小票 WHERE 站点 = :s AND 已打印否 = 0 ORDER BY ID"));
+    q.bind(S("s"), HostName.left(64));
+    const int n = q.open();
+    for (int r = 0; r < n; ++r)
+        PrintStoredTicket({q.valueAt(r, 0).toLongLong(), q.valueAt(r, 1).toString()});
+    m_unprinted = false;
+    return n;
+}
+
+void TDMod::CheckUnprintedTickets()
+{
+    m_unprinted = scalar(ADOConnection, S("SELECT COUNT(*) FROM T_出品小票 WHERE 站点 = :s AND 已打印否 = 0"),
+                         {{S("s"), HostName.left(64)}})
+                      .toInt()
+                  > 0;
+}
+
+// ---- the poll
+
+QList<NewGroup> TDMod::ReadNewGroups()
+{
+    RunQuery(ADOQueryPrint,
+             S("SELECT ID, 房台代码, 房台名称, 落单时间, 帐单号, 点菜人姓名, 菜品名称, 数量, 单位, 单价, 金额, "
+               "提赠人姓名, 提赠方式代码, 出品要求 FROM V_刚落单菜品明细 WHERE 出品部门代码 = :d ORDER BY 落单序号, ID"),
+             {{S("d"), OutMarkDept}}, true);
+    QList<NewGroup> groups;
+    QHash<QString, int> index;
+    for (ADOQueryPrint->first(); !ADOQueryPrint->eof(); ADOQueryPrint->next()) {
+        const QString code = ADOQueryPrint->field(S("房台代码")).asTrimmed();
+        const QString name = ADOQueryPrint->field(S("房台名称")).asTrimmed();
+        const QString time = ADOQueryPrint->field(S("落单时间")).asTrimmed();
+        const QString key = code + QChar(0x1f) + name + QChar(0x1f) + time;
+        auto it = index.constFind(key);
+        if (it == index.cend()) {
+            it = index.insert(key, int(groups.size()));
+            groups.append(NewGroup{code, name, time, {}, {}});
+        }
+        NewGroup &g = groups[*it];
+        g.ids << ADOQueryPrint->field(S("ID")).asInt64();
+        g.rows << rowOf(*ADOQueryPrint);
+    }
+    return groups;
+}
+
+std::optional<StoredTicket> TDMod::ClaimNewOrderGroup(const NewGroup &group)
+{
+    if (group.ids.isEmpty()) return std::nullopt;
+    StoredTicket ticket;
+    try {
+        runInTransaction(ADOConnection, [&] {
+            for (const qint64 id : group.ids)
+                if (execSql(ADOConnection,
+                            S("UPDATE T_消费明细库 SET 出品状态 = '待出品' WHERE ID = :id AND 出品部门代码 = :d "
+                              "AND 出品状态 = '刚落单' AND 取消单否 = 0 AND 确认出品否 = 0"),
+                            {{S("id"), id}, {S("d"), OutMarkDept}})
+                    != 1)
+                    throw Taken{};
+            QString number;
+            ticket.text = BuildTicketText(group.rows, group.roomName, group.rows.first().ordererName, QString(), &number);
+            ticket.id = storeTicket(number, ticket.text);
+        });
+    } catch (const Taken &) {
+        return std::nullopt;
+    }
+    testStopPoint("claim");
+    return ticket;
+}
+
+int TDMod::MoveNewLinesToPending()
+{
+    return execSql(ADOConnection,
+                   S("UPDATE T_消费明细库 SET 出品状态 = '待出品' WHERE 出品状态 = '刚落单' AND 取消单否 = 0 "
+                     "AND 确认出品否 = 0 AND 出品部门代码 = :d"),
+                   {{S("d"), OutMarkDept}});
+}
+
+// ---- output
+
+TicketRow TDMod::readLine(qint64 id, QString *roomCode)
+{
+    Dataset q(ADOConnection);
+    q.setSql(S("SELECT 帐单号, 房台代码, 房台名称, 点菜人姓名, 菜品名称, 数量, 单位, 单价, 金额, 提赠人姓名, "
+               "提赠方式代码, 出品要求 FROM T_消费明细库 WHERE ID = :id"));
+    q.bind(S("id"), id);
+    if (q.open() == 0) throw DbError(S("出品明细 %1 不存在").arg(id));
+    if (roomCode) *roomCode = q.field(S("房台代码")).asTrimmed();
+    return rowOf(q);
+}
+
+QList<StoredTicket> TDMod::storeOutputTickets(const QList<qint64> &ids, OutputKind kind, const QString &runnerName)
+{
+    QList<StoredTicket> out;
+    QList<TicketRow> run;
+    QString runRoom;
+    auto finish = [&] {
+        if (run.isEmpty()) return;
+        const QString number = CreateMaxOutMakeMenuNo();
+        StoredTicket t;
+        t.text = outputTicketText(run, number, kind, runnerName, Clock::now());
+        t.id = storeTicket(number, t.text);
+        out << t;
+        run.clear();
+    };
+    // Lines of one room that follow each other share a ticket.
+    for (const qint64 id : ids) {
+        QString room;
+        const TicketRow row = readLine(id, &room);
+        if (!run.isEmpty() && room != runRoom) finish();
+        run << row;
+        runRoom = room;
+    }
+    finish();
+    return out;
+}
+
+Confirmation TDMod::ConfirmOutput(const QList<qint64> &chosen, const TakeOut &takeOut)
+{
+    Confirmation result;
+    try {
+        runInTransaction(ADOConnection, [&] {
+            result = Confirmation();
+            const QString when = Clock::timeText();
+            // A line confirmed by another station meanwhile is that station's.
+            for (const qint64 id : chosen)
+                if (execSql(ADOConnection,
+                            S("UPDATE T_消费明细库 SET 出品状态 = '已出品', 确认出品否 = 1, 出品时间 = :t, "
+                              "出品人姓名 = :n, 出品人代码 = :u, 传菜人代码 = :rc, 传菜人姓名 = :rn "
+                              "WHERE ID = :id AND 出品部门代码 = :d AND 确认出品否 = 0"),
+                            {{S("t"), when}, {S("n"), UserName}, {S("u"), UserID}, {S("rc"), takeOut.runnerCode},
+                             {S("rn"), takeOut.runnerName}, {S("id"), id}, {S("d"), OutMarkDept}})
+                    == 1)
+                    result.confirmed << id;
+            if (takeOut.raiseDebt) {
+                // The runner collects what the lines booked: their uncancelled
+                // sales, gifts left out.
+                for (const qint64 id : result.confirmed)
+                    result.unpaid += Money::fromVariant(
+                        scalar(ADOConnection,
+                               S("SELECT 金额 FROM V_即付款消费明细 WHERE ID = :id AND 付款状态 = '未付款' "
+                                 "AND 取消单否 = 0 AND 提赠方式代码 <> 1"),
+                               {{S("id"), id}}));
+                Dataset r(ADOConnection);
+                r.setSql(S("SELECT 落单金额上限, 当前落单金额 FROM T_点单员 WHERE 员工代码 = :c")
+                         + (isPostgres(ADOConnection) ? S(" FOR UPDATE") : QString()));
+                r.bind(S("c"), takeOut.runnerCode);
+                if (r.open() == 0) throw Refused{S("当前卡无效，操作不能继续！")};
+                const Money limit = r.field(S("落单金额上限")).asMoney();
+                const Money current = r.field(S("当前落单金额")).asMoney();
+                if (takeOut.blockOpenDebt && current > Money())
+                    throw Refused{S("您有欠款[%1]未结算,请到收银消款后再传菜.").arg(current.toDisplay())};
+                // A limit of 0 is no limit.
+                if (limit > Money() && current + result.unpaid > limit)
+                    throw Refused{S("您有欠款[%1]未结算,已超出最高传菜金额限制.\n\n请到收银消款后再传菜.")
+                                      .arg(current.toDisplay())};
+                if (!result.unpaid.isZero())
+                    execSql(ADOConnection, S("UPDATE T_点单员 SET 当前落单金额 = :a WHERE 员工代码 = :c"),
+                            {{S("a"), (current + result.unpaid).toVariant()}, {S("c"), takeOut.runnerCode}});
+            }
+            if (takeOut.tickets)
+                result.tickets = storeOutputTickets(result.confirmed, OutputKind::Normal, takeOut.runnerName);
+        });
+    } catch (const Refused &r) {
+        Confirmation refused;
+        refused.outcome = Outcome::refused(r.reason);
+        return refused;
+    }
+    return result;
+}
+
+QList<StoredTicket> TDMod::StoreReprintTickets(const QList<qint64> &chosen, const QString &runnerName)
+{
+    QList<StoredTicket> out;
+    runInTransaction(ADOConnection, [&] { out = storeOutputTickets(chosen, OutputKind::Reprint, runnerName); });
+    return out;
+}
+
+QString TDMod::RunnerOfCard(const QString &cardNo, quint32 serial)
+{
+    if (cardNo.trimmed().isEmpty()) return QString();
+    Dataset q(ADOConnection);
+    q.setSql(S("SELECT 员工姓名, cardserial FROM T_点单员 WHERE 启用状态 = 1 AND 启用传菜 = 1 AND 员工代码 = :c"));
+    q.bind(S("c"), cardNo);
+    if (q.open() == 0 || !CardSerialMatches(q.field(S("cardserial")).asTrimmed(), serial)) return QString();
+    return q.field(S("员工姓名")).asTrimmed();
+}
+
+// ---- daily output summary
+
+void TDMod::BuildOutputSummary(const std::function<void(int count, int index)> &progress)
+{
+    runInTransaction(ADOConnection, [&] {
+        execSql(ADOConnection, S("DELETE FROM T_出品日汇总报表 WHERE 部门代码 = :d"), {{S("d"), OutMarkDept}});
+        // Items with a confirmed line; their sums count every line of the item.
+        RunQuery(ADOQueryTemp,
+                 S("SELECT 菜品名称, 菜品代码, 单位 FROM T_消费明细库 WHERE 确认出品否 = 1 AND 出品部门代码 = :d "
+                   "GROUP BY 菜品名称, 菜品代码, 单位 ORDER BY 菜品代码, 菜品名称"),
+                 {{S("d"), OutMarkDept}}, true);
+        RunQuery(ADOQueryTemp1,
+                 S("SELECT 菜品代码, "
+                   "SUM(CASE WHEN 提赠方式代码 = 0 AND 取消单否 = 0 THEN 数量 ELSE 0 END) AS 买单数, "
+                   "SUM(CASE WHEN 提赠方式代码 = 1 AND 取消单否 = 0 THEN 数量 ELSE 0 END) AS 赠送数, "
+                   "SUM(CASE WHEN 取消单否 = 1 THEN 数量 ELSE 0 END) AS 取消数 "
+                   "FROM T_消费明细库 WHERE 出品部门代码 = :d GROUP BY 菜品代码"),
+                 {{S("d"), OutMarkDept}}, true);
+        struct Sums { qint64 sold = 0, given = 0, cancelled = 0; };
+        QHash<QString, Sums> sums;
+        for (ADOQueryTemp1->first(); !ADOQueryTemp1->eof(); ADOQueryTemp1->next())
+            sums.insert(ADOQueryTemp1->field(S("菜品代码")).asTrimmed(),
+                        {ADOQueryTemp1->field(S("买单数")).asInt64(), ADOQueryTemp1->field(S("赠送数")).asInt64(),
+                         ADOQueryTemp1->field(S("取消数")).asInt64()});
+        const int count = ADOQueryTemp->recordCount();
+        if (progress) progress(count, 0);
+        Sums total;
+        const QString insert = S("INSERT INTO T_出品日汇总报表 (ID, 菜品代码, 菜品名称, 单位, 买单数, 赠送数, 取消数, 合计, 部门代码) "
+                                 "VALUES (:i, :c, :n, :u, :b, :g, :x, :t, :d)");
+        int i = 0;
+        for (ADOQueryTemp->first(); !ADOQueryTemp->eof(); ADOQueryTemp->next(), ++i) {
+            if (progress) progress(count, i);
+            const QString code = ADOQueryTemp->field(S("菜品代码")).asTrimmed();
+            const Sums s = sums.value(code);
+            execSql(ADOConnection, insert,
+                    {{S("i"), i}, {S("c"), code}, {S("n"), ADOQueryTemp->field(S("菜品名称")).asTrimmed()},
+                     {S("u"), ADOQueryTemp->field(S("单位")).asTrimmed()}, {S("b"), s.sold}, {S("g"), s.given},
+                     {S("x"), s.cancelled}, {S("t"), s.sold + s.given}, {S("d"), OutMarkDept}});
+            total.sold += s.sold;
+            total.given += s.given;
+            total.cancelled += s.cancelled;
+        }
+        execSql(ADOConnection, insert,
+                {{S("i"), QVariant(QMetaType::fromType<int>())}, {S("c"), QVariant(QMetaType::fromType<QString>())},
+                 {S("n"), S("合计： 取消(%1)").arg(total.cancelled)}, {S("u"), QVariant(QMetaType::fromType<QString>())}, {S("b"), total.sold}, {S("g"), total.given}, {S("x"), total.cancelled},
+                 {S("t"), total.sold + total.given}, {S("d"), OutMarkDept}});
+        RunQuery(ADOQueryReport,
+                 S("SELECT ID, 菜品代码, 菜品名称, 单位, 买单数, 赠送数, 取消数, 合计 FROM T_出品日汇总报表 "
+                   "WHERE 部门代码 = :d ORDER BY CASE WHEN ID IS NULL THEN 1 ELSE 0 END, ID"),
+                 {{S("d"), OutMarkDept}}, true);
+    });
+}
+
+QString TDMod::DepartmentName()
+{
+    return scalar(ADOConnection, S("SELECT 部门名称 FROM T_出品部门 WHERE 部门代码 = :d"), {{S("d"), OutMarkDept}})
+        .toString()
+        .trimmed();
+}
+
+} // namespace ktv::dispatch
