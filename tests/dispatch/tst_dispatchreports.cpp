@@ -1,6 +1,7 @@
 // The production station's start-up, settings, administrator check,
 // options dialog, pause lock, queries and printed reports on both engines.
 #include "dispatch/FormCancelOrderMenuQuery.h"
+#include "dispatch/FormInsertICWait.h"
 #include "dispatch/FormMain.h"
 #include "dispatch/FormOption.h"
 #include "dispatch/FormQuery.h"
@@ -347,6 +348,42 @@ private slots:
         w->ToolBtnPauseClick();
         QCOMPARE(script.pendingModals(), 0);
         QVERIFY(w->Timer->isActive());
+    }
+
+    // Pictures of the windows for a look by eye, when KTV_SCREENSHOT_DIR is set.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        auto save = [&](QWidget *w, const char *name) {
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+            w->hide();
+        };
+        execSql(db, U("DELETE FROM T_出品小票"));
+        test::placeOrder(db, kRoom, {{.item = U("0101"), .count = 2, .demand = U("冰镇")}, {.item = U("0401"), .count = 3}});
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(21, 0, 1)));
+        test::placeOrder(db, U("000014"), {{.item = U("0102")}, {.item = U("0404"), .kind = 1, .giver = U("黄志强")}});
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(21, 0, 2)));
+        test::placeOrder(db, kRoom, {{.item = U("0103"), .count = 6}});
+        auto w = test::stationWindow();
+        w->RefreshNewOrders();
+        w->RefreshNewOrders();
+        w->ChooseAll(1);
+        save(w.get(), "dispatch-main");
+        TfrmInsertICWait prompt;
+        prompt.Timer->stop();
+        save(&prompt, "dispatch-runner-prompt");
+        TfrmOption options(nullptr, *dm);
+        save(&options, "dispatch-options");
+        TfrmStopLock lock;
+        save(&lock, "dispatch-lock");
+        producedLines(db, U("0101"), 2, 0, true, false);
+        producedLines(db, U("0102"), 1, 1, true, false);
+        TfrmQuery query(nullptr);
+        save(&query, "dispatch-output-query");
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(21, 0, 0)));
     }
 };
 
