@@ -261,7 +261,7 @@ private slots:
             auto *p = static_cast<TfrmInsertICWait *>(d);
             QCOMPARE(p->Label1->text(), U("请插入您的传菜员识别卡..."));
             p->TimerTimer();   // no card yet
-            cardOn(kSerial, "000010");
+            cardOn(1000000010, "000010");   // 郑敏's demo card
             p->TimerTimer();
         });
         w->SpeedButton1Click();
