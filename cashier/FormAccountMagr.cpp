@@ -689,7 +689,7 @@ void TfrmAccountMagr::SpeedButton1Click()
     m_dm->RunQuery(m_dm->ADOQueryAccountUnit, S("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), AccountNo}}, true);
     const Money due = m_dm->ADOQueryAccountUnit->isEmpty() ? Money()
                                                            : m_dm->ADOQueryAccountUnit->field(S("应收金额")).asMoney();
-    showPayTypeScreen(this, AccountNo, due, QStringLiteral("结算"));
+    showSettlementScreen(this, AccountNo, due.toString(), RoomCode);
     BtnRefreshClick();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The windows the room gates open. Each is implemented by the unit of its
 // window; Placeholders.cpp stands in for the ones not built yet.
-#include "cashier/PreCollection.h"
+#include "database/procs/Payments.h"
 #include "platform/Money.h"
 #include "shared/FormMoveRoom.h"
 #include "shared/NotYetAvailable.h"
@@ -27,11 +27,16 @@ int showBillPrintScreen(const QString &accountNo, int layout, const QString &boo
 int showAccountMagrScreen(const QString &accountNo, const QString &roomCode, const QString &roomName);
 // The instant-pay table's bill window; returns the modal result.
 int showInstantAccountMagrScreen(const QString &accountNo, const QString &roomCode, const QString &roomName);
+using procs::CollectionWrites;
 // The payment dialog collecting `amount` on the bill, its title label set to
 // `title`; returns the modal result (1 when the money was taken). At its
 // confirmation the dialog runs `writes` in the transaction that writes the
-// payment lines (savePreCollection), so they are kept together or not at all.
+// payment lines (procs::savePreCollection), so they are kept together or
+// not at all.
 int showPayTypeScreen(QWidget *owner, const QString &accountNo, Money amount, const QString &title,
                       const CollectionWrites &writes = {});
+// The payment dialog settling the bill (cashier/FormPayType.cpp); returns
+// the modal result (1 when the bill was settled).
+int showSettlementScreen(QWidget *owner, const QString &accountNo, const QString &amountText, const QString &roomCode);
 
 } // namespace ktv::cashier

@@ -4,6 +4,7 @@
 // Every procedure that changes a bill locks its row first (the guarded
 // no-op UPDATE), then the lines, then the people whose figures change.
 #include "database/procs/BillProcs.h"
+#include "database/procs/DayCloseProcs.h"
 #include "database/procs/LineSupport.h"
 #include "database/procs/Payments.h"
 #include "database/procs/ProcSupport.h"
@@ -356,13 +357,92 @@ int menuSendBackProc(ProcContext &c)
 
 // ---- usp_CommitAccountUnit
 
+// The settlement of the locked open bill, whose payment lines are written:
+// a private bill must have been printed, an instant-pay bill may owe no
+// line. The bill takes what its lines are worth, its pay types and a credit
+// card's voucher; the people's running amounts grow; the room is freed or
+// left paid but not left.
+int settleBill(ProcContext &c, const QString &billNo)
+{
+    const QSqlDatabase &db = c.db;
+    const QVariantMap bill{{S("b"), billNo}};
+    Dataset b(db);
+    b.setSql(S("SELECT 收入类别, 帐单打印次数, 房台名称, 备注, 折扣金额, 打折人代码 FROM T_帐单库 WHERE 帐单号 = :b"));
+    b.bind(S("b"), billNo);
+    b.open();
+    const bool instant = b.field(S("收入类别")).asInt() == 1;
+    if (!instant && b.field(S("帐单打印次数")).asInt() < 1) return c.refuse(3, S("结算付款前，必须先打印当前帐单。"));
+    if (instant
+        && scalar(db, placedSql("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b AND {PLACED} AND 付款状态 = '未付款'"),
+                  bill).toInt() > 0)
+        return c.refuse(4, S("此帐单还有未付款的消费项，不能结帐。"));
+    const PaidAtRates paid = paidAtRates(db, billNo);
+    if (!paid.outcome.done()) return c.refuse(5, paid.outcome.reason);
+
+    // The bill: what was taken, how, and the first credit-card voucher
+    // where the bill has no remark.
+    QString voucher;
+    QMap<QString, Money> signedBy, chargedBy;
+    eachRow(db, S("SELECT 付款方式名称, 付款金额, 汇率, 备注 FROM T_帐单付款方式明细 WHERE 帐单号 = :b ORDER BY ID"), bill,
+            [&](const QSqlQuery &q) {
+                const PayKind kind = payKindOf(q.value(0).toString());
+                const QString note = q.value(3).toString().trimmed();
+                const Money value = Money::fromVariant(q.value(1)).mulRate(Rate::orZero(q.value(2)));
+                const QString person = note.section(QLatin1Char('|'), 0, 0).trimmed();
+                if (kind == PayKind::CreditCard && voucher.isEmpty()) voucher = note;
+                if (kind == PayKind::Sign && !person.isEmpty()) signedBy[person] += value;
+                if (kind == PayKind::Charge && !person.isEmpty()) chargedBy[person] += value;
+            });
+    QString remark = b.field(S("备注")).asTrimmed();
+    if (remark.isEmpty()) remark = voucher;
+    execSql(db,
+            S("UPDATE T_帐单库 SET 帐单状态代码 = 1, 结算时间 = :t, 实收金额 = :p, 付款方式 = :w, 备注 = :r WHERE 帐单号 = :b"),
+            {{S("t"), Clock::nowStamp()}, {S("p"), paid.total.toVariant()}, {S("w"), settlementPayTypes(db, billNo).left(50)},
+             {S("r"), remark.left(200)}, {S("b"), billNo}});
+    execSql(db, S("DELETE FROM T_消费明细库 WHERE 帐单号 = :b AND COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = ''"), bill);
+
+    // The room, while it is on this bill.
+    const TSysOptInfo opt = freshSysOptions(db);
+    const RoomState next = !instant && opt.SysOpt_RoomStateAfterPay == RoomState::PaidNotLeft ? RoomState::PaidNotLeft
+                                                                                              : RoomState::Free;
+    if (next == RoomState::Free)
+        execSql(db,
+                S("UPDATE T_房台库 SET 房台状态代码 = :s, 帐单号 = '', 预订服务号 = '', 客户姓名 = '', 已收取最低消费 = 0 "
+                  "WHERE 帐单号 = :b"),
+                {{S("s"), code(next)}, {S("b"), billNo}});
+    else
+        execSql(db, S("UPDATE T_房台库 SET 房台状态代码 = :s, 已收取最低消费 = 0 WHERE 帐单号 = :b"),
+                {{S("s"), code(next)}, {S("b"), billNo}});
+
+    // The people's running amounts.
+    for (auto it = signedBy.cbegin(); it != signedBy.cend(); ++it)
+        execSql(db, S("UPDATE T_高级经营权限人 SET 已签单金额 = 已签单金额 + :v WHERE 员工代码 = :c"),
+                {{S("v"), it.value().toVariant()}, {S("c"), it.key()}});
+    for (auto it = chargedBy.cbegin(); it != chargedBy.cend(); ++it)
+        execSql(db, S("UPDATE T_高级经营权限人 SET 已记帐金额 = 已记帐金额 + :v WHERE 员工代码 = :c"),
+                {{S("v"), it.value().toVariant()}, {S("c"), it.key()}});
+    const Money discount = b.field(S("折扣金额")).asMoney();
+    const QString discounter = b.field(S("打折人代码")).asTrimmed();
+    if (!discount.isZero() && !discounter.isEmpty())
+        execSql(db, S("UPDATE T_高级经营权限人 SET 已打折金额 = 已打折金额 + :v WHERE 员工代码 = :c"),
+                {{S("v"), discount.toVariant()}, {S("c"), discounter}});
+
+    writeOperationLog(db, c.text(S("@UserName")), c.text(S("@UserID")), S("结帐"),
+                      S("房台：%1 帐单号：%2 实收金额：%3 付款方式：%4")
+                          .arg(b.field(S("房台名称")).asTrimmed(), billNo, paid.total.toString(),
+                               settlementPayTypes(db, billNo)));
+    return 0;
+}
+
 int commitAccountUnitProc(ProcContext &c)
 {
     const QSqlDatabase &db = c.db;
     const QString billNo = c.text(S("@AccountNo"));
     const QString user = c.text(S("@UserName")), userId = c.text(S("@UserID"));
-    if (c.integer(S("@CommitType")) != 2) return c.refuse(9, S("此操作在本站点不可用。"));
+    const qint64 type = c.integer(S("@CommitType"));
+    if (type != 1 && type != 2) return c.refuse(9, S("无效的结帐类型。"));
     if (!lockOpenBill(db, billNo)) return c.refuse(1, S("此帐单已经结帐或作废。"));
+    if (type == 1) return settleBill(c, billNo);
     const QVariantMap bill{{S("b"), billNo}};
     const TSysOptInfo opt = freshSysOptions(db);
     bookDebts(db, S("取消单否 = 0"), bill, opt.SysOpt_InstantPayFlowMode, -1);

@@ -58,9 +58,16 @@ struct MenuSendBack {
     Outcome call(const QSqlDatabase &db) const;
 };
 
-// usp_CommitAccountUnit: closes an open bill; commitType 2 voids it (the
-// room is freed, gifts and unpaid instant-pay debts given back, payment
-// lines kept as the record). Refused (code 1) when the bill is no longer open.
+// usp_CommitAccountUnit: closes an open bill. commitType 1 settles it once
+// its payment lines are written (procs::saveSettlement calls it inside its
+// transaction): the bill takes the value of all its lines, its pay types
+// and a credit card's voucher; the signers', guarantors' and discounting
+// manager's running amounts grow; pending lines go; the room is freed or
+// left paid but not left. Refused: a private bill never printed (3), an
+// instant-pay bill with an unpaid line (4), a line without a usable rate
+// (5). commitType 2 voids it (the room is freed, gifts and unpaid
+// instant-pay debts given back, payment lines kept as the record). Refused
+// (code 1) when the bill is no longer open.
 struct CommitAccountUnit {
     QString accountNo = {};
     int commitType = 2;

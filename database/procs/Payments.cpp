@@ -1,6 +1,9 @@
 #include "database/procs/Payments.h"
-#include "platform/Dataset.h"
+#include "database/procs/BillProcs.h"
 #include "database/procs/ProcSupport.h"
+#include "database/RoomStates.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
 
 namespace ktv::procs {
 
@@ -32,6 +35,288 @@ PaidAtRates paidAtRates(const QSqlDatabase &db, const QString &billNo, std::opti
         out.total += paid.field(S("付款金额")).asMoney().mulRate(*rate);
     }
     return out;
+}
+
+PayKind payKindOf(const QString &payType)
+{
+    const QString t = payType.trimmed();
+    if (t == S("现金")) return PayKind::Cash;
+    if (t == S("信用卡")) return PayKind::CreditCard;
+    if (t == S("会员卡")) return PayKind::MemberCard;
+    if (t.contains(S("会员卡"))) return PayKind::MemberCardNamed;
+    if (t == S("签单")) return PayKind::Sign;
+    if (t == S("记帐") || t == S("挂账")) return PayKind::Charge;
+    if (t == S("公司数")) return PayKind::House;
+    return PayKind::Other;
+}
+
+QString shownNote(const PaymentLine &l)
+{
+    switch (payKindOf(l.payType)) {
+    case PayKind::MemberCard: case PayKind::MemberCardNamed: return l.cardNo;
+    case PayKind::Sign: return l.personCode;
+    case PayKind::Charge: return l.personCode.isEmpty() ? QString() : l.personCode + S("|") + l.customerCode;
+    case PayKind::House: return l.personCode.isEmpty() ? QString() : l.personCode + S("|") + l.guest;
+    default: return l.note;
+    }
+}
+
+Outcome checkDifference(Money received, Money due, const TSysOptInfo &options)
+{
+    const bool met = options.SysOpt_GatheringLimit
+                         ? due - received <= Money::fromYuan(options.SysOpt_CatheringLimitMoney)
+                         : received == due;
+    return met ? Outcome::ok() : Outcome::refused(S("应收金额与实收金额不符请确认!"), kRefusedDifference);
+}
+
+Outcome checkLines(const QList<PaymentLine> &lines, bool collection, Money due)
+{
+    if (lines.isEmpty()) return Outcome::refused(S("付款金额和汇率不能为空或为零!"), kRefusedRow);
+    for (const PaymentLine &l : lines) {
+        const PayKind k = payKindOf(l.payType);
+        if (l.payType.trimmed().isEmpty()
+            || (k != PayKind::Cash && k != PayKind::CreditCard && shownNote(l).trimmed().isEmpty()))
+            return Outcome::refused(S("不是现金付款时,备注不能为空或为零!"), kRefusedRow);
+        if (!l.rate.isPositive()) return Outcome::refused(S("币种【%1】没有有效的汇率，请先设置汇率。").arg(l.currency), kRefusedRow);
+        if (!l.amount.fitsColumn()) return Outcome::refused(S("付款金额超出范围。"), kRefusedRow);
+    }
+    // Money given back: one cash row of exactly that amount.
+    if (collection && due.cents() < 0) {
+        if (lines.size() != 1 || payKindOf(lines[0].payType) != PayKind::Cash || lines[0].amount != due
+            || lines[0].rate != Rate::fromWhole(1))
+            return Outcome::refused(S("退款只能用一行现金付款，金额等于应退金额。"), kRefusedRow);
+        return Outcome::ok();
+    }
+    // Nothing left to take: one row of 0 settles without a line.
+    if (!collection && due.cents() <= 0 && lines.size() == 1 && lines[0].amount.isZero()) return Outcome::ok();
+    for (const PaymentLine &l : lines)
+        if (l.amount.cents() <= 0) return Outcome::refused(S("付款金额和汇率不能为空或为零!"), kRefusedRow);
+    return Outcome::ok();
+}
+
+namespace {
+
+struct Refused {
+    Outcome outcome;
+};
+[[noreturn]] void refuse(const QString &reason, int code = 1) { throw Refused{Outcome::refused(reason, code)}; }
+
+// A manager allowed the right named by `right`: the name, or a refusal.
+QString allowedManager(const QSqlDatabase &db, const QString &code, const char *right, const QString &role)
+{
+    const QVariant name = scalar(db,
+                                 S("SELECT 员工姓名 FROM T_高级经营权限人 WHERE 员工代码 = :c AND 启用状态 = 1 AND %1 = 1")
+                                     .arg(S(right)),
+                                 {{S("c"), code}});
+    if (code.isEmpty() || !name.isValid() || name.isNull())
+        refuse(S("%1【%2】无效或没有此付款方式的权限。").arg(role, code), kRefusedPerson);
+    return name.toString().trimmed();
+}
+
+// Pays `value` from a card in state 0 whose balance covers it: the row is
+// locked, read, and written with the new balance and total consumption.
+void debitCard(const QSqlDatabase &db, const QString &cardNo, Money value)
+{
+    const QString insufficient = S("操作失败，会员卡余额不足！！！");
+    const QVariantMap card{{S("c"), cardNo}};
+    if (cardNo.isEmpty()
+        || execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 余额 WHERE 会员卡编号 = :c AND 状态代码 = 0"), card) != 1)
+        refuse(insufficient, kRefusedCard);
+    Money balance, total;
+    eachRow(db, S("SELECT 余额, 累计消费金额 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), card, [&](const QSqlQuery &q) {
+        balance = Money::fromVariant(q.value(0));
+        total = Money::fromVariant(q.value(1));
+    });
+    if (balance < value) refuse(insufficient, kRefusedCard);
+    if (execSql(db,
+                S("UPDATE T_会员卡信息 SET 余额 = :b, 累计消费金额 = :t WHERE 会员卡编号 = :c AND 状态代码 = 0"),
+                {{S("b"), (balance - value).toVariant()}, {S("t"), (total + value).toVariant()}, {S("c"), cardNo}})
+        != 1)
+        refuse(insufficient, kRefusedCard);
+}
+
+// Writes the confirmation's lines on the claimed bill: each line with the
+// total received, its card debited, its people checked and written to the
+// bill by code, with the names from the tables.
+void writeLines(const QSqlDatabase &db, const QString &bill, const QList<PaymentLine> &lines, Money received,
+                const QString &userName, const QString &userId)
+{
+    for (const PaymentLine &l : lines) {
+        if (l.amount.isZero()) continue;
+        QString note = l.note.trimmed();
+        switch (payKindOf(l.payType)) {
+        case PayKind::MemberCard:
+            debitCard(db, l.cardNo.trimmed(), valueOf(l));
+            note = l.cardNo.trimmed();
+            break;
+        case PayKind::MemberCardNamed:
+            note = l.cardNo.trimmed();
+            break;
+        case PayKind::Sign: {
+            const QString code = l.personCode.trimmed();
+            const QString name = allowedManager(db, code, "启用允许签单", S("签单人"));
+            execSql(db, S("UPDATE T_帐单库 SET 签单人 = :n, 签单人代码 = :c WHERE 帐单号 = :b"),
+                    {{S("n"), name}, {S("c"), code}, {S("b"), bill}});
+            note = code + S("|") + name;
+            break;
+        }
+        case PayKind::Charge: {
+            const QString code = l.personCode.trimmed(), customer = l.customerCode.trimmed();
+            const QString name = allowedManager(db, code, "启用允许记帐", S("记帐保证人"));
+            const QVariant customerName = scalar(db, S("SELECT 客户名称 FROM T_记帐客户 WHERE 客户代码 = :c"),
+                                                 {{S("c"), customer}});
+            if (customer.isEmpty() || !customerName.isValid())
+                refuse(S("记帐客户【%1】不存在。").arg(customer), kRefusedPerson);
+            execSql(db,
+                    S("UPDATE T_帐单库 SET 记帐保证人 = :n, 记帐保证人代码 = :c, 记帐客户名称 = :cn, 记帐客户代码 = :cc "
+                      "WHERE 帐单号 = :b"),
+                    {{S("n"), name}, {S("c"), code}, {S("cn"), customerName.toString().trimmed()}, {S("cc"), customer},
+                     {S("b"), bill}});
+            note = code + S("|") + name + S("|") + customer + S("|") + customerName.toString().trimmed();
+            break;
+        }
+        case PayKind::House: {
+            const QString code = l.personCode.trimmed();
+            const QString name = allowedManager(db, code, "启用允许公司数", S("公司数权限人"));
+            const QString guest = l.guest.trimmed().left(50);
+            execSql(db, S("UPDATE T_帐单库 SET 公司数接待人 = :n, 公司数接待人代码 = :c, 公司数客户名称 = :g WHERE 帐单号 = :b"),
+                    {{S("n"), name}, {S("c"), code}, {S("g"), guest}, {S("b"), bill}});
+            note = code + S("|") + name + S("|") + guest;
+            break;
+        }
+        default:
+            break;
+        }
+        execSql(db,
+                S("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员代码, 收银员姓名, 付款金额, 应收金额, 备注) "
+                  "VALUES (:b, :t, :c, :r, :u, :n, :a, :d, :note)"),
+                {{S("b"), bill}, {S("t"), l.payType.trimmed()}, {S("c"), l.currency.trimmed()}, {S("r"), l.rate.toVariant()},
+                 {S("u"), userId}, {S("n"), userName}, {S("a"), l.amount.toVariant()}, {S("d"), received.toVariant()},
+                 {S("note"), note.left(100)}});
+    }
+}
+
+Money receivedBy(const QList<PaymentLine> &lines)
+{
+    Money m;
+    for (const PaymentLine &l : lines) m += valueOf(l);
+    return m;
+}
+
+// Claims an open bill for the transaction; a bill settled or voided
+// meanwhile is refused.
+void claimOpenBill(const QSqlDatabase &db, const QString &bill)
+{
+    if (bill.isEmpty()
+        || execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = :b AND 帐单状态代码 = 0"),
+                   {{S("b"), bill}}) != 1)
+        refuse(S("帐单不存在或已经结帐。"), kRefusedBill);
+}
+
+} // namespace
+
+bool savePreCollection(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &lines, Money due,
+                       const QString &userName, const QString &userId, const CollectionWrites &writes,
+                       QString *reason)
+{
+    Outcome result = checkLines(lines, true, due);
+    if (result.done()) {
+        try {
+            runInTransaction(db, [&] {
+                claimOpenBill(db, accountNo);
+                const Money received = receivedBy(lines);
+                const Outcome diff = checkDifference(received, due, freshSysOptions(db));
+                if (!diff.done()) throw Refused{diff};
+                writeLines(db, accountNo, lines, received, userName, userId);
+                execSql(db, S("UPDATE T_帐单库 SET 收银员姓名 = :n, 收银员代码 = :u WHERE 帐单号 = :b"),
+                        {{S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}});
+                QString why;
+                if (writes && !writes(db, &why)) refuse(why, kRefusedByCaller);
+            });
+        } catch (const Refused &r) {
+            result = r.outcome;
+        }
+    }
+    if (reason) *reason = result.reason;
+    return result.done();
+}
+
+SettlementDue settlementDue(const QSqlDatabase &db, const QString &accountNo)
+{
+    SettlementDue d;
+    bool found = false;
+    eachRow(db, S("SELECT 应收金额, 帐单打印次数, 收入类别 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), accountNo}},
+            [&](const QSqlQuery &q) {
+                found = true;
+                d.amountDue = Money::fromVariant(q.value(0));
+                d.prints = q.value(1).toInt();
+                d.instantPay = q.value(2).toInt() == 1;
+            });
+    if (!found) {
+        d.outcome = Outcome::refused(S("取帐单信息失败，请核对！"), kRefusedBill);
+        return d;
+    }
+    const PaidAtRates paid = paidAtRates(db, accountNo);
+    d.collected = paid.total;
+    d.outcome = paid.outcome;
+    d.due = d.amountDue - d.collected;
+    return d;
+}
+
+Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &lines,
+                       const QString &userName, const QString &userId)
+{
+    Outcome result;
+    try {
+        runInTransaction(db, [&] {
+            claimOpenBill(db, accountNo);
+            const SettlementDue d = settlementDue(db, accountNo);
+            if (!d.outcome.done()) throw Refused{d.outcome};
+            if (!d.instantPay && d.prints < 1) refuse(S("结算付款前，必须先打印当前帐单。"), kRefusedNotPrinted);
+            const Outcome rows = checkLines(lines, false, d.due);
+            if (!rows.done()) throw Refused{rows};
+            const Money received = receivedBy(lines);
+            // Nothing left to take and nothing taken: the rule has nothing to weigh.
+            if (!(d.due.cents() <= 0 && received.isZero())) {
+                const Outcome diff = checkDifference(received, d.due, freshSysOptions(db));
+                if (!diff.done()) throw Refused{diff};
+            }
+            writeLines(db, accountNo, lines, received, userName, userId);
+            execSql(db, S("UPDATE T_帐单库 SET 收银员姓名 = :n, 收银员代码 = :u WHERE 帐单号 = :b"),
+                    {{S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}});
+            const Outcome closed = CommitAccountUnit{.accountNo = accountNo, .commitType = 1, .desc = QString(),
+                                                     .userName = userName, .userId = userId}
+                                       .call(db);
+            if (!closed.done()) throw Refused{closed};
+            result = Outcome::ok();
+        });
+    } catch (const Refused &r) {
+        result = r.outcome;
+    }
+    return result;
+}
+
+Outcome recordBillPrint(QSqlDatabase db, const QString &accountNo, Money total, const QString &userName,
+                        const QString &userId)
+{
+    if (!total.fitsColumn()) return Outcome::refused(S("付款金额超出范围。"), kRefusedRow);
+    Outcome result;
+    try {
+        runInTransaction(db, [&] {
+            if (execSql(db,
+                        S("UPDATE T_帐单库 SET 帐单打印次数 = COALESCE(帐单打印次数, 0) + 1, 实收金额 = :t, 收银员姓名 = :n, "
+                          "收银员代码 = :u WHERE 帐单号 = :b AND 帐单状态代码 = 0"),
+                        {{S("t"), total.toVariant()}, {S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}})
+                != 1)
+                refuse(S("帐单不存在或已经结帐。"), kRefusedBill);
+            execSql(db, S("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 帐单号 = :b"),
+                    {{S("s"), code(RoomState::BillPrinting)}, {S("b"), accountNo}});
+            result = Outcome::ok();
+        });
+    } catch (const Refused &r) {
+        result = r.outcome;
+    }
+    return result;
 }
 
 } // namespace ktv::procs

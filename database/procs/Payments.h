@@ -1,10 +1,17 @@
 #pragma once
-// A bill's payment lines (T_帐单付款方式明细) and the currencies they are in.
+// A bill's payment lines (T_帐单付款方式明细), the currencies they are in,
+// and the confirmations that write them: a collection adds lines to an
+// open bill, a settlement adds its lines and closes the bill. Each
+// confirmation is one transaction: lines, card debits, the people on the
+// bill and the closing commit together or not at all.
+#include "database/SysOptions.h"
 #include "platform/Money.h"
 #include "platform/Outcome.h"
 #include "platform/Rate.h"
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace ktv::procs {
@@ -23,5 +30,107 @@ struct PaidAtRates {
 };
 PaidAtRates paidAtRates(const QSqlDatabase &db, const QString &billNo,
                         std::optional<qint64> exceptLineId = std::nullopt);
+
+// Refusal codes of the confirmations, so a window tells them apart (a
+// refusal of usp_CommitAccountUnit keeps the procedure's own code).
+enum PaymentRefusal : int {
+    kRefusedRow = 11,          // a row's note, rate or amount
+    kRefusedDifference = 12,   // the lines do not meet the amount due
+    kRefusedBill = 13,         // the bill is missing or no longer open
+    kRefusedNotPrinted = 14,   // a private bill never printed
+    kRefusedCard = 15,         // the card cannot pay the row
+    kRefusedPerson = 16,       // a signer, guarantor, manager or customer not allowed
+    kRefusedByCaller = 17,     // the collecting caller's writes refused
+};
+
+// The pay types handled by name.
+enum class PayKind {
+    Cash,            // 现金
+    CreditCard,      // 信用卡
+    MemberCard,      // 会员卡: paid from the card's balance
+    MemberCardNamed, // another name containing 会员卡: the card number noted only
+    Sign,            // 签单: a manager signs
+    Charge,          // 记帐, 挂账: a guarantor charges an account customer
+    House,           // 公司数: a manager books it to the house
+    Other,           // needs a voucher or remark
+};
+PayKind payKindOf(const QString &payType);
+
+// One row of the payment dialog as a confirmation writes it. The people
+// and the card are given by code; their names, and the note of a people
+// row, are taken from the tables when the line is written.
+struct PaymentLine {
+    QString payType = QStringLiteral("现金");
+    QString currency = QStringLiteral("人民币");
+    Rate rate = Rate::fromWhole(1);       // refused unless above 0
+    Money amount = {};
+    QString note = {};                    // voucher or remark
+    QString cardNo = {};                  // MemberCard, MemberCardNamed
+    QString personCode = {};              // Sign: signer; Charge: guarantor; House: manager
+    QString customerCode = {};            // Charge: the account customer
+    QString guest = {};                   // House: the guest entertained
+};
+
+// What the line is worth in the home currency.
+inline Money valueOf(const PaymentLine &l) { return l.amount.mulRate(l.rate); }
+// The note the row shows before it is written: the card number, or the
+// people's codes (the names come with them at the confirmation).
+QString shownNote(const PaymentLine &l);
+
+// The difference rule: with the limit off the lines must take the amount
+// due exactly; with it on an overpayment passes and a shortfall up to the
+// limit amount.
+Outcome checkDifference(Money received, Money due, const TSysOptInfo &options);
+
+// The rows' own checks, before anything is read: a note on every row that
+// is neither cash nor credit card, a rate above 0, an amount above 0. A
+// collection below 0 (money given back) is exactly one cash row of that
+// amount. A settlement whose amount due is already taken may have one row
+// of 0, which writes no line.
+Outcome checkLines(const QList<PaymentLine> &lines, bool collection, Money due);
+
+// The caller's writes that belong with the money, run inside the
+// collection's transaction after its payment lines. False, with a reason,
+// refuses the confirmation: nothing of it is kept.
+using CollectionWrites = std::function<bool(QSqlDatabase &db, QString *reason)>;
+
+// A collection of `due` on an open bill: the lines added to the bill's
+// earlier ones (a member card debited, the people written to the bill),
+// the collecting cashier on the bill, then `writes`. False with the reason
+// when a check fails, the bill is not open, a card cannot pay or `writes`
+// refuses; nothing is then written. Database errors are thrown, with
+// nothing written.
+bool savePreCollection(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &lines, Money due,
+                       const QString &userName, const QString &userId, const CollectionWrites &writes,
+                       QString *reason);
+
+// What a settlement still has to take: the bill's 应收金额 less what its
+// earlier collections took. Refused for a bill that is missing or whose
+// lines cannot be valued.
+struct SettlementDue {
+    Money due;
+    Money amountDue;       // 应收金额
+    Money collected;       // the earlier lines at their rates
+    int prints = 0;        // 帐单打印次数
+    bool instantPay = false;
+    Outcome outcome;
+};
+SettlementDue settlementDue(const QSqlDatabase &db, const QString &accountNo);
+
+// Settles an open bill: the lines are added (earlier collections stay), the
+// cards debited, the people written to the bill, then usp_CommitAccountUnit
+// closes it, all in one transaction. The bill is claimed first: a bill
+// settled or voided at another station meanwhile is refused. Refused with
+// the reason (nothing written) for a bill never printed, lines that do not
+// meet the amount due under the difference rule, a card that cannot pay, a
+// person not allowed the pay type, or a refusal of the procedure.
+Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &lines,
+                       const QString &userName, const QString &userId);
+
+// A bill print made from the payment dialog: the print counted, the total
+// of the rows and the cashier written to the open bill and the room set to
+// 正在打单, in one transaction. Refused when the bill is no longer open.
+Outcome recordBillPrint(QSqlDatabase db, const QString &accountNo, Money total, const QString &userName,
+                        const QString &userId);
 
 } // namespace ktv::procs

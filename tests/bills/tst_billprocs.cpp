@@ -536,7 +536,8 @@ private slots:
         const Outcome again = v.call(db);
         QCOMPARE(again.code, 1);
         QCOMPARE(again.reason, S("此帐单已经结帐或作废。"));
-        QCOMPARE((procs::CommitAccountUnit{.accountNo = bill, .commitType = 1}.call(db)).code, 9);
+        QCOMPARE((procs::CommitAccountUnit{.accountNo = bill, .commitType = 1}.call(db)).code, 1);
+        QCOMPARE((procs::CommitAccountUnit{.accountNo = bill, .commitType = 3}.call(db)).code, 9);
     }
 
     void cleanupTestCase() { Clock::useSystem(); }

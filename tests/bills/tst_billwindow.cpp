@@ -235,7 +235,7 @@ private slots:
         script.answerNo();
         script.onModal([](QDialog *d) { d->done(mrCancel); });
         w.BtnBalanceClick();
-        QCOMPARE(script.records.last().objectName, S("TfrmNotYetAvailable"));
+        QCOMPARE(script.records.last().objectName, S("PreviewDialog"));
         QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 房台费 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}})).toString(),
                  S("0.00"));
         QVERIFY(w.Changing());

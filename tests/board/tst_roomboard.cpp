@@ -8,7 +8,7 @@
 #include "cashier/FormMain.h"
 #include "shared/FormQInputRoomID.h"
 #include "database/Schema.h"
-#include "cashier/PreCollection.h"
+#include "database/procs/Payments.h"
 #include "platform/ConnectionSettings.h"
 #include "tests/support/TestVenue.h"
 #include <QApplication>
@@ -21,6 +21,8 @@
 using namespace ktv;
 using namespace ktv::shared;
 using namespace ktv::cashier;
+using procs::PaymentLine;
+using procs::savePreCollection;
 using test::billOf;
 using test::roomState;
 using test::setRoomState;
