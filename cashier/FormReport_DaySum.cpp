@@ -216,6 +216,9 @@ TfrmReport_DaySum::TfrmReport_DaySum(QWidget *owner, int reportNo) : KDialog(own
     DataSourceRoomDayReport->setObjectName(QStringLiteral("DataSourceRoomDayReport"));
     DBGridOrderedMenu->setModel(DataSourceRoomDayReport);
     DBGridOrderedMenu->resizeColumnsToContents();
+    // Whole headers with a margin, not flush against their neighbours.
+    QHeaderView *head = DBGridOrderedMenu->horizontalHeader();
+    for (int c = 0; c < head->count(); ++c) head->resizeSection(c, head->sectionSize(c) + 12);
     QuickRep1->setDataset(ds);
 
     connect(BitBtn5, &QPushButton::clicked, this, &TfrmReport_DaySum::BitBtn5Click);

@@ -12,6 +12,7 @@
 #include "cashier/ufrmMemCardReport.h"
 #include "platform/report/ReportPreview.h"
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QtTest>
 #include <memory>
 
@@ -343,6 +344,19 @@ private slots:
         QFETCH(int, rows);
         TfrmReport_DaySum f(nullptr, number);
         QCOMPARE(f.windowTitle(), caption);
+        // Every column header shows whole.
+        {
+            const QHeaderView *head = f.DBGridOrderedMenu->horizontalHeader();
+            const QFontMetrics fm(head->font());
+            for (int c = 0; c < head->count(); ++c) {
+                const QString text = head->model()->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(head->sectionSize(c) >= fm.horizontalAdvance(text) + 8, qPrintable(text));
+            }
+        }
+        if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR")) {
+            f.show();
+            f.grab().save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + QStringLiteral("/day-report-%1.png").arg(number));
+        }
         QCOMPARE(f.DBGridOrderedMenu->model()->rowCount(), rows);
         if (number <= 3) {       // amounts to the right, bill numbers to the left
             QAbstractItemModel *m = f.DBGridOrderedMenu->model();
