@@ -1,7 +1,8 @@
 // The room board with 500 rooms: a reload (state counts, the board query,
 // the tile model) and the painting of one frame, against the bare
-// V_RoomStateDisplay query reading the same rows; and the same for the
-// lobby terminal's grid of a clerk (the instant-pay tables) and of a
+// V_RoomStateDisplay query reading the same rows; the shared board and the
+// reception's (its context menu and data module over the same board); and
+// the lobby terminal's grid of a clerk (the instant-pay tables) and of a
 // manager (every room).
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
 #include "bench/BenchStations.h"
@@ -9,6 +10,8 @@
 #include "shared/FormChildRoomList.h"
 #include "lobby/DataModule.h"
 #include "lobby/FormRoomList.h"
+#include "reception/DataModule.h"
+#include "reception/FormChildRoomListReception.h"
 #include "database/Schema.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>
@@ -69,14 +72,14 @@ void makeVenue(QSqlDatabase &db)
     });
 }
 
-void runBench(const char *engine)
+template <class DataModule, class Board> void runBoard(const char *which, const char *engine)
 {
     test::TestDatabase tdb;
     QSqlDatabase db = tdb.db();
     makeVenue(db);
-    TDModCore dm;
+    DataModule dm;
     dm.attachConnection(tdb.connectionName());
-    TfrmRoomList board(nullptr, &dm);
+    Board board(nullptr, &dm);
     board.resize(1280, 720);
     board.show();
     QCoreApplication::processEvents();
@@ -109,10 +112,16 @@ void runBench(const char *engine)
         paint << t.nsecsElapsed() / 1e6;
     }
     const double b = median(bare), r = median(reload), p = median(paint);
-    printf("room board, %d rooms, %-8s: bare query %6.2f ms, reload %6.2f ms (counts, query, tiles), "
+    printf("%-9s room board, %d rooms, %-8s: bare query %6.2f ms, reload %6.2f ms (counts, query, tiles), "
            "one frame %6.2f ms, reload + frame %6.2f ms, ratio %.2f to the bare query, %.2f ms over it\n",
-           kRooms, engine, b, r, p, r + p, (r + p) / b, r + p - b);
+           which, kRooms, engine, b, r, p, r + p, (r + p) / b, r + p - b);
+}
 
+void runLobby(const char *engine)
+{
+    test::TestDatabase tdb;
+    QSqlDatabase db = tdb.db();
+    makeVenue(db);
     for (const lobby::TOperatorKind kind : {lobby::okOrderClerk, lobby::okManager}) {
         lobby::TDMod ldm;
         ldm.attachConnection(tdb.connectionName());
@@ -153,6 +162,13 @@ void runBench(const char *engine)
                kind == lobby::okOrderClerk ? "clerk," : "manager,", shown, engine, lb, lr, lp, lr + lp, (lr + lp) / lb,
                lr + lp - lb);
     }
+}
+
+void runBench(const char *engine)
+{
+    runBoard<TDModCore, TfrmRoomList>("shared", engine);
+    runBoard<reception::TDMod, reception::TfrmRoomListReception>("reception", engine);
+    runLobby(engine);
 }
 } // namespace
 

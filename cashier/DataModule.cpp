@@ -113,10 +113,7 @@ std::optional<int> TDMod::DataModuleCreate()
         if (dlg::showModal(&logon) == mrCancel) return -1;
     }
 
-    const QDateTime now = Clock::now();
-    WriteOperateLog(QStringLiteral("收银登陆"),
-                    QStringLiteral("登陆时间：") + QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                        + now.time().toString(QStringLiteral("HH:mm:ss")));
+    WriteOperateLog(QStringLiteral("收银登陆"), QStringLiteral("登陆时间：") + DateTimeText(Clock::now()));
     LoadSysOptions(SysOpt);
     LocalMacAddr = GetLocalMacAddress();
     return std::nullopt;

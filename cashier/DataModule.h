@@ -72,7 +72,6 @@ public:
         *ADOStoredProcCreateInstantPayAccountUnit, *ADOStoredProcGetInstantPayMoney;
 
 private:
-    int openWith(bool second, const QString &roomCode);
     Dataset *query(const char *name);
     StoredProc *proc(const char *name, const char *procName);
 };

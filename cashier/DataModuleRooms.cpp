@@ -4,7 +4,6 @@
 #include "database/procs/RoomProcs.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
-#include "shared/FormInput.h"
 #include "shared/RoomRules.h"
 #include "database/procs/Payments.h"
 #include "cashier/Screens.h"
@@ -35,16 +34,6 @@ int TDMod::CheckRoomCanOperate(bool items, const QString &roomCode)
     return 1;
 }
 
-int TDMod::openWith(bool second, const QString &roomCode)
-{
-    if (!dlg::askYesNo(nullptr, QStringLiteral("是否确认将房台 【") + CurRoomName + QStringLiteral("】设置为开台？"),
-                       MessageTitle, MsgIcon::Question))
-        return 0;
-    const int result = AskGuestsAndOpenRoom(roomCode, CurRoomName, second);
-    SendSysDDEMsg(MsgRoomStateChanged);
-    return result;
-}
-
 int TDMod::OpenRoom(const QString &roomCode)
 {
     if (!RightOpenRoom) {
@@ -55,7 +44,7 @@ int TDMod::OpenRoom(const QString &roomCode)
         dlg::showMessage(nullptr, QStringLiteral("此房台并非【空闲】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }
-    return openWith(false, roomCode);
+    return ConfirmAndOpenRoom(roomCode, false, QStringLiteral("输入"), true);
 }
 
 int TDMod::SecondOpenRoom(const QString &roomCode)
@@ -72,7 +61,7 @@ int TDMod::SecondOpenRoom(const QString &roomCode)
         dlg::showMessage(nullptr, QStringLiteral("此房台并非【结帐未走房】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }
-    return openWith(true, roomCode);
+    return ConfirmAndOpenRoom(roomCode, true, QStringLiteral("输入"), true);
 }
 
 int TDMod::SetRoomFree(const QString &roomCode)

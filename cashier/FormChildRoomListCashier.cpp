@@ -70,13 +70,8 @@ TfrmRoomListCashier::TfrmRoomListCashier(QWidget *owner, TDMod *dm)
 
 void TfrmRoomListCashier::PopupMenuPopup()
 {
-    // Whatever reloads the board while the menu is open, its actions stay
-    // on this room.
-    m_menuRoom = selectedRoomCode();
-    const int record = RoomModel->recordOfCode(m_menuRoom);
-    m_menuRoomName = record ? RoomModel->tile(record).name : QString();
-    m_menuState = record ? RoomModel->tile(record).state : RoomState::Free;
-    const RoomState s = m_menuState;
+    TfrmRoomList::PopupMenuPopup();
+    const RoomState s = menuRoomState();
     TDMod *d = m_cdm;
     const RoomRules &rules = d->roomRules();
     O1->setEnabled(rules.offers(RoomOp::Open, s) && d->RightOpenRoom);

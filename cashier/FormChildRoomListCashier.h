@@ -39,9 +39,6 @@ public:
 
     QAction *O1, *N3, *N12, *N8, *N10, *O2, *P1, *N4, *M1;
 
-    // The room the context menu was opened on; its actions act on it.
-    QString menuRoomCode() const { return m_menuRoom; }
-
     void PopupMenuPopup() override;
     void DBGridRoomListDblClickCell(int row, int column) override;
     void DBGridRoomListKeyDown(int key) override;
@@ -64,8 +61,6 @@ private:
     void collectMinimum(const TRoomInfo &room, int amount);
     void runAccountTotal(const QString &accountNo, const QString &roomCode);
     TDMod *m_cdm;
-    QString m_menuRoom, m_menuRoomName;
-    RoomState m_menuState = RoomState::Free;
 };
 
 } // namespace ktv::cashier

@@ -16,6 +16,7 @@ void registerAllProcedures()
     procs::registerBillProcedures();
     procs::registerMoveProcedures();
     procs::registerProductionProcedures();
+    procs::registerReserveProcedures();
 }
 
 } // namespace ktv

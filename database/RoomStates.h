@@ -85,6 +85,12 @@ enum class RoomOp {
     Work,           // any work on the room's open bill (move, order, supplementary items)
     Resume,         // a bill requested or being printed goes back to occupied
     Void,           // the room's bill voided: the room is freed
+    CancelGuide,    // the guiding is cancelled: back to reserved or free
+    Reserve,        // a reservation takes the room
+    CancelReserve,  // the room's reservation is cancelled
+    MoveReserve,    // the room's reservation moves to another room
+    TakeReserve,    // a room that a moved reservation may go to
+    ViewReserve,    // the room's reservation is shown
 };
 
 struct RoomRule {

@@ -142,6 +142,50 @@ QString versionMismatch(const QSqlDatabase &db)
                          : QStringLiteral("请换用与数据库版本相同的程序。"));
 }
 
+void loadDemoEvening(QSqlDatabase &db)
+{
+    const QDate day = Clock::businessDate(Clock::now());
+    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString prefix = QLatin1Char('S') + Clock::now().date().toString(QStringLiteral("yyMMdd"));
+    const struct { const char *room, *guest, *phone, *time, *booker, *bookerName; } rows[] = {
+        {"000018", "陈先生", "13800138001", "20:30:00", "000012", "林小燕"},
+        {"000028", "刘女士", "13800138002", "21:00:00", "", ""},
+        {"", "赵先生", "13800138003", "22:00:00", "000012", "林小燕"},
+    };
+    runInTransaction(db, [&] {
+        int n = 0;
+        for (const auto &r : rows) {
+            const QString no = prefix + QStringLiteral("%1").arg(++n, 7, 10, QLatin1Char('0'));
+            const QString room = QString::fromUtf8(r.room);
+            const QString guest = QString::fromUtf8(r.guest);
+            const QString at = date + QLatin1Char(' ') + QString::fromLatin1(r.time);
+            execSql(db,
+                    QStringLiteral("INSERT INTO T_预订事务 (预订服务号, 受理日期, 预留日期, 查询日期, 客户姓名, 称谓, 客源, 人数, 订金, "
+                                   "手机, 预订房台类型, 预订房台区域, 预订房台代码, 预订房台名称, 排房状态, 订位人代码, 订位人姓名, "
+                                   "预订受理否, 取消预订否, 操作员代码, 操作员姓名) "
+                                   "SELECT :n, :t, :at, :d, :g, '先生', '电话', 6, 0, :m, "
+                                   "COALESCE(t.房台类型描述, ''), COALESCE(a.房台区域描述, ''), :r, COALESCE(r.房台名称, ''), :as, :bc, :bn, "
+                                   "0, 0, '000003', '王芳' FROM T_经营参数 p "
+                                   "LEFT JOIN T_房台库 r ON r.房台代码 = :r "
+                                   "LEFT JOIN T_房台类型 t ON t.房台类型代码 = r.房台类型代码 "
+                                   "LEFT JOIN T_房台区域 a ON a.房台区域代码 = r.房台区域代码 WHERE p.ID = 1"),
+                    {{QStringLiteral("n"), no}, {QStringLiteral("t"), Clock::nowStamp()}, {QStringLiteral("at"), at},
+                     {QStringLiteral("d"), date}, {QStringLiteral("g"), guest}, {QStringLiteral("m"), QString::fromLatin1(r.phone)},
+                     {QStringLiteral("r"), room}, {QStringLiteral("as"), room.isEmpty() ? 0 : 1},
+                     {QStringLiteral("bc"), QString::fromLatin1(r.booker)}, {QStringLiteral("bn"), QString::fromUtf8(r.bookerName)}});
+            if (!room.isEmpty())
+                execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 1, 预订服务号 = :n, 客户姓名 = :g WHERE 房台代码 = :r"),
+                        {{QStringLiteral("n"), no}, {QStringLiteral("g"), guest}, {QStringLiteral("r"), room}});
+            execSql(db, QStringLiteral("UPDATE T_最大预订服务号 SET 预订服务号 = :n"), {{QStringLiteral("n"), no}});
+        }
+        for (const auto &[name, port] : {std::pair{"cashier", 8001}, std::pair{"reception", 8002}}) {
+            execSql(db, QStringLiteral("DELETE FROM S_系统客户端 WHERE 主机名 = :n"), {{QStringLiteral("n"), QString::fromLatin1(name)}});
+            execSql(db, QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES (:n, :p, '127.0.0.1')"),
+                    {{QStringLiteral("n"), QString::fromLatin1(name)}, {QStringLiteral("p"), port}});
+        }
+    }, 1);
+}
+
 QStringList operatorTables()
 {
     return {QStringLiteral("T_收银员"), QStringLiteral("T_咨客员"), QStringLiteral("T_出品员"),

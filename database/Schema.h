@@ -50,6 +50,11 @@ void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &
 // A closed-out business day for the demo installation: settled bills of the
 // open business day with their lines and payments (not part of the test venue).
 void loadDemoDay(QSqlDatabase &db);
+// The demo venue's evening as a new demo database starts it: today's
+// reservations (two holding their rooms, one not yet assigned) and a
+// station for each program ("cashier" on UDP port 8001, "reception" on
+// 8002), so two programs of one computer can run as two stations.
+void loadDemoEvening(QSqlDatabase &db);
 // Every operator table with its code and password columns.
 QStringList operatorTables();
 

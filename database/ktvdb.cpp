@@ -224,6 +224,7 @@ int main(int argc, char **argv)
                                      : 8001;
                 registerAllProcedures();   // the open demo bills are totalled
                 schema::loadDemoData(db, pw, name, port, true);
+                schema::loadDemoEvening(db);
                 schema::loadDemoDay(db);
                 // The day wizard's demo operation passwords, unless set.
                 if (!hasOperationPassword(QStringLiteral("Halvik"))) setOperationPassword(QStringLiteral("Halvik"), QStringLiteral("2468"));

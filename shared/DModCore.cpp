@@ -6,10 +6,11 @@
 #include "database/Schema.h"
 #include "database/procs/CoreProcs.h"
 #include "database/procs/Procs.h"
-#include "platform/Dialogs.h"
 #include "platform/ConnectionSettings.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "shared/FormInput.h"
+#include <QLocale>
 
 namespace ktv::shared {
 
@@ -152,6 +153,13 @@ QString TDModCore::GetPinyinInitials(const QString &text)
 QDate TDModCore::GetBusinessDate(const QDateTime &stamp)
 {
     return Clock::businessDate(stamp);
+}
+
+QString TDModCore::DateTimeText(const QDateTime &stamp)
+{
+    const QString date = QLocale().toString(stamp.date(), QLocale::ShortFormat);
+    if (stamp.time() == QTime(0, 0)) return date;
+    return date + QLatin1Char(' ') + stamp.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 void TDModCore::WriteOperateLog(const QString &operType, const QString &operDesc)

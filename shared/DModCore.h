@@ -50,6 +50,9 @@ public:
     static QChar GetPinyinInitial(const QString &character);
     static QString GetPinyinInitials(const QString &text);
     static QDate GetBusinessDate(const QDateTime &stamp);
+    // The system's date-and-time text: the short date and the time, the
+    // date alone at midnight.
+    static QString DateTimeText(const QDateTime &stamp);
 
     void WriteOperateLog(const QString &operType, const QString &operDesc);
     qint64 GetNextOrderNo();
@@ -69,11 +72,16 @@ public:
     // 0 refused or no such room); a refusal is silent.
     int SetRoomState(const QString &roomCode, RoomState newState);
     bool CanSecondOpenRoom();
-    // Asks the number of guests and opens the room on a new bill
-    // (usp_OpenRoom, or usp_SecondOpenRoom with `second`). A refusal (another
-    // station was quicker, the room is gone) is told and gives 0; an opening,
-    // or a count the operator cancelled, gives 1.
-    int AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second = false);
+    // Asks the number of guests in a box titled `caption` and opens the room
+    // on a new bill (usp_OpenRoom, or usp_SecondOpenRoom with `second`). A
+    // refusal (another station was quicker, the room is gone) is told and
+    // gives 0; an opening, or a count the operator cancelled, gives 1.
+    int AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second = false,
+                             const QString &caption = QStringLiteral("输入"));
+    // Asks whether to open the current room, then AskGuestsAndOpenRoom;
+    // with `announce`, "0x011" goes out afterwards, also when no count was
+    // given. 0 when the operator said No or the opening was refused.
+    int ConfirmAndOpenRoom(const QString &roomCode, bool second, const QString &caption, bool announce);
     QString GetRoomStateDesc(RoomState state);
     int GetRoomStateColor(RoomState state);    // red + green*256 + blue*65536
     int GetRoomInfo(const QString &roomCode, TRoomInfo &info);

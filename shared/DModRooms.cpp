@@ -61,10 +61,10 @@ bool TDModCore::CanSecondOpenRoom()
     return freshSysOptions(ADOConnection).SysOpt_CanSecondOpenRoom;
 }
 
-int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second)
+int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second, const QString &caption)
 {
     TfrmInput box;
-    box.setWindowTitle(QStringLiteral("输入"));
+    box.setWindowTitle(caption);
     box.Label->setText(QStringLiteral("请输入客户人数："));
     box.UpDown->Min = 1;
     box.UpDown->setPosition(1);
@@ -78,6 +78,16 @@ int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &room
                      QStringLiteral("房台 【%1】开台失败：%2").arg(roomName.isEmpty() ? roomCode : roomName, opened.reason),
                      MessageTitle, MsgIcon::Warning);
     return 0;
+}
+
+int TDModCore::ConfirmAndOpenRoom(const QString &roomCode, bool second, const QString &caption, bool announce)
+{
+    if (!dlg::askYesNo(nullptr, QStringLiteral("是否确认将房台 【") + CurRoomName + QStringLiteral("】设置为开台？"),
+                       MessageTitle, MsgIcon::Question))
+        return 0;
+    const int result = AskGuestsAndOpenRoom(roomCode, CurRoomName, second, caption);
+    if (announce) SendSysDDEMsg(MsgRoomStateChanged);
+    return result;
 }
 
 QString TDModCore::GetRoomStateDesc(RoomState state)

@@ -770,6 +770,12 @@ void TfrmRoomList::DBGridRoomListExit()
 
 void TfrmRoomList::DBGridRoomListDblClickCell(int, int) {}
 void TfrmRoomList::DBGridRoomListKeyDown(int) {}
-void TfrmRoomList::PopupMenuPopup() {}
+void TfrmRoomList::PopupMenuPopup()
+{
+    m_menuRoom = selectedRoomCode();
+    const int record = RoomModel->recordOfCode(m_menuRoom);
+    m_menuRoomName = record ? RoomModel->tile(record).name : QString();
+    m_menuState = record ? RoomModel->tile(record).state : RoomState::Free;
+}
 
 } // namespace ktv::shared

@@ -166,8 +166,14 @@ public:
     // What the program does with a double click or Enter on the grid.
     virtual void DBGridRoomListDblClickCell(int row, int column);
     virtual void DBGridRoomListKeyDown(int key);
-    // Runs before the context menu opens (the program enables its items).
+    // Runs before the context menu opens: notes the room the menu is for;
+    // the program's override calls it first, then sets its items.
     virtual void PopupMenuPopup();
+    // The room the context menu was opened on: its actions act on it,
+    // whatever reloads the board meanwhile.
+    QString menuRoomCode() const { return m_menuRoom; }
+    QString menuRoomName() const { return m_menuRoomName; }
+    RoomState menuRoomState() const { return m_menuState; }
 
     // The board query's text and parameters for the current filters.
     QString boardSql(QVariantMap *params) const;
@@ -188,6 +194,8 @@ protected:
     QString m_cellRoom;     // the room at the remembered cell
     bool m_opening = false;
     QStringList m_stateNames;
+    QString m_menuRoom, m_menuRoomName;
+    RoomState m_menuState = RoomState::Free;
 };
 
 } // namespace ktv::shared

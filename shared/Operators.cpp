@@ -59,4 +59,23 @@ int setOperatorPassword(const QSqlDatabase &db, const QString &table, const QStr
                    {{QStringLiteral("p"), hashPassword(newPassword)}, {QStringLiteral("c"), code.trimmed()}});
 }
 
+bool readOperatorRights(const QSqlDatabase &db, const QString &table, const QString &code,
+                        std::initializer_list<OperatorRight> rights)
+{
+    QStringList columns;
+    for (const OperatorRight &r : rights) columns << QString::fromUtf8(r.column);
+    bool found = false;
+    if (knownTable(table) && !columns.isEmpty()) {
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE 员工代码 = :c").arg(columns.join(QLatin1String(", ")), table));
+        ds.bind(QStringLiteral("c"), code.trimmed());
+        found = ds.open() > 0;
+        int i = 0;
+        for (const OperatorRight &r : rights) *r.flag = found && ds.field(columns[i++]).asBool();
+    } else {
+        for (const OperatorRight &r : rights) *r.flag = false;
+    }
+    return found;
+}
+
 } // namespace ktv::shared

@@ -3,6 +3,7 @@
 // that every program uses (salted digests, never the typed text).
 #include <QSqlDatabase>
 #include <QString>
+#include <initializer_list>
 
 namespace ktv::shared {
 
@@ -19,5 +20,15 @@ bool checkOperatorPassword(const QSqlDatabase &db, const QString &table, const Q
 // rows changed (0 or 1).
 int setOperatorPassword(const QSqlDatabase &db, const QString &table, const QString &code,
                         const QString &newPassword);
+
+// A right of an operator: a Boolean column of its row and the flag it fills.
+struct OperatorRight {
+    const char *column;
+    bool *flag;
+};
+// Reads the rights from the operator's row; without a row every flag is
+// false. Returns whether the row was there.
+bool readOperatorRights(const QSqlDatabase &db, const QString &table, const QString &code,
+                        std::initializer_list<OperatorRight> rights);
 
 } // namespace ktv::shared

@@ -48,4 +48,43 @@ const RoomRules &lobbyRoomRules()
     return rules;
 }
 
+const RoomRules &receptionRoomRules()
+{
+    using S = RoomState;
+    const RoomStates any = RoomStates::all();
+    static const RoomRules rules{
+        // The guarded state change, by resulting state; the reception sets
+        // 2 (guide), 1 and 0 (cancel the guiding, set free) through it. A
+        // room a move left in 5 may be set free as well.
+        {RoomOp::SetState, {}, {S::LedIn, S::ChangeRequested, S::PaidNotLeft, S::Repair}, {S::Free}},
+        {RoomOp::SetState, {}, {S::LedIn}, {S::Reserved}},
+        {RoomOp::SetState, {}, {S::Free, S::Reserved}, {S::LedIn}},
+        {RoomOp::SetState, {}, any, {S::Occupied}},
+        {RoomOp::SetState, {}, any, {S::Member}},
+        {RoomOp::SetState, {}, any, {S::ChangeRequested}},
+        {RoomOp::SetState, {}, any, {S::BillRequested}},
+        {RoomOp::SetState, {}, any, {S::BillPrinting}},
+        {RoomOp::SetState, {}, any, {S::PaidNotLeft}},
+        {RoomOp::SetState, {}, any, {S::Repair}},
+
+        {RoomOp::GuideIn, {S::Free, S::Reserved}, {S::Free, S::Reserved}, {S::LedIn}},
+        {RoomOp::CancelGuide, {S::LedIn}, {S::LedIn}, {S::Reserved, S::Free}},
+        // The opening procedure also takes a room paid but not left.
+        {RoomOp::Open, {S::Free, S::Reserved, S::LedIn}, {S::Free, S::Reserved, S::LedIn, S::PaidNotLeft},
+         {S::Occupied, S::Member}},
+        {RoomOp::SecondOpen, {S::PaidNotLeft}, {S::PaidNotLeft}, {S::Occupied, S::Member}},
+        {RoomOp::Move, {S::Occupied, S::Member}, {S::Occupied, S::Member}, {}},
+        {RoomOp::Work, {S::Occupied, S::Member}, {S::Occupied, S::Member}, {}},
+        {RoomOp::Free, {S::ChangeRequested, S::PaidNotLeft, S::Repair},
+         {S::LedIn, S::ChangeRequested, S::PaidNotLeft, S::Repair}, {S::Free}},
+        {RoomOp::Repair, {S::Free, S::PaidNotLeft}, {S::Free, S::PaidNotLeft}, {S::Repair}},
+        {RoomOp::Reserve, {S::Free, S::PaidNotLeft, S::Repair}, {S::Free, S::PaidNotLeft, S::Repair}, {S::Reserved}},
+        {RoomOp::CancelReserve, {S::Reserved}, {S::Reserved}, {S::Free}},
+        {RoomOp::MoveReserve, {S::Reserved}, {S::Reserved}, {S::Free}},
+        {RoomOp::TakeReserve, {S::Free, S::PaidNotLeft}, {S::Free, S::PaidNotLeft}, {S::Reserved}},
+        {RoomOp::ViewReserve, {S::Reserved}, {S::Reserved}, {}},
+    };
+    return rules;
+}
+
 } // namespace ktv::shared

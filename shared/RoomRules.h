@@ -12,5 +12,7 @@ const RoomRules &cashierRoomRules();
 // The lobby terminal's: it opens free, reserved and led-in tables and works
 // on occupied ones; it sets no state by itself.
 const RoomRules &lobbyRoomRules();
+// The reception program's.
+const RoomRules &receptionRoomRules();
 
 } // namespace ktv::shared

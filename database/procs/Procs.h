@@ -35,3 +35,4 @@ namespace ktv::procs { void registerDayCloseProcedures(); } // the day close and
 namespace ktv::procs { void registerBillProcedures(); }     // bill figures, line changes, cancels and returns, void
 namespace ktv::procs { void registerMoveProcedures(); }     // moving, merging and swapping rooms
 namespace ktv::procs { void registerProductionProcedures(); }   // production ticket numbers
+namespace ktv::procs { void registerReserveProcedures(); }  // moving a reservation

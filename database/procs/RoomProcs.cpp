@@ -264,6 +264,10 @@ const RoomRules &procedureRoomRules()
         // change; the destination's state is the way's own.
         {RoomOp::Move, {S_::Occupied, S_::Member}, {S_::Occupied, S_::Member}, {S_::ChangeRequested}},
         {RoomOp::Void, {}, RoomStates::all(), {S_::Free}},
+        // A reservation moves from the room that holds it to one free or
+        // paid but not left.
+        {RoomOp::MoveReserve, {S_::Reserved}, {S_::Reserved}, {S_::Free}},
+        {RoomOp::TakeReserve, {S_::Free, S_::PaidNotLeft}, {S_::Free, S_::PaidNotLeft}, {S_::Reserved}},
     };
     return rules;
 }

@@ -4,6 +4,7 @@
 #include "platform/Dataset.h"
 #include "platform/Password.h"
 #include "database/Schema.h"
+#include "platform/Clock.h"
 #include "tests/support/TestDb.h"
 #include <QFileInfo>
 #include <QProcess>
@@ -260,6 +261,13 @@ private slots:
                                                  "AND b.收入类别 = r.启用即付款结算")).toInt(),
                  5);
         QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 0")).toInt(), 5);
+        // The demo evening: a station for each program, today's reservations,
+        // two of them holding their rooms.
+        QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT 系统交互端口号 FROM S_系统客户端 WHERE 主机名 = 'reception'")).toInt(), 8002);
+        QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_预订事务 WHERE 查询日期 = :d"),
+                        {{QStringLiteral("d"), Clock::businessDate(Clock::now()).toString(QStringLiteral("yyyy-MM-dd"))}}).toInt(), 3);
+        QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_房台库 r JOIN T_预订事务 s ON s.预订服务号 = r.预订服务号 "
+                                                 "WHERE r.房台状态代码 = 1")).toInt(), 2);
         const int before = rows();
         QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("bar-2"), QStringLiteral("8002"),
                         QStringLiteral("192.168.1.12")}), 0);

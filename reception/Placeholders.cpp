@@ -1,0 +1,30 @@
+// Stand-ins for windows that are not built yet.
+#include "reception/Screens.h"
+#include "shared/NotYetAvailable.h"
+
+namespace ktv::reception {
+using namespace ktv::shared;
+
+int showCancelScheduleScreen(QWidget *owner, const QString &) { return showNotYetAvailable(QStringLiteral("取消预订"), owner); }
+
+int showScheduleEditScreen(const QString &, const QString &) { return showNotYetAvailable(QStringLiteral("预订登记")); }
+
+int showScheduleViewScreen() { return showNotYetAvailable(QStringLiteral("查看预订信息")); }
+
+int showAccountMagrScreen(QWidget *owner, const QString &, const QString &, const QString &)
+{
+    return showNotYetAvailable(QStringLiteral("帐单管理"), owner);
+}
+
+int showInstandAccountMagrScreen(QWidget *owner, const QString &, const QString &, const QString &)
+{
+    return showNotYetAvailable(QStringLiteral("即付款帐单管理"), owner);
+}
+
+int showScheduleScreen() { return showNotYetAvailable(QStringLiteral("预订事务")); }
+
+int showEscapeScreen(QWidget *owner) { return showNotYetAvailable(QStringLiteral("走客登记"), owner); }
+
+void showReportCollect(QWidget *owner) { showNotYetAvailable(QStringLiteral("汇总报表"), owner); }
+
+} // namespace ktv::reception

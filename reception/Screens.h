@@ -1,0 +1,28 @@
+#pragma once
+// The reception windows the board and the main window open. Each is
+// implemented by the unit of its window; Placeholders.cpp stands in for the
+// ones not built yet.
+#include <QString>
+
+class QWidget;
+
+namespace ktv::reception {
+
+// Cancels a reservation (TfrmCancelSchedule); returns the modal result.
+int showCancelScheduleScreen(QWidget *owner, const QString &reserveNo);
+// A new reservation on a room, the room fixed (TfrmScheduleEdit).
+int showScheduleEditScreen(const QString &roomCode, const QString &roomName);
+// The reservation loaded into the data module's ADOQuerySchedule, read only.
+int showScheduleViewScreen();
+// The bill view of a room (TfrmAccountMagr) or of an instant-pay table
+// (TfrmInstandAccountMagr).
+int showAccountMagrScreen(QWidget *owner, const QString &accountNo, const QString &roomCode, const QString &roomName);
+int showInstandAccountMagrScreen(QWidget *owner, const QString &accountNo, const QString &roomCode,
+                                 const QString &roomName);
+// The reservation manager (TfrmSchedule), the walk-out register (TfrmEscape)
+// and the reservation summary report (TfrmReport_Collect).
+int showScheduleScreen();
+int showEscapeScreen(QWidget *owner);
+void showReportCollect(QWidget *owner);
+
+} // namespace ktv::reception
