@@ -416,11 +416,12 @@ private slots:
         QCOMPARE(sent, QStringList());
         setRoomState(db, room, 4);
         QVERIFY(dm->CheckRoomCanOperate(room));
-        // The move dialog comes with the moves; its stand-in says so.
+        // The shared move dialog opens; closed without a move it gives 0
+        // and the boards are told all the same.
         QString shown;
         s.onModal([&](QDialog *d) { shown = d->objectName() + QLatin1Char(' ') + d->windowTitle(); });
         QCOMPARE(dm->MoveRoom(QStringLiteral("213"), room), 0);
-        QCOMPARE(shown, QStringLiteral("TfrmNotYetAvailable 转/并台"));
+        QCOMPARE(shown, QStringLiteral("TfrmMoveRoom 转台/并台"));
         QCOMPARE(sent, QStringList{MsgRoomStateChanged});
         dm->RightMoveRoom = false;
         QCOMPARE(dm->MoveRoom(QStringLiteral("213"), room), 0);
