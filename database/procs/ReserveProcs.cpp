@@ -3,6 +3,7 @@
 #include "database/procs/ProcSupport.h"
 #include "database/procs/Procs.h"
 #include "platform/Dataset.h"
+#include "platform/Clock.h"
 #include "platform/Db.h"
 
 namespace ktv::procs {
@@ -95,6 +96,170 @@ QString nextReserveNo(const QSqlDatabase &db, const QDate &day)
                                 "WHERE CAST(substr(预订服务号, 8, 7) AS INTEGER) < 9999999 RETURNING 预订服务号"),
                               {{S("p"), QLatin1Char('S') + day.toString(S("yyMMdd"))}});
     return v.isValid() ? v.toString().trimmed() : QString();
+}
+
+const QStringList &reservationColumns()
+{
+    static const QStringList columns{S("受理日期"), S("预留日期"), S("客户姓名"), S("称谓"), S("客源"), S("人数"), S("订金"),
+                                     S("电话"), S("手机"), S("传真"), S("车牌号码"), S("预留停车位"), S("备注"),
+                                     S("预订房台类型"), S("预订房台区域"), S("订位人代码"), S("订位人姓名"), S("启用会员预订"),
+                                     S("会员卡编号"), S("预订受理否"), S("取消预订否"), S("操作员代码"), S("操作员姓名")};
+    return columns;
+}
+
+QString reservationDay(const QString &reservedTime)
+{
+    const QDateTime at = QDateTime::fromString(reservedTime.trimmed(), S("yyyy-MM-dd HH:mm:ss"));
+    return at.isValid() ? Clock::businessDate(at).toString(S("yyyy-MM-dd")) : QString();
+}
+
+Outcome saveReservation(const QSqlDatabase &connection, const ReservationSave &r)
+{
+    for (auto it = r.fields.cbegin(); it != r.fields.cend(); ++it)
+        if (!reservationColumns().contains(it.key())) return Outcome::refused(S("【%1】不能在预订中修改。").arg(it.key()));
+    const QSqlDatabase db = connection;
+    const QString no = r.reserveNo.trimmed();
+    const QString reserved = r.fields.contains(S("预留日期"))
+                                 ? r.fields.value(S("预留日期")).toString()
+                                 : scalar(db, S("SELECT 预留日期 FROM T_预订事务 WHERE 预订服务号 = :n"), {{S("n"), no}}).toString();
+    const QString day = reservationDay(reserved);
+    if (day.isEmpty())
+        return Outcome::refused(S("你输入的日期时间不完整或不符合日期时间的格式！\n\n请按照：2004-01-01 11:01:00 的格式填写完整。"),
+                                4);
+    QString roomCode, roomName;
+    const QString box = r.roomBox.trimmed();
+    if (!box.isEmpty()) {
+        roomCode = box.left(6).trimmed();
+        roomName = box.mid(9).trimmed();
+    }
+    const QString guest = r.fields.contains(S("客户姓名"))
+                              ? r.fields.value(S("客户姓名")).toString()
+                              : scalar(db, S("SELECT 客户姓名 FROM T_预订事务 WHERE 预订服务号 = :n"), {{S("n"), no}}).toString();
+    const QString conflict = S("房台：(%1 | %2) 在 %3 已经被预订。请选择其他房台。").arg(roomCode, roomName, day);
+    auto taken = [&] {
+        return !box.isEmpty()
+               && scalar(db,
+                         S("SELECT COUNT(*) FROM T_预订事务 WHERE 预订房台代码 = :c AND 取消预订否 = 0 AND 预订受理否 = 0 "
+                           "AND 查询日期 = :d AND 预订服务号 <> :n"),
+                         {{S("c"), roomCode}, {S("d"), day}, {S("n"), no}})
+                          .toInt()
+                      > 0;
+    };
+
+    Outcome result;
+    QSqlDatabase tx = connection;
+    try {
+        runInTransaction(tx, [&] {
+            result = Outcome::ok();
+            if (taken()) {
+                result = Outcome::refused(conflict, 1);
+                return;
+            }
+            int assigned = 0;
+            if (!roomCode.isEmpty() && !roomName.isEmpty()) {
+                if (scalar(db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = :c AND 房台名称 = :m"),
+                           {{S("c"), roomCode}, {S("m"), roomName}})
+                        .toInt()
+                    == 0) {
+                    result = Outcome::refused(S("预订房台名称和代码有误，请核对。"), 2);
+                    return;
+                }
+                const QString stored = r.isNew ? QString()
+                                               : scalar(db, S("SELECT 预订房台代码 FROM T_预订事务 WHERE 预订服务号 = :n"),
+                                                        {{S("n"), no}})
+                                                     .toString()
+                                                     .trimmed();
+                if (stored.isEmpty()) {
+                    // The room is assigned now: the claim's state guard
+                    // decides between two stations.
+                    const RoomRule &take = procedureRoomRules().rule(RoomOp::Reserve);
+                    QVariantMap claim{{S("c"), roomCode}, {S("s"), code(take.result())}, {S("n"), no}, {S("g"), guest}};
+                    const QString guard = take.accepts.sqlCondition(S("房台状态代码"), S("f"), &claim);
+                    if (execSql(db, S("UPDATE T_房台库 SET 房台状态代码 = :s, 预订服务号 = :n, 客户姓名 = :g WHERE 房台代码 = :c")
+                                        + guard,
+                                claim)
+                        != 1) {
+                        result = Outcome::refused(S("房台名称已经发生改变，请核对!!!。"), 3);
+                        return;
+                    }
+                }
+                // The guest name, only while the room still holds this
+                // reservation.
+                execSql(db, S("UPDATE T_房台库 SET 客户姓名 = :g WHERE 房台代码 = :c AND 预订服务号 = :n"),
+                        {{S("g"), guest}, {S("c"), roomCode}, {S("n"), no}});
+                assigned = 1;
+            }
+            QVariantMap values = r.fields;
+            values.insert(S("预订房台代码"), roomCode);
+            values.insert(S("预订房台名称"), roomName);
+            values.insert(S("查询日期"), day);
+            values.insert(S("排房状态"), assigned);
+            values.insert(S("自动开退台类型"), r.planType == 1 || r.planType == 2 ? r.planType : 0);
+            values.insert(S("自动开退台时间"), r.planType == 1 || r.planType == 2 ? QVariant(r.planTime) : QVariant());
+            QStringList columns, marks, sets;
+            QVariantMap params{{S("n"), no}};
+            int i = 0;
+            // The column names come from reservationColumns() and the four above.
+            for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+                columns << it.key();
+                marks << S(":v%1").arg(i);
+                sets << S("%1 = :v%2").arg(it.key()).arg(i);
+                params.insert(S("v%1").arg(i), it.value());
+            }
+            if (r.isNew)
+                execSql(db, S("INSERT INTO T_预订事务 (预订服务号, %1) VALUES (:n, %2)").arg(columns.join(S(", ")), marks.join(S(", "))),
+                        params);
+            else
+                execSql(db, S("UPDATE T_预订事务 SET %1 WHERE 预订服务号 = :n").arg(sets.join(S(", "))), params);
+            execSql(db,
+                    S("UPDATE T_帐单库 SET 订位人姓名 = (SELECT 订位人姓名 FROM T_预订事务 WHERE 预订服务号 = :n), "
+                      "订位人代码 = (SELECT 订位人代码 FROM T_预订事务 WHERE 预订服务号 = :n) WHERE 预订服务号 = :n"),
+                    {{S("n"), no}});
+        });
+    } catch (const DbError &e) {
+        // The unique index of open assigned reservations: another station
+        // saved this room for this business date first.
+        if (taken()) return Outcome::refused(conflict, 1);
+        throw;
+    }
+    return result;
+}
+
+Outcome cancelReservation(const QSqlDatabase &connection, const QString &reserveNo, const QString &reason,
+                          const QString &cancelTime, const QString &userName, const QString &userId)
+{
+    const QSqlDatabase db = connection;
+    Outcome result;
+    QSqlDatabase tx = connection;
+    runInTransaction(tx, [&] {
+        result = Outcome::ok();
+        const QVariant room = scalar(db,
+                                     S("SELECT 预订房台代码 FROM T_预订事务 WHERE 预订服务号 = :n AND 取消预订否 = 0 "
+                                       "AND 预订受理否 = 0"),
+                                     {{S("n"), reserveNo}});
+        if (!room.isValid()) {
+            result = Outcome::refused(S("预订不存在、已取消或已到位。"), 1);
+            return;
+        }
+        const QString roomCode = room.toString().trimmed();
+        const RoomRule &release = procedureRoomRules().rule(RoomOp::CancelReserve);
+        QVariantMap held{{S("c"), roomCode}, {S("n"), reserveNo}, {S("z"), code(release.result())}};
+        const QString guard = release.accepts.sqlCondition(S("房台状态代码"), S("h"), &held);
+        const int freed = execSql(db,
+                                  S("UPDATE T_房台库 SET 房台状态代码 = :z, 预订服务号 = '', 客户姓名 = '' "
+                                    "WHERE 房台代码 = :c AND 预订服务号 = :n")
+                                      + guard,
+                                  held);
+        if (!roomCode.isEmpty() && freed != 1) {
+            result = Outcome::refused(S("房台已不再保留此预订。"), 2);
+            return;
+        }
+        execSql(db,
+                S("UPDATE T_预订事务 SET 取消预订否 = 1, 取消预订日期 = :t, 取消预订原因 = :r WHERE 预订服务号 = :n"),
+                {{S("t"), cancelTime}, {S("r"), reason.left(100)}, {S("n"), reserveNo}});
+        writeOperationLog(db, userName, userId, S("取消预订"), S("预订服务号：") + reserveNo);
+    });
+    return result;
 }
 
 Outcome MoveSchedule::call(const QSqlDatabase &db) const

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace ktv::procs {
 
@@ -25,5 +27,39 @@ struct MoveSchedule {
 // counter plus one, drawn and stored in one statement (T_最大预订服务号).
 // "" when the counter has reached 9999999: it never takes an eighth digit.
 QString nextReserveNo(const QSqlDatabase &db, const QDate &day);
+
+// A reservation as the editor saves it: the row's edited columns (those of
+// reservationColumns()), the room box text ("code | name", or empty for an
+// unassigned reservation) and the automatic plan (0 none, 1 open, 2 cancel,
+// with its time).
+struct ReservationSave {
+    QString reserveNo = {};
+    bool isNew = false;
+    QVariantMap fields = {};
+    QString roomBox = {};
+    int planType = 0;
+    QString planTime = {};
+};
+// The columns of T_预订事务 the editor writes through its fields.
+const QStringList &reservationColumns();
+// Saves a reservation in one transaction: the room conflict of its business
+// date, the guarded claim of a room assigned for the first time, the room's
+// guest name while the room still holds this reservation, the row, and the
+// booker of the bills opened from it. Refusals write nothing: 1 the room is
+// reserved for that business date (the message names room and date), 2 no
+// room has that code and name, 3 the room is no longer free, 4 the reserved
+// time is not a date and time.
+Outcome saveReservation(const QSqlDatabase &db, const ReservationSave &r);
+// The business date a reserved time belongs to ("yyyy-MM-dd"); empty when
+// the text is not a date and time.
+QString reservationDay(const QString &reservedTime);
+
+// Cancels an open reservation in one transaction: its room (state 1 and
+// holding this number) goes back to free and the reservation is marked
+// cancelled at `cancelTime` with `reason`, logged as "取消预订". Refusals
+// write nothing: 1 the reservation is missing, cancelled or arrived; 2 its
+// room no longer holds it.
+Outcome cancelReservation(const QSqlDatabase &db, const QString &reserveNo, const QString &reason,
+                          const QString &cancelTime, const QString &userName, const QString &userId);
 
 } // namespace ktv::procs

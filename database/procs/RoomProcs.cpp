@@ -109,8 +109,13 @@ int openRoom(ProcContext &c, OpenKind kind)
     const QString roomReserve = r.field(S("预订服务号")).asTrimmed();
     if (!kind.second && !roomReserve.isEmpty()) {
         Dataset rv(db);
-        rv.setSql(S("SELECT * FROM T_预订事务 WHERE 预订服务号 = :n AND 取消预订否 = 0 AND 预订受理否 = 0"));
+        // Only a reservation of the current business date arrives: walk-in
+        // guests in a room reserved for a later day leave that reservation
+        // open and assigned, and its booker off their bill.
+        rv.setSql(S("SELECT * FROM T_预订事务 WHERE 预订服务号 = :n AND 取消预订否 = 0 AND 预订受理否 = 0 "
+                    "AND 查询日期 = :d"));
         rv.bind(S("n"), roomReserve);
+        rv.bind(S("d"), Clock::businessDate(Clock::now()).toString(S("yyyy-MM-dd")));
         if (rv.open() > 0) {
             reserveNo = roomReserve;
             bookerCode = rv.field(S("订位人代码")).asTrimmed();
@@ -268,6 +273,10 @@ const RoomRules &procedureRoomRules()
         // paid but not left.
         {RoomOp::MoveReserve, {S_::Reserved}, {S_::Reserved}, {S_::Free}},
         {RoomOp::TakeReserve, {S_::Free, S_::PaidNotLeft}, {S_::Free, S_::PaidNotLeft}, {S_::Reserved}},
+        // A reservation takes a room free, paid but not left or under
+        // repair; cancelling it frees the room it still holds.
+        {RoomOp::Reserve, {S_::Free, S_::PaidNotLeft, S_::Repair}, {S_::Free, S_::PaidNotLeft, S_::Repair}, {S_::Reserved}},
+        {RoomOp::CancelReserve, {S_::Reserved}, {S_::Reserved}, {S_::Free}},
     };
     return rules;
 }

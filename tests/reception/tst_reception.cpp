@@ -1,7 +1,9 @@
 // The reception's data module and room board on the demo venue: the guarded
 // state change and the menu, one table each; opening, freeing and repair
 // with another station acting meanwhile; reservation numbers (two processes
-// drawing at once); moving a reservation, alone and two stations at once.
+// drawing at once); moving a reservation, alone and two stations at once;
+// saving and cancelling a reservation (two stations saving one room at
+// once) and opening a room reserved for a later day.
 //
 // Run with "--child <program folder> <command> ..." the executable is a
 // reception station of its own that carries out one command and prints its
@@ -91,6 +93,16 @@ int childMain(const QStringList &args)
         if (!fgets(go, sizeof go, stdin)) return 4;
         const int rc = dm.MoveReservation(args.value(2), args.value(4), args.value(3));
         printf("%d|%s\n", rc, qPrintable(script.lastMessage()));
+        return 0;
+    }
+    if (cmd == QLatin1String("save")) {
+        char go[8];
+        if (!fgets(go, sizeof go, stdin)) return 4;
+        const Outcome saved = procs::saveReservation(
+            dm.ADOConnection, {.reserveNo = args.value(2), .isNew = true,
+                               .fields = {{QStringLiteral("预留日期"), args.value(4)}, {QStringLiteral("客户姓名"), args.value(2)}},
+                               .roomBox = args.value(3)});
+        printf("%d|%s\n", saved.code, qPrintable(saved.reason));
         return 0;
     }
     if (cmd == QLatin1String("open")) {
@@ -612,6 +624,225 @@ private slots:
         b->N7->trigger();
         QCOMPARE(s.lastMessage(), QStringLiteral("没有空房台供预订转移,不能执行【预订转移】操作。"));
         QCOMPARE(sent, QStringList());
+    }
+
+    // ---- saving and cancelling reservations
+
+    void reservationDay_data()
+    {
+        QTest::addColumn<QString>("reserved");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("11:00 is the day before") << QStringLiteral("2010-01-02 11:00:00") << QStringLiteral("2010-01-01");
+        QTest::newRow("noon is the day before") << QStringLiteral("2010-01-02 12:00:00") << QStringLiteral("2010-01-01");
+        QTest::newRow("after noon") << QStringLiteral("2010-01-02 12:00:01") << QStringLiteral("2010-01-02");
+        QTest::newRow("not a time") << QStringLiteral("2010-01-02 1_:__:__") << QString();
+    }
+
+    void reservationDay()
+    {
+        QFETCH(QString, reserved);
+        QTEST(procs::reservationDay(reserved), "day");
+    }
+
+    void saveReservation_data()
+    {
+        QTest::addColumn<QString>("other");      // another reservation of room 202 that day: "", open, cancelled, arrived
+        QTest::addColumn<int>("roomBefore");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("roomAfter");
+        QTest::addColumn<QString>("message");
+        const QString k202 = QStringLiteral("000014 | 202");
+        const QString taken = QStringLiteral("房台：(000014 | 202) 在 %1 已经被预订。请选择其他房台。").arg(today());
+        QTest::newRow("no room") << QString() << 0 << QString() << 0 << 0 << QString();
+        QTest::newRow("free room") << QString() << 0 << k202 << 0 << 1 << QString();
+        QTest::newRow("under repair") << QString() << 9 << k202 << 0 << 1 << QString();
+        QTest::newRow("reserved that day, other hour") << QStringLiteral("open") << 1 << k202 << 1 << 1 << taken;
+        QTest::newRow("cancelled does not block") << QStringLiteral("cancelled") << 0 << k202 << 0 << 1 << QString();
+        QTest::newRow("arrived does not block") << QStringLiteral("arrived") << 8 << k202 << 0 << 1 << QString();
+        QTest::newRow("unknown name") << QString() << 0 << QStringLiteral("000014 | 999") << 2 << 0
+                                      << QStringLiteral("预订房台名称和代码有误，请核对。");
+        QTest::newRow("unknown code") << QString() << 0 << QStringLiteral("999999 | 202") << 2 << 0
+                                      << QStringLiteral("预订房台名称和代码有误，请核对。");
+        QTest::newRow("opened meanwhile") << QString() << 3 << k202 << 3 << 3 << QStringLiteral("房台名称已经发生改变，请核对!!!。");
+    }
+
+    void saveReservation()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, other);
+        QFETCH(int, roomBefore);
+        QFETCH(QString, box);
+        QFETCH(int, code);
+        const QString room = QStringLiteral("000014");
+        if (!other.isEmpty()) {
+            addReservation(db, QStringLiteral("S0000000000001"), room, QStringLiteral("甲"), other == QLatin1String("cancelled"),
+                           other == QLatin1String("arrived"));
+            if (other != QLatin1String("open")) execSql(db, QStringLiteral("UPDATE T_房台库 SET 预订服务号 = '', 客户姓名 = ''"));
+        }
+        setRoomState(db, room, roomBefore);
+        const QString no = QStringLiteral("S0000000000002");
+        // Another hour of the same business date.
+        const QString at = today() + QStringLiteral(" 23:30:00");
+        const Outcome saved = procs::saveReservation(
+            db, {.reserveNo = no, .isNew = true,
+                 .fields = {{QStringLiteral("预留日期"), at}, {QStringLiteral("客户姓名"), QStringLiteral("乙")},
+                            {QStringLiteral("订位人代码"), QStringLiteral("000012")}},
+                 .roomBox = box});
+        QCOMPARE(saved.code, code);
+        QTEST(saved.reason, "message");
+        QTEST(roomState(db, room), "roomAfter");
+        const QVariant assigned = scalar(db, QStringLiteral("SELECT 排房状态 FROM T_预订事务 WHERE 预订服务号 = :n"),
+                                         {{QStringLiteral("n"), no}});
+        if (code != 0) {
+            QVERIFY(!assigned.isValid());
+            if (roomBefore != 1) QCOMPARE(roomValue(db, room, "预订服务号").toString(), QString());
+            return;
+        }
+        QCOMPARE(assigned.toInt(), box.isEmpty() ? 0 : 1);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 查询日期 FROM T_预订事务 WHERE 预订服务号 = :n"), {{QStringLiteral("n"), no}})
+                     .toString(),
+                 today());
+        if (!box.isEmpty()) {
+            QCOMPARE(roomValue(db, room, "预订服务号").toString(), no);
+            QCOMPARE(roomValue(db, room, "客户姓名").toString(), QStringLiteral("乙"));
+        }
+    }
+
+    // A change renames the room's guest only while the room holds this
+    // reservation, and the bills opened from it follow its booker.
+    void modifyReservation()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString room = QStringLiteral("000014"), no = QStringLiteral("S0000000000001");
+        addReservation(db, no, room, QStringLiteral("甲"));
+        auto change = [&](const QString &guest, const QString &booker = QString()) {
+            return procs::saveReservation(db, {.reserveNo = no,
+                                               .fields = {{QStringLiteral("客户姓名"), guest},
+                                                          {QStringLiteral("订位人代码"), booker.isEmpty() ? QString() : QStringLiteral("000012")},
+                                                          {QStringLiteral("订位人姓名"), booker}},
+                                               .roomBox = QStringLiteral("000014 | 202")});
+        };
+        QVERIFY(change(QStringLiteral("丙")).done());
+        QCOMPARE(roomState(db, room), 1);
+        QCOMPARE(roomValue(db, room, "客户姓名").toString(), QStringLiteral("丙"));
+        // The guests arrive; the bill opened from the reservation follows
+        // a change of its booker.
+        procs::OpenRoom open{.roomId = room, .userName = dm->UserName, .userId = dm->UserID, .consumerCount = 2};
+        QVERIFY(open.call(db).done());
+        QVERIFY(change(QStringLiteral("丙"), QStringLiteral("林小燕")).done());
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 订位人姓名 FROM T_帐单库 WHERE 预订服务号 = :n"), {{QStringLiteral("n"), no}})
+                     .toString(),
+                 QStringLiteral("林小燕"));
+        // The room went to other guests meanwhile: their name stays.
+        execSql(db, QStringLiteral("UPDATE T_房台库 SET 预订服务号 = '', 客户姓名 = '丁' WHERE 房台代码 = :c"),
+                {{QStringLiteral("c"), room}});
+        QVERIFY(change(QStringLiteral("戊")).done());
+        QCOMPARE(roomValue(db, room, "客户姓名").toString(), QStringLiteral("丁"));
+        QCOMPARE(roomState(db, room), 3);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 客户姓名 FROM T_预订事务 WHERE 预订服务号 = :n"), {{QStringLiteral("n"), no}})
+                     .toString(),
+                 QStringLiteral("戊"));
+        // Columns outside the editor's are refused.
+        QCOMPARE(procs::saveReservation(db, {.reserveNo = no, .fields = {{QStringLiteral("预订服务号 = ''; --"), 1}}}).code, 1);
+    }
+
+    // The database holds the rule whatever the timing.
+    void oneOpenReservationPerRoomAndDay()
+    {
+        KTV_REQUIRE_ENGINE();
+        addReservation(db, QStringLiteral("S0000000000001"), QStringLiteral("000014"), QStringLiteral("甲"));
+        QVERIFY_THROWS_EXCEPTION(DbError, addReservation(db, QStringLiteral("S0000000000002"), QStringLiteral("000014"),
+                                                         QStringLiteral("乙")));
+        addReservation(db, QStringLiteral("S0000000000003"), QStringLiteral("000014"), QStringLiteral("丙"), 1);
+        addReservation(db, QStringLiteral("S0000000000004"), QStringLiteral("000014"), QStringLiteral("丁"), 0, 1);
+        addReservation(db, QStringLiteral("S0000000000005"), QStringLiteral("000014"), QStringLiteral("戊"), 0, 0,
+                       QDate::fromString(today(), Qt::ISODate).addDays(1).toString(Qt::ISODate));
+    }
+
+    void twoStationsSaveOneRoom()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString at = today() + QStringLiteral(" 21:00:00");
+        auto a = child({QStringLiteral("save"), QStringLiteral("S0000000000001"), QStringLiteral("000014 | 202"), at});
+        auto b = child({QStringLiteral("save"), QStringLiteral("S0000000000002"), QStringLiteral("000014 | 202"), at});
+        QVERIFY(a->waitForStarted(300000) && b->waitForStarted(300000));
+        a->write("go\n");
+        b->write("go\n");
+        QStringList results{QString::fromUtf8(finish(a.get())).trimmed(), QString::fromUtf8(finish(b.get())).trimmed()};
+        results.sort();
+        QCOMPARE(results, (QStringList{QStringLiteral("0|"),
+                                       QStringLiteral("1|房台：(000014 | 202) 在 %1 已经被预订。请选择其他房台。").arg(today())}));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_预订事务")).toInt(), 1);
+        QCOMPARE(roomValue(db, QStringLiteral("000014"), "预订服务号").toString(),
+                 scalar(db, QStringLiteral("SELECT 预订服务号 FROM T_预订事务")).toString());
+    }
+
+    void cancelReservation_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("cancelled");
+        QTest::addColumn<int>("arrived");
+        QTest::addColumn<int>("roomBefore");   // the room's state when "确定" is pressed
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("roomAfter");
+        QTest::newRow("unassigned") << QString() << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("assigned") << QStringLiteral("000014") << 0 << 0 << 1 << 0 << 0;
+        QTest::newRow("room opened meanwhile") << QStringLiteral("000014") << 0 << 0 << 3 << 2 << 3;
+        QTest::newRow("already cancelled") << QString() << 1 << 0 << 0 << 1 << 0;
+        QTest::newRow("arrived") << QStringLiteral("000014") << 0 << 1 << 3 << 1 << 3;
+    }
+
+    void cancelReservation()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, room);
+        QFETCH(int, cancelled);
+        QFETCH(int, arrived);
+        QFETCH(int, roomBefore);
+        QFETCH(int, code);
+        const QString no = QStringLiteral("S0000000000001");
+        addReservation(db, no, room, QStringLiteral("甲"), cancelled, arrived);
+        const QString k202 = QStringLiteral("000014");
+        if (!room.isEmpty()) setRoomState(db, k202, roomBefore);
+        const int logs = scalar(db, QStringLiteral("SELECT COUNT(*) FROM S_系统操作日志")).toInt();
+        const Outcome done = procs::cancelReservation(db, no, QStringLiteral("客户电话取消。"),
+                                                      QStringLiteral("2010-01-01 20:00:00"), dm->UserName, dm->UserID);
+        QCOMPARE(done.code, code);
+        QTEST(roomState(db, k202), "roomAfter");
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 取消预订否 FROM T_预订事务")).toInt(), code == 0 ? 1 : cancelled);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + (code == 0 ? 1 : 0));
+        if (code == 0) {
+            QCOMPARE(scalar(db, QStringLiteral("SELECT 操作描述 FROM S_系统操作日志 WHERE 操作类型 = '取消预订'")).toString(),
+                     QStringLiteral("预订服务号：") + no);
+            QCOMPARE(roomValue(db, k202, "预订服务号").toString(), QString());
+        }
+    }
+
+    // Walk-in guests in a room reserved for a later day: the reservation
+    // stays open and assigned and its booker stays off their bill; today's
+    // reservation arrives.
+    void openingArrivesOnlyTodaysReservation()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString room = QStringLiteral("000014"), no = QStringLiteral("S0000000000001");
+        for (const bool later : {true, false}) {
+            execSql(db, QStringLiteral("DELETE FROM T_预订事务"));
+            setRoomState(db, room, 0);
+            addReservation(db, no, room, QStringLiteral("甲"), 0, 0,
+                           QDate::fromString(today(), Qt::ISODate).addDays(later ? 1 : 0).toString(Qt::ISODate));
+            execSql(db, QStringLiteral("UPDATE T_预订事务 SET 订位人代码 = '000012', 订位人姓名 = '林小燕'"));
+            procs::OpenRoom open{.roomId = room, .userName = dm->UserName, .userId = dm->UserID, .consumerCount = 2};
+            QVERIFY(open.call(db).done());
+            QCOMPARE(scalar(db, QStringLiteral("SELECT 预订受理否 FROM T_预订事务")).toInt(), later ? 0 : 1);
+            QCOMPARE(scalar(db, QStringLiteral("SELECT 排房状态 FROM T_预订事务")).toInt(), 1);
+            const QString bill = roomValue(db, room, "帐单号").toString();
+            QCOMPARE(scalar(db, QStringLiteral("SELECT 订位人代码 FROM T_帐单库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}})
+                         .toString()
+                         .trimmed(),
+                     later ? QString() : QStringLiteral("000012"));
+            execSql(db, QStringLiteral("UPDATE T_房台库 SET 帐单号 = '' WHERE 房台代码 = :c"), {{QStringLiteral("c"), room}});
+        }
     }
 
     void boardActions()
