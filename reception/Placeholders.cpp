@@ -5,8 +5,6 @@
 namespace ktv::reception {
 using namespace ktv::shared;
 
-int showCancelScheduleScreen(QWidget *owner, const QString &) { return showNotYetAvailable(QStringLiteral("取消预订"), owner); }
-
 int showScheduleEditScreen(const QString &, const QString &) { return showNotYetAvailable(QStringLiteral("预订登记")); }
 
 int showScheduleViewScreen() { return showNotYetAvailable(QStringLiteral("查看预订信息")); }

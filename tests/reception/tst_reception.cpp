@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "reception/DataModule.h"
+#include "reception/FormCancelSchedule.h"
 #include "reception/FormChildRoomListReception.h"
 #include "shared/FormInput.h"
 #include "tests/support/TestVenue.h"
@@ -875,13 +876,57 @@ private slots:
         b->DBGridRoomListDblClickCell(0, 0);                       // 201: a private room
         const QModelIndex hall = b->RoomModel->indexOfRecord(b->RoomModel->recordOfCode(QStringLiteral("000001")));
         b->DBGridRoomListDblClickCell(hall.row(), hall.column());  // 大厅01: an instant-pay table
-        QCOMPARE(windows, (QStringList{QStringLiteral("预订登记"), QStringLiteral("取消预订"), QStringLiteral("查看预订信息"),
+        QCOMPARE(windows, (QStringList{QStringLiteral("预订登记"), QStringLiteral("取消预订登记"), QStringLiteral("查看预订信息"),
                                        QStringLiteral("帐单管理"), QStringLiteral("即付款帐单管理")}));
         // Viewing a room that holds no reservation.
         pressRoom(b.get(), QStringLiteral("000014"));
         b->PopupMenuPopup();
         b->S2Click();
         QCOMPARE(s.lastMessage(), QStringLiteral("当前房台不在预订状态，不能查看预订信息!!!。"));
+    }
+
+    // The board's cancel: the dialog shows the reservation and "确定"
+    // frees the room; a reservation no longer open shows no dialog.
+    void cancelFromTheBoard()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString room = QStringLiteral("000015"), no = QStringLiteral("S2603140000401");
+        addReservation(db, no, room, QStringLiteral("吴"));
+        auto b = board();
+        dlg::Script s;
+        QString summary;
+        s.onModal([&](QDialog *d) {
+            auto *w = static_cast<TfrmCancelSchedule *>(d);
+            summary = w->LabelReserveNo->text() + QLatin1Char(' ') + w->LabelGuest->text();
+            QVERIFY(w->EditCancelTime->isReadOnly() && !w->EditCancelTime->text().isEmpty());
+            w->CBoxReason->setCurrentIndex(1);
+            w->BitBtn1->click();
+        });
+        pressRoom(b.get(), room);
+        b->PopupMenuPopup();
+        b->S1->trigger();
+        QCOMPARE(summary, no + QStringLiteral(" 吴先生"));
+        QCOMPARE(roomState(db, room), 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 取消预订原因 FROM T_预订事务")).toString(), QStringLiteral("客户电话取消。"));
+        QCOMPARE(sent, QStringList{MsgRoomStateChanged});
+
+        // The room still names a reservation that arrived meanwhile: no
+        // dialog, nothing changes.
+        sent.clear();
+        execSql(db, QStringLiteral("UPDATE T_预订事务 SET 取消预订否 = 0, 预订受理否 = 1"));
+        setRoomState(db, room, 1);
+        execSql(db, QStringLiteral("UPDATE T_房台库 SET 预订服务号 = :n WHERE 房台代码 = :c"),
+                {{QStringLiteral("n"), no}, {QStringLiteral("c"), room}});
+        s.clear();
+        s.onModal([](QDialog *d) { static_cast<TfrmCancelSchedule *>(d)->BitBtn1->click(); });
+        b->RefreshRoomList();
+        pressRoom(b.get(), room);
+        b->PopupMenuPopup();
+        b->S1->trigger();
+        QCOMPARE(s.pendingModals(), 1);
+        QCOMPARE(roomState(db, room), 1);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 取消预订否 FROM T_预订事务")).toInt(), 0);
+        QCOMPARE(sent, QStringList{MsgRoomStateChanged});
     }
 
     // An instant-pay table with a minimum is opened at the cashier; one
