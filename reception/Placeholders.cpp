@@ -9,6 +9,8 @@ int showScheduleEditScreen(const QString &, const QString &) { return showNotYet
 
 int showScheduleViewScreen() { return showNotYetAvailable(QStringLiteral("查看预订信息")); }
 
+int showScheduleModifyScreen(QWidget *owner, bool, bool) { return showNotYetAvailable(QStringLiteral("预订事务登记"), owner); }
+
 int showAccountMagrScreen(QWidget *owner, const QString &, const QString &, const QString &)
 {
     return showNotYetAvailable(QStringLiteral("帐单管理"), owner);
@@ -18,8 +20,6 @@ int showInstandAccountMagrScreen(QWidget *owner, const QString &, const QString 
 {
     return showNotYetAvailable(QStringLiteral("即付款帐单管理"), owner);
 }
-
-int showScheduleScreen() { return showNotYetAvailable(QStringLiteral("预订事务")); }
 
 int showEscapeScreen(QWidget *owner) { return showNotYetAvailable(QStringLiteral("走客登记"), owner); }
 

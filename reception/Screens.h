@@ -14,6 +14,9 @@ int showCancelScheduleScreen(QWidget *owner, const QString &reserveNo);
 int showScheduleEditScreen(const QString &roomCode, const QString &roomName);
 // The reservation loaded into the data module's ADOQuerySchedule, read only.
 int showScheduleViewScreen();
+// The current reservation of ADOQuerySchedule to change; with `roomFixed`
+// its room box is disabled, without `canSave` it is only viewed.
+int showScheduleModifyScreen(QWidget *owner, bool roomFixed, bool canSave);
 // The bill view of a room (TfrmAccountMagr) or of an instant-pay table
 // (TfrmInstandAccountMagr).
 int showAccountMagrScreen(QWidget *owner, const QString &accountNo, const QString &roomCode, const QString &roomName);

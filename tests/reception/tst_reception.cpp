@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "reception/DataModule.h"
 #include "reception/FormCancelSchedule.h"
+#include "reception/FormSchedule.h"
 #include "reception/FormChildRoomListReception.h"
 #include "shared/FormInput.h"
 #include "tests/support/TestVenue.h"
@@ -627,6 +628,106 @@ private slots:
         QCOMPARE(sent, QStringList());
     }
 
+    // ---- the reservation manager
+
+    static QStringList treeOf(const TfrmSchedule &w)
+    {
+        QStringList out;
+        std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *i, int depth) {
+            out << QString(depth, QLatin1Char(' ')) + i->text(0) + (i->isExpanded() && i->childCount() ? QStringLiteral("+") : QString());
+            for (int c = 0; c < i->childCount(); ++c) walk(i->child(c), depth + 1);
+        };
+        for (int t = 0; t < w.TreeView->topLevelItemCount(); ++t) walk(w.TreeView->topLevelItem(t), 0);
+        return out;
+    }
+
+    static QStringList guests()
+    {
+        QStringList out;
+        Dataset *q = DMod->ADOQuerySchedule;
+        for (q->first(); !q->eof(); q->next()) out << q->field(QStringLiteral("客户姓名")).asTrimmed();
+        return out;
+    }
+
+    void scheduleManager()
+    {
+        KTV_REQUIRE_ENGINE();
+        dlg::Script s;
+        {
+            TfrmSchedule empty(nullptr);
+            QCOMPARE(treeOf(empty), QStringList{QStringLiteral("所有预订事务")});
+            QCOMPARE(empty.LabelRecordCount->text(), QStringLiteral("当前记录数：0"));
+            empty.TreeViewDblClick(empty.TreeView->topLevelItem(0));   // the root does nothing
+            empty.Action_ModifieExecute();
+            QCOMPARE(s.lastMessage(), QStringLiteral("操作无效！无数据记录可操作。"));
+        }
+        // 11:00 on 2 March belongs to 1 March.
+        Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(11, 0)));
+        addReservation(db, QStringLiteral("S2602100000001"), QString(), QStringLiteral("二月"), 0, 0, QStringLiteral("2026-02-10"));
+        addReservation(db, QStringLiteral("S2603010000002"), QStringLiteral("000014"), QStringLiteral("今日甲"), 0, 0,
+                       QStringLiteral("2026-03-01"));
+        addReservation(db, QStringLiteral("S2603010000003"), QString(), QStringLiteral("今日乙"), 0, 1, QStringLiteral("2026-03-01"));
+        addReservation(db, QStringLiteral("S2603010000004"), QString(), QStringLiteral("今日丙"), 1, 0, QStringLiteral("2026-03-01"));
+        addReservation(db, QStringLiteral("S2603020000005"), QString(), QStringLiteral("明日"), 0, 0, QStringLiteral("2026-03-02"));
+        TfrmSchedule w(nullptr);
+        QCOMPARE(treeOf(w), (QStringList{QStringLiteral("所有预订事务+"), QStringLiteral(" 2026-02"), QStringLiteral("  2026-02-10"),
+                                         QStringLiteral(" 2026-03+"), QStringLiteral("  2026-03-01"), QStringLiteral("  2026-03-02")}));
+        QCOMPARE(w.CurrentFilter, QStringLiteral("2026-03-01"));
+        QCOMPARE(guests(), (QStringList{QStringLiteral("今日甲"), QStringLiteral("今日乙")}));
+        QCOMPARE(w.LabelNotArrived->text() + w.LabelArrived->text() + w.LabelCancelled->text(),
+                 QStringLiteral("预订未到位：1已到位：1取消预订：1"));
+        // A month, then its arrived ones.
+        w.TreeViewDblClick(w.TreeView->topLevelItem(0)->child(1));
+        QCOMPARE(guests().size(), 3);
+        w.BtnArrived->click();
+        QCOMPARE(guests(), QStringList{QStringLiteral("今日乙")});
+        QVERIFY(w.Marker[3]->isVisibleTo(&w) && !w.Marker[0]->isVisibleTo(&w));
+        QCOMPARE(w.LabelRecordCount->text(), QStringLiteral("当前记录数：1"));
+        w.BtnCancelled->click();
+        QCOMPARE(guests(), QStringList{QStringLiteral("今日丙")});
+        w.Action_ModifieExecute();
+        QCOMPARE(s.lastMessage(), QStringLiteral("预订已经取消,不能修改!!!。"));
+        w.Action_CancelScheduleExecute();
+        QCOMPARE(s.lastMessage(), QStringLiteral("预订已经取消!!!。"));
+        w.BtnArrived->click();
+        w.Action_CancelScheduleExecute();
+        QCOMPARE(s.lastMessage(), QStringLiteral("预订已经到位，不能取消!!!。"));
+
+        // Cancelling an assigned reservation frees its room; the refresh
+        // and the message follow.
+        w.BtnAssigned->click();
+        QCOMPARE(guests(), QStringList{QStringLiteral("今日甲")});
+        dm->RightReserve = false;
+        s.clear();
+        w.Action_CancelScheduleExecute();
+        QCOMPARE(s.lastMessage(), QStringLiteral("对不起，您没有添加预订事务登记或取消预订的操作权限"));
+        dm->RightReserve = true;
+        s.onModal([](QDialog *d) { static_cast<TfrmCancelSchedule *>(d)->BitBtn1->click(); });
+        w.Action_CancelScheduleExecute();
+        QCOMPARE(roomState(db, QStringLiteral("000014")), 0);
+        QCOMPARE(sent, QStringList{MsgRoomStateChanged});
+        QVERIFY(guests().isEmpty());
+        QCOMPARE(w.LabelCancelled->text(), QStringLiteral("取消预订：2"));
+
+        // Another day's reservation is opened without saving.
+        w.TreeViewDblClick(w.TreeView->topLevelItem(0)->child(0)->child(0));
+        QCOMPARE(guests(), QStringList{QStringLiteral("二月")});
+        s.onModal([&](QDialog *) {});
+        w.Action_ModifieExecute();
+        QCOMPARE(s.records.last().objectName, QStringLiteral("TfrmNotYetAvailable"));
+        Clock::useSystem();
+    }
+
+    // A month is the range of its days.
+    void scheduleFilter()
+    {
+        QVariantMap p;
+        QCOMPARE(scheduleFilterCondition(QStringLiteral("2026-12"), p), QStringLiteral("查询日期 >= :lo AND 查询日期 < :hi"));
+        QCOMPARE(p, (QVariantMap{{QStringLiteral("lo"), QStringLiteral("2026-12-01")}, {QStringLiteral("hi"), QStringLiteral("2027-01-01")}}));
+        p.clear();
+        QCOMPARE(scheduleFilterCondition(QStringLiteral("2026-12-31"), p), QStringLiteral("查询日期 = :day"));
+    }
+
     // ---- saving and cancelling reservations
 
     void reservationDay_data()
@@ -806,6 +907,7 @@ private slots:
         addReservation(db, no, room, QStringLiteral("甲"), cancelled, arrived);
         const QString k202 = QStringLiteral("000014");
         if (!room.isEmpty()) setRoomState(db, k202, roomBefore);
+        execSql(db, QStringLiteral("DELETE FROM S_系统操作日志 WHERE 操作类型 = '取消预订'"));
         const int logs = scalar(db, QStringLiteral("SELECT COUNT(*) FROM S_系统操作日志")).toInt();
         const Outcome done = procs::cancelReservation(db, no, QStringLiteral("客户电话取消。"),
                                                       QStringLiteral("2010-01-01 20:00:00"), dm->UserName, dm->UserID);
@@ -814,8 +916,10 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT 取消预订否 FROM T_预订事务")).toInt(), code == 0 ? 1 : cancelled);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + (code == 0 ? 1 : 0));
         if (code == 0) {
-            QCOMPARE(scalar(db, QStringLiteral("SELECT 操作描述 FROM S_系统操作日志 WHERE 操作类型 = '取消预订'")).toString(),
-                     QStringLiteral("预订服务号：") + no);
+            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '取消预订' AND 操作描述 = :d"),
+                            {{QStringLiteral("d"), QStringLiteral("预订服务号：") + no}})
+                         .toInt(),
+                     1);
             QCOMPARE(roomValue(db, k202, "预订服务号").toString(), QString());
         }
     }
