@@ -211,9 +211,15 @@ private slots:
         QCOMPARE(w->ToolButton2->menu(), w->PopupMenu1);
         QCOMPARE(w->MenuItem1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
         // Ctrl+F1 and Ctrl+F7 without the toolbar: the reservation manager
-        // (not built yet) and the room-state summary.
+        // and the room-state summary.
         QStringList shown;
-        s.onModal([&](QDialog *d) { shown << d->objectName() + QLatin1Char(' ') + d->windowTitle(); });
+        s.onModal([&](QDialog *d) {
+            shown << d->objectName() + QLatin1Char(' ') + d->windowTitle();
+            if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR")) {
+                d->resize(1024, 600);
+                d->grab().save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + QStringLiteral("/reception-schedule.png"));
+            }
+        });
         s.onModal([&](QDialog *d) {
             shown << d->objectName();
             d->done(mrCancel);
@@ -222,7 +228,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key_F1, Qt::ControlModifier);
         QTest::keyClick(w.get(), Qt::Key_F7, Qt::ControlModifier);
-        QCOMPARE(shown, (QStringList{QStringLiteral("TfrmNotYetAvailable 预订事务"), QStringLiteral("TfrmRoomStateTotal")}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("TfrmSchedule 预订管理"), QStringLiteral("TfrmRoomStateTotal")}));
         if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR")) {
             const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
             w->grab().save(dir + QStringLiteral("/reception-main.png"));
