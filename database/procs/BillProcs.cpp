@@ -326,8 +326,10 @@ int menuSendBackProc(ProcContext &c)
     if (left <= 0) return c.refuse(1, S("当前菜品已经全部退品，不能再次退品。"));
     if (c.integer(S("@UL_TypeID")) != line.field(S("提赠方式代码")).asInt())
         return c.refuse(1, S("此落单记录已被修改，请刷新后再退品。"));
-    const qint64 n = -c.integer(S("@BackSendCount"));
-    if (n < 1 || n > left) return c.refuse(2, S("退品数量必须在1到%1之间。").arg(left));
+    // The count comes negative; it is checked before it is turned round.
+    const qint64 back = c.integer(S("@BackSendCount"));
+    if (back > -1 || back < -left) return c.refuse(2, S("退品数量必须在1到%1之间。").arg(left));
+    const qint64 n = -back;
 
     const Money price = line.field(S("单价")).asMoney();
     const Money amount = price.times(-n);

@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 using namespace ktv;
 using namespace ktv::cashier;
@@ -284,6 +285,8 @@ private slots:
         QCOMPARE(left.maxNum, 1);
         QCOMPARE((procs::MenuSendBack{.id = beer, .ulTypeId = 0, .backSendCount = -2}.call(db)).code, 2);
         QCOMPARE((procs::MenuSendBack{.id = beer, .ulTypeId = 0, .backSendCount = 0}.call(db)).code, 2);
+        QCOMPARE((procs::MenuSendBack{.id = beer, .ulTypeId = 0, .backSendCount = std::numeric_limits<qint64>::min()}.call(db)).code, 2);
+        QCOMPARE((procs::MenuSendBack{.id = beer, .ulTypeId = 0, .backSendCount = 1}.call(db)).code, 2);
         QCOMPARE((procs::MenuSendBack{.id = beer, .ulTypeId = 0, .backSendCount = -1}.call(db)).code, 0);
         QVERIFY(left.call(db).done());
         QCOMPARE(left.maxNum, 0);
