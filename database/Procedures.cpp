@@ -11,6 +11,7 @@ void registerAllProcedures()
     procs::registerCoreProcedures();
     procs::registerRoomProcedures();
     procs::registerReportProcedures();
+    procs::registerMemberProcedures();
     procs::registerOrderProcedures();
     procs::registerDayCloseProcedures();
     procs::registerBillProcedures();

@@ -14,6 +14,7 @@
 #include "database/procs/Procs.h"
 #include "database/procs/ProcSupport.h"
 #include "database/procs/LineSupport.h"
+#include "database/procs/MemberProcs.h"
 #include <QMap>
 #include <QSet>
 
@@ -131,18 +132,18 @@ void chargeGifts(const QSqlDatabase &db, const QString &giverId, const GiftDeman
                 {{S("n"), n.value() * sign}, {S("g"), giverId}, {S("d"), n.key()}});
 }
 
-namespace {
-
-// The department whose station receives an item, for a room.
-QString departmentOf(const Dataset &item, const Dataset &room)
+QString itemDepartment(const Dataset &item, const Dataset &room)
 {
     const QString follow = item.field(S("跟随房台出品设置")).asTrimmed();
     if (follow == QLatin1String("1") || follow == QLatin1String("2") || follow == QLatin1String("3")) {
         const QString dept = room.field(S("出品部门代码") + follow).asTrimmed();
         if (!dept.isEmpty()) return dept;
     }
-    return item.field(S("出品部门代码")).asTrimmed();
+    const QString dept = item.field(S("出品部门代码")).asTrimmed();
+    return dept.isEmpty() ? item.field(S("菜类出品部门代码")).asTrimmed() : dept;
 }
+
+namespace {
 
 struct Line {
     QString item, name, category, unit, dept;
@@ -200,8 +201,7 @@ Line lineOf(const Dataset &item, const Dataset &room, qint64 count)
     l.minimum = item.field(S("启用计入最低消费")).asBool();
     l.service = item.field(S("启用收取服务费")).asBool();
     l.discount = item.field(S("启用允许打折")).asBool();
-    l.dept = departmentOf(item, room);
-    if (l.dept.isEmpty()) l.dept = item.field(S("菜类出品部门代码")).asTrimmed();
+    l.dept = itemDepartment(item, room);
     return l;
 }
 
@@ -370,10 +370,10 @@ int orderDishProc(ProcContext &c)
     return orderDish(c, r);
 }
 
-// usp_CommitOrderDish: places the orderer's pending lines of a bill (or only
-// those of the given order numbers) as one order.
+} // namespace
+
 int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, const QString &ordererId,
-                const QList<qint64> &only = {}, bool automatic = false)
+                const QList<qint64> &only, bool automatic)
 {
     const QSqlDatabase &db = c.db;
     // The bill and the room are taken first, so placings on one bill follow
@@ -492,6 +492,8 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
     return 0;
 }
 
+namespace {
+
 int commitOrderDishProc(ProcContext &c)
 {
     return commitOrder(c, c.text(S("@AccountNo")), c.text(S("@RoomID")), c.text(S("@OrderMan_ID")));
@@ -505,6 +507,8 @@ int cancelMenuProc(ProcContext &c)
     const qint64 action = c.integer(S("@DoAction"));
     if (action == 1) return cancelPlacedLines(c);
     if (action != 0) return c.refuse(9, S("无效的操作。"));
+    // Stored liquor goes back to the member's store.
+    dropPendingLiquor(c.db, c.text(S("@AccountNo")), c.integer(S("@OrderNo")), QString(), c.text(S("@UserID")));
     execSql(c.db, pendingSql("DELETE FROM T_消费明细库 WHERE 帐单号 = :b AND 落单序号 = :o AND 点菜人代码 = :u AND {PENDING}"),
             {{S("b"), c.text(S("@AccountNo"))}, {S("o"), c.integer(S("@OrderNo"))}, {S("u"), c.text(S("@UserID"))}});
     return 0;

@@ -29,6 +29,7 @@ QString createInstantPayBill(const QSqlDatabase &db, const QString &roomCode, co
 // and ordering reach the room through them.
 const RoomRules &procedureRoomRules();
 }
+namespace ktv::procs { void registerMemberProcedures(); }   // member card top-ups and stored liquor
 namespace ktv::procs { void registerReportProcedures(); }   // the cashier's revenue report rows and lists
 namespace ktv::procs { void registerOrderProcedures(); }    // ordering, placing, dropping pending lines, automatic orders
 namespace ktv::procs { void registerDayCloseProcedures(); } // the day close and the practice close
