@@ -1,0 +1,155 @@
+#include "shared/MemberCards.h"
+#include "database/procs/Procs.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include <QRegularExpression>
+
+namespace ktv::shared {
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// A LIKE pattern matching `text` literally, with `\` as the escape.
+QString likeLiteral(const QString &text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\')) out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
+struct Builder {
+    QStringList parts;
+    QVariantMap params;
+    QString bind(const QVariant &v)
+    {
+        const QString name = S("f%1").arg(params.size());
+        params.insert(name, v);
+        return QLatin1Char(':') + name;
+    }
+    void add(const QString &condition) { parts << condition; }
+    CardFilter filter() const { return {parts.join(S(" AND ")), params}; }
+};
+
+std::optional<qint64> wholeNumber(const QString &t)
+{
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+std::optional<Money> amount(const QString &t)
+{
+    bool ok = false;
+    const Money m = Money::fromString(t, &ok);
+    return ok ? std::optional<Money>(m) : std::nullopt;
+}
+} // namespace
+
+CardFilter cardClassAndStateFilter(const QString &classCode, const QList<int> &states)
+{
+    Builder b;
+    if (!classCode.trimmed().isEmpty()) b.add(S("类别代码 = ") + b.bind(classCode.trimmed()));
+    if (!states.isEmpty()) {
+        QStringList in;
+        for (int s : states) in << b.bind(s);
+        b.add(S("状态代码 IN (%1)").arg(in.join(S(", "))));
+    }
+    return b.filter();
+}
+
+CardFilter cardNumberFilter(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    Builder b;
+    b.add(S("会员卡编号 LIKE ") + b.bind(S("%") + likeLiteral(t) + S("%")) + S(" ESCAPE '\\'"));
+    return b.filter();
+}
+
+CardFilter cardConditionFilter(const CardConditions &c)
+{
+    Builder b;
+    auto t = [](const QString &s) { return s.trimmed(); };
+    if (!t(c.name).isEmpty()) b.add(S("姓名 LIKE ") + b.bind(S("%") + likeLiteral(t(c.name)) + S("%")) + S(" ESCAPE '\\'"));
+    if (!t(c.sex).isEmpty()) b.add(S("性别 = ") + b.bind(t(c.sex)));
+    if (const auto from = wholeNumber(t(c.pointsFrom)), to = wholeNumber(t(c.pointsTo)); from && to) {
+        b.add(S("积分 > ") + b.bind(*from));
+        b.add(S("积分 < ") + b.bind(*to));
+    }
+    if (const auto from = amount(t(c.spentFrom)), to = amount(t(c.spentTo)); from && to) {
+        b.add(S("累计消费金额 > ") + b.bind(from->toVariant()));
+        b.add(S("累计消费金额 < ") + b.bind(to->toVariant()));
+    }
+    if (!t(c.issuedFrom).isEmpty() && !t(c.issuedTo).isEmpty()) {
+        b.add(S("发卡日期 > ") + b.bind(t(c.issuedFrom)));
+        b.add(S("发卡日期 < ") + b.bind(t(c.issuedTo)));
+    }
+    if (!t(c.auditedFrom).isEmpty() && !t(c.auditedTo).isEmpty()) {
+        b.add(S("核对日期 > ") + b.bind(t(c.auditedFrom)));
+        b.add(S("核对日期 < ") + b.bind(t(c.auditedTo)));
+    }
+    if (!t(c.birthday).isEmpty())
+        b.add(S("出生日期 LIKE ") + b.bind(S("%") + likeLiteral(t(c.birthday))) + S(" ESCAPE '\\'"));
+    if (!t(c.auditor).isEmpty()) b.add(S("核对人姓名 = ") + b.bind(t(c.auditor)));
+    return b.filter();
+}
+
+QString cardListSql(const CardFilter &f)
+{
+    return S("SELECT * FROM V_会员卡综合信息") + (f.where.isEmpty() ? QString() : S(" WHERE ") + f.where)
+           + S(" ORDER BY 会员卡编号");
+}
+
+QString cardStateChangedText() { return S("会员卡状态已被其他站点更改，请刷新后再试。"); }
+
+Outcome setCardState(QSqlDatabase db, const QString &cardNo, int shownState, int newState, const QString &stateName,
+                     const QString &userName, const QString &userId)
+{
+    if (newState < kCardNormal || newState > kCardCancelled) return Outcome::refused(S("无效的会员卡状态。"));
+    bool changed = false;
+    runInTransaction(db, [&] {
+        changed = execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = :n WHERE 会员卡编号 = :c AND 状态代码 = :o"),
+                          {{S("n"), newState}, {S("c"), cardNo.trimmed()}, {S("o"), shownState}})
+                  == 1;
+        if (changed)
+            procs::writeOperationLog(db, userName, userId, S("会员卡状态"),
+                                     S("会员卡：%1 状态：%2→%3 %4").arg(cardNo.trimmed()).arg(shownState).arg(newState).arg(stateName));
+    });
+    return changed ? Outcome::ok() : Outcome::refused(cardStateChangedText());
+}
+
+TopUpAmounts parseTopUpAmounts(const QString &plusText, const QString &factText)
+{
+    static const QRegularExpression whole(S("^[+-]?[0-9]+$"));
+    TopUpAmounts a;
+    const QString p = plusText.trimmed(), f = factText.trimmed();
+    bool okPlus = false, okFact = false;
+    if (whole.match(p).hasMatch()) a.plus = Money::fromString(p, &okPlus);
+    if (whole.match(f).hasMatch()) a.fact = Money::fromString(f, &okFact);
+    if (!okPlus || !okFact || !a.plus.fitsColumn() || !a.fact.fitsColumn())
+        a.outcome = Outcome::refused(S("充值金额或实收金额中，存在非数字的字符。\n\n请输入正确的充值金额或实收金额。"));
+    else if (a.plus.cents() <= 0)
+        a.outcome = Outcome::refused(S("充值金额必须大于0。"));
+    else if (a.fact.cents() < 0)
+        a.outcome = Outcome::refused(S("实收金额不能小于0。"));
+    return a;
+}
+
+QString topUpSlip(const QSqlDatabase &db, qint64 recordId)
+{
+    Dataset r(db);
+    r.setSql(S("SELECT 会员卡编号, 存前金额, 存后金额, 实收金额, 操作员姓名, 操作员代码 FROM T_会员卡充值记录明细 WHERE ID = :i"));
+    r.bind(S("i"), recordId);
+    if (r.open() == 0) return {};
+    return QStringList({S("*****会员卡充值小票*****"), S("会员卡编号：") + r.field(S("会员卡编号")).asTrimmed(),
+                        S("充值前余额：") + r.field(S("存前金额")).asMoney().toString(),
+                        S("充值后余额：") + r.field(S("存后金额")).asMoney().toString(), QString(40, QLatin1Char('-')),
+                        S("收银员：") + r.field(S("操作员姓名")).asTrimmed() + S("(") + r.field(S("操作员代码")).asTrimmed() + S(")"),
+                        S("实收金额  ：") + r.field(S("实收金额")).asMoney().toString()})
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace ktv::shared

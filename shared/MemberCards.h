@@ -1,0 +1,74 @@
+#pragma once
+// Member cards as the card windows read and change them: the card list's
+// filters over V_会员卡综合信息, state changes that hold only while the card
+// keeps the state the operator saw, the top-up amounts and the top-up
+// receipt. Balances change only through the procedures (procs::PlusMoney
+// and the payments).
+#include "platform/Money.h"
+#include "platform/Outcome.h"
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace ktv::shared {
+
+// A condition over V_会员卡综合信息 with its bound values; an empty `where`
+// means every card.
+struct CardFilter {
+    QString where;
+    QVariantMap params;
+};
+
+// The class and state filter: cards of the class (any when classCode is
+// empty) in one of the states (any when none is given).
+CardFilter cardClassAndStateFilter(const QString &classCode, const QList<int> &states);
+// The number search: 会员卡编号 contains the text (blanks trimmed; % and _
+// are plain characters). Empty text gives an empty filter.
+CardFilter cardNumberFilter(const QString &text);
+
+// The condition search: each filled input adds one condition; texts are
+// trimmed and a range counts only when both ends are filled (and, for
+// points and amounts, both are numbers). Ends are exclusive.
+struct CardConditions {
+    QString name;                       // 姓名 contains
+    QString sex;                        // 性别 equals
+    QString pointsFrom, pointsTo;       // 积分
+    QString spentFrom, spentTo;         // 累计消费金额
+    QString issuedFrom, issuedTo;       // 发卡日期 "yyyy-MM-dd"
+    QString auditedFrom, auditedTo;     // 核对日期
+    QString birthday;                   // 出生日期 ends with, e.g. "05-12"
+    QString auditor;                    // 核对人姓名 equals
+};
+CardFilter cardConditionFilter(const CardConditions &c);
+
+// The card list's SELECT over V_会员卡综合信息 for a filter, by card number.
+QString cardListSql(const CardFilter &f);
+
+// The states and what each window calls them.
+enum CardState : int { kCardNormal = 0, kCardFrozen = 1, kCardLost = 2, kCardCancelled = 3 };
+
+// Sets a card's state (状态代码 alone) from `shownState`, the state the
+// operator saw, to `newState`, and logs it. Refused with
+// "会员卡状态已被其他站点更改，请刷新后再试。" when the card no longer has the
+// shown state; nothing is then written.
+Outcome setCardState(QSqlDatabase db, const QString &cardNo, int shownState, int newState, const QString &stateName,
+                     const QString &userName, const QString &userId);
+QString cardStateChangedText();
+
+// The two amounts of the top-up dialog: both whole decimal numbers, the
+// top-up above 0 and the money received 0 or more; refused with the
+// dialog's texts otherwise.
+struct TopUpAmounts {
+    Money plus;
+    Money fact;
+    Outcome outcome;
+};
+TopUpAmounts parseTopUpAmounts(const QString &plusText, const QString &factText);
+
+// The receipt of one top-up history row (its lines joined by "\n"); empty
+// when there is no such row.
+QString topUpSlip(const QSqlDatabase &db, qint64 recordId);
+
+} // namespace ktv::shared

@@ -1,0 +1,190 @@
+// The card list's filters, state changes that hold only against the state
+// shown, the top-up amounts and the top-up receipt, on both engines.
+#include "cashier/DataModule.h"
+#include "database/procs/MemberProcs.h"
+#include "platform/Dataset.h"
+#include "platform/Db.h"
+#include "shared/MemberCards.h"
+#include "tests/support/TestVenue.h"
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace ktv;
+using namespace ktv::cashier;
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// Cards of class 01 or 02 with the states, points, names and birthdays the
+// filters are tried on.
+void addCards(const QSqlDatabase &db)
+{
+    execSql(db, S("DELETE FROM T_会员档案"));
+    execSql(db, S("DELETE FROM T_会员卡信息"));
+    struct C {
+        const char *no, *cls;
+        int state, points;
+        const char *name, *birth, *auditor;
+    };
+    const C cards[] = {
+        {"200010", "01", 0, 10, "张三", "1980-05-12", "张明"}, {"200011", "01", 1, 11, "李%四", "1985-12-05", "李红"},
+        {"200019", "02", 2, 19, "王_五", "1990-05-12", "张明"}, {"200020", "02", 3, 20, "赵六", "1975-01-01", "张明"},
+        {"312000", "01", 0, 0, "李四", "2000-05-13", "张明"},
+    };
+    for (const C &c : cards) {
+        execSql(db,
+                S("INSERT INTO T_会员卡信息 (会员卡编号, 类别代码, 类别名称, 状态代码, 积分, 余额, 累计消费金额, 发卡日期, 核对人姓名) "
+                  "VALUES (:n, :c, '卡', :s, :p, 100, 0, '2026-01-01', :a)"),
+                {{S("n"), S(c.no)}, {S("c"), S(c.cls)}, {S("s"), c.state}, {S("p"), c.points}, {S("a"), S(c.auditor)}});
+        execSql(db, S("INSERT INTO T_会员档案 (会员卡编号, 姓名, 出生日期) VALUES (:n, :m, :b)"),
+                {{S("n"), S(c.no)}, {S("m"), S(c.name)}, {S("b"), S(c.birth)}});
+    }
+}
+
+QStringList cards(const QSqlDatabase &db, const shared::CardFilter &f)
+{
+    Dataset q(db);
+    q.setSql(shared::cardListSql(f));
+    for (auto it = f.params.cbegin(); it != f.params.cend(); ++it) q.bind(it.key(), it.value());
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) out << q.field(S("会员卡编号")).asTrimmed();
+    return out;
+}
+} // namespace
+
+class TstMemberCards : public test::VenueTest<TDMod> {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        KTV_REQUIRE_ENGINE();
+        openVenue();
+        addCards(db);
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<int>("kind");           // 0 class and state, 1 number, 2 conditions
+        QTest::addColumn<QString>("classCode");
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("conditions");   // field=value
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{S("200010"), S("200011"), S("200019"), S("200020"), S("312000")};
+        QTest::newRow("no state ticked: every state") << 0 << "" << QList<int>() << "" << QStringList() << all;
+        QTest::newRow("all four ticked: the same") << 0 << "" << QList<int>{0, 1, 2, 3} << "" << QStringList() << all;
+        QTest::newRow("class 02, no state ticked") << 0 << "02" << QList<int>() << "" << QStringList()
+                                                  << QStringList{S("200019"), S("200020")};
+        QTest::newRow("class 01, normal only") << 0 << "01" << QList<int>{0} << "" << QStringList()
+                                              << QStringList{S("200010"), S("312000")};
+        QTest::newRow("number contains 12") << 1 << "" << QList<int>() << " 12 " << QStringList() << QStringList{S("312000")};
+        QTest::newRow("number 001") << 1 << "" << QList<int>() << "001" << QStringList()
+                                    << QStringList{S("200010"), S("200011"), S("200019")};
+        QTest::newRow("number %: a plain character") << 1 << "" << QList<int>() << "%" << QStringList() << QStringList();
+        QTest::newRow("points 10 to 20") << 2 << "" << QList<int>() << "" << QStringList{S("pf=10"), S("pt=20")}
+                                        << QStringList{S("200011"), S("200019")};
+        QTest::newRow("points with one end") << 2 << "" << QList<int>() << "" << QStringList{S("pf=10")} << all;
+        QTest::newRow("birthday 05-12") << 2 << "" << QList<int>() << "" << QStringList{S("birthday=05-12")}
+                                       << QStringList{S("200010"), S("200019")};
+        QTest::newRow("name with %") << 2 << "" << QList<int>() << "" << QStringList{S("name=%")} << QStringList{S("200011")};
+        QTest::newRow("name with _") << 2 << "" << QList<int>() << "" << QStringList{S("name=_")} << QStringList{S("200019")};
+        QTest::newRow("name 李 and auditor") << 2 << "" << QList<int>() << "" << QStringList{S("name=李"), S("auditor=张明")}
+                                           << QStringList{S("312000")};
+        QTest::newRow("nothing filled") << 2 << "" << QList<int>() << "" << QStringList{S("name=  ")} << all;
+    }
+    void filters()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, classCode);
+        QFETCH(QList<int>, states);
+        QFETCH(QString, number);
+        QFETCH(QStringList, conditions);
+        QFETCH(QStringList, expected);
+        shared::CardFilter f;
+        if (kind == 0) f = shared::cardClassAndStateFilter(classCode, states);
+        if (kind == 1) f = shared::cardNumberFilter(number);
+        if (kind == 2) {
+            shared::CardConditions c;
+            for (const QString &kv : conditions) {
+                const QString k = kv.section(QLatin1Char('='), 0, 0), v = kv.section(QLatin1Char('='), 1);
+                if (k == S("pf")) c.pointsFrom = v;
+                if (k == S("pt")) c.pointsTo = v;
+                if (k == S("birthday")) c.birthday = v;
+                if (k == S("name")) c.name = v;
+                if (k == S("auditor")) c.auditor = v;
+            }
+            f = shared::cardConditionFilter(c);
+        }
+        QCOMPARE(cards(db, f), expected);
+    }
+
+    // A state change holds only against the state shown, writes 状态代码
+    // alone and is logged.
+    void stateChange()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 0, 余额 = 100 WHERE 会员卡编号 = '200010'"));
+        const int logs = scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt();
+        QVERIFY(shared::setCardState(db, S("200010"), 0, 2, S("挂失"), S("张明"), S("000001")).done());
+        QCOMPARE(scalar(db, S("SELECT 状态代码 FROM T_会员卡信息 WHERE 会员卡编号 = '200010'")).toInt(), 2);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + 1);
+        // Another station saw it normal: refused, nothing written.
+        const Outcome stale = shared::setCardState(db, S("200010"), 0, 1, S("冻结"), S("李红"), S("000002"));
+        QCOMPARE(stale.reason, shared::cardStateChangedText());
+        QCOMPARE(scalar(db, S("SELECT 状态代码 FROM T_会员卡信息 WHERE 会员卡编号 = '200010'")).toInt(), 2);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + 1);
+        // A top-up meanwhile is not undone by the release.
+        execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 250 WHERE 会员卡编号 = '200010'"));
+        QVERIFY(shared::setCardState(db, S("200010"), 2, 0, S("挂失"), S("张明"), S("000001")).done());
+        QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = '200010'"))),
+                 Money::fromYuan(250));
+        QVERIFY(!shared::setCardState(db, S("999999"), 0, 1, S("冻结"), S("张明"), S("000001")).done());
+    }
+
+    void topUpAmounts_data()
+    {
+        QTest::addColumn<QString>("plus");
+        QTest::addColumn<QString>("fact");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("reasonStart");
+        QTest::newRow("100/90") << "100" << "90" << true << "";
+        QTest::newRow("100.5") << "100.5" << "100" << false << "充值金额或实收金额中，存在非数字的字符。";
+        QTest::newRow("1,000") << "1,000" << "0" << false << "充值金额或实收金额中，存在非数字的字符。";
+        QTest::newRow("empty received") << "100" << "" << false << "充值金额或实收金额中，存在非数字的字符。";
+        QTest::newRow("-50") << "-50" << "0" << false << "充值金额必须大于0。";
+        QTest::newRow("0") << "0" << "0" << false << "充值金额必须大于0。";
+        QTest::newRow("received -1") << "100" << "-1" << false << "实收金额不能小于0。";
+        QTest::newRow("received 0") << "100" << "0" << true << "";
+    }
+    void topUpAmounts()
+    {
+        QFETCH(QString, plus);
+        QFETCH(QString, fact);
+        QFETCH(bool, ok);
+        QFETCH(QString, reasonStart);
+        const shared::TopUpAmounts a = shared::parseTopUpAmounts(plus, fact);
+        QCOMPARE(a.outcome.done(), ok);
+        if (!ok) QVERIFY2(a.outcome.reason.startsWith(reasonStart), qPrintable(a.outcome.reason));
+        if (ok) QCOMPARE(a.plus, Money::fromString(plus));
+    }
+
+    // The receipt prints the row of its own top-up.
+    void receipt()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 0, 余额 = 100 WHERE 会员卡编号 = '200010'"));
+        procs::PlusMoney first{.cardNo = S("200010"), .plusMoney = Money::fromYuan(100), .factMoney = Money::fromYuan(90),
+                               .userName = S("张明"), .userId = S("000001")};
+        QVERIFY(first.call(db).done());
+        procs::PlusMoney second = first;
+        second.plusMoney = Money::fromYuan(50);
+        QVERIFY(second.call(db).done());
+        QCOMPARE(shared::topUpSlip(db, first.recordId),
+                 S("*****会员卡充值小票*****\n会员卡编号：200010\n充值前余额：100.00\n充值后余额：200.00\n")
+                     + QString(40, QLatin1Char('-')) + S("\n收银员：张明(000001)\n实收金额  ：90.00"));
+        QVERIFY(shared::topUpSlip(db, second.recordId).contains(S("充值后余额：250.00")));
+        QVERIFY(shared::topUpSlip(db, -1).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstMemberCards)
+#include "tst_membercards.moc"
