@@ -1,6 +1,8 @@
 #include "shared/MemberCards.h"
 #include "database/procs/Procs.h"
+#include "platform/Clock.h"
 #include "platform/Dataset.h"
+#include "database/procs/ProcSupport.h"
 #include "platform/Db.h"
 #include <QRegularExpression>
 
@@ -150,6 +152,76 @@ QString topUpSlip(const QSqlDatabase &db, qint64 recordId)
                         S("收银员：") + r.field(S("操作员姓名")).asTrimmed() + S("(") + r.field(S("操作员代码")).asTrimmed() + S(")"),
                         S("实收金额  ：") + r.field(S("实收金额")).asMoney().toString()})
         .join(QLatin1Char('\n'));
+}
+
+namespace {
+void liquorHistory(const QSqlDatabase &db, const QString &cardNo, const QString &itemCode, qint64 out, qint64 in,
+                   const QString &userName, const QString &userId, const QVariant &witness)
+{
+    execSql(db,
+            S("INSERT INTO T_会员卡存取酒记录明细 (会员卡编号, 操作时间, 帐单号, 操作来源, 房台名称, 菜品名称, 菜品代码, 取出数量, "
+              "存入数量, 单位, 操作员姓名, 操作员代码, 证明人) SELECT :c, :t, NULL, '收银', NULL, 菜品名称, 菜品代码, :o, :i, 单位, "
+              ":un, :ui, :w FROM T_会员卡存酒库 WHERE 会员卡编号 = :c2 AND 菜品代码 = :d"),
+            {{S("c"), cardNo}, {S("t"), Clock::nowStamp()}, {S("o"), out}, {S("i"), in}, {S("un"), userName.left(8)},
+             {S("ui"), userId.left(6)}, {S("w"), witness}, {S("c2"), cardNo}, {S("d"), itemCode}});
+}
+} // namespace
+
+Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
+                      const QString &userName, const QString &userId)
+{
+    const QString card = cardNo.trimmed(), item = itemCode.trimmed();
+    if (item.isEmpty()) return Outcome::refused(S("请在菜品列表中选择要存入的菜品。"));
+    if (count < 1 || count > procs::kMaxItemCount)
+        return Outcome::refused(S("存入数量须为1至%1的整数。").arg(procs::kMaxItemCount));
+    Outcome o = Outcome::ok();
+    runInTransaction(db, [&] {
+        o = Outcome::ok();
+        if (scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息 WHERE 会员卡编号 = :c AND 状态代码 = 0"), {{S("c"), card}}).toInt() == 0) {
+            o = Outcome::refused(S("会员卡【%1】不存在或状态非正常，不能存酒。").arg(card));
+            return;
+        }
+        if (execSql(db,
+                    S("INSERT INTO T_会员卡存酒库 (会员卡编号, 菜品代码, 菜品名称, 单位, 数量, 存酒日期) "
+                      "SELECT :c, 菜品代码, 菜品名称, 单位, :n, :d FROM T_菜品库 WHERE 菜品代码 = :i AND 启用状态 = 1 "
+                      "ON CONFLICT (会员卡编号, 菜品代码) DO UPDATE SET 数量 = T_会员卡存酒库.数量 + excluded.数量"),
+                    {{S("c"), card}, {S("n"), count}, {S("d"), Clock::today()}, {S("i"), item}})
+            != 1) {
+            o = Outcome::refused(S("没有此【代码】的菜品。"));
+            return;
+        }
+        liquorHistory(db, card, item, 0, count, userName, userId, QVariant());
+    });
+    return o;
+}
+
+Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
+                       const QString &managerCode, const QString &userName, const QString &userId)
+{
+    const QString card = cardNo.trimmed(), item = itemCode.trimmed(), manager = managerCode.trimmed();
+    if (count < 1) return Outcome::refused(S("冲减数量须为不小于1的整数。"));
+    Outcome o = Outcome::ok();
+    runInTransaction(db, [&] {
+        o = Outcome::ok();
+        if (manager.isEmpty()
+            || scalar(db, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1"), {{S("m"), manager}})
+                       .toInt()
+                   == 0) {
+            o = Outcome::refused(S("此卡无效！请核对。"));
+            return;
+        }
+        if (execSql(db,
+                    S("UPDATE T_会员卡存酒库 SET 数量 = 数量 - :n WHERE 会员卡编号 = :c AND 菜品代码 = :i AND 数量 >= :n2"),
+                    {{S("n"), count}, {S("c"), card}, {S("i"), item}, {S("n2"), count}})
+            != 1) {
+            o = Outcome::refused(S("冲减数量不能大于存酒数量。"));
+            return;
+        }
+        liquorHistory(db, card, item, count, 0, userName, userId, manager);
+        procs::writeOperationLog(db, userName, userId, S("存酒冲减"),
+                                 S("会员卡：%1 菜品：%2 冲减数量：%3 证明人：%4").arg(card, item).arg(count).arg(manager));
+    });
+    return o;
 }
 
 } // namespace ktv::shared

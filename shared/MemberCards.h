@@ -71,4 +71,16 @@ TopUpAmounts parseTopUpAmounts(const QString &plusText, const QString &factText)
 // when there is no such row.
 QString topUpSlip(const QSqlDatabase &db, qint64 recordId);
 
+// Stored liquor deposited on a card in state 0: an enabled item and a whole
+// count of at least 1, added to the card's row of the item by one statement
+// (the row made when the card has none), with its history row.
+Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
+                      const QString &userName, const QString &userId);
+
+// A write-off of stored liquor allowed by a manager's card: the stock falls
+// by the count (1 up to the stock) by one guarded statement, never below 0;
+// the history row names the manager's code as 证明人, and "存酒冲减" is logged.
+Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
+                       const QString &managerCode, const QString &userName, const QString &userId);
+
 } // namespace ktv::shared

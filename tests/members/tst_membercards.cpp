@@ -8,6 +8,7 @@
 #include "tests/support/TestVenue.h"
 #include <QSqlQuery>
 #include <QtTest>
+#include <tuple>
 
 using namespace ktv;
 using namespace ktv::cashier;
@@ -183,6 +184,61 @@ private slots:
                      + QString(40, QLatin1Char('-')) + S("\n收银员：张明(000001)\n实收金额  ：90.00"));
         QVERIFY(shared::topUpSlip(db, second.recordId).contains(S("充值后余额：250.00")));
         QVERIFY(shared::topUpSlip(db, -1).isEmpty());
+    }
+
+    // A deposit of an item the card holds raises its row; a count of 0 and a
+    // card not in state 0 are refused; every deposit writes its history row.
+    void deposit()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 0 WHERE 会员卡编号 = '200010'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 1 WHERE 会员卡编号 = '200011'"));
+        auto stock = [&] {
+            return scalar(db, S("SELECT 数量 FROM T_会员卡存酒库 WHERE 会员卡编号 = '200010' AND 菜品代码 = '0201'")).toInt();
+        };
+        auto history = [&] { return scalar(db, S("SELECT COUNT(*) FROM T_会员卡存取酒记录明细")).toInt(); };
+        const int h = history();
+        QVERIFY(shared::depositLiquor(db, S("200010"), S("0201"), 2, S("张明"), S("000001")).done());
+        QVERIFY(shared::depositLiquor(db, S("200010"), S("0201"), 3, S("张明"), S("000001")).done());
+        QCOMPARE(stock(), 5);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_会员卡存酒库 WHERE 会员卡编号 = '200010'")).toInt(), 1);
+        QCOMPARE(history(), h + 2);
+        QCOMPARE(rowsOf(S("SELECT 操作来源, 菜品名称, 菜品代码, 取出数量, 存入数量, 单位, 操作员代码 FROM T_会员卡存取酒记录明细 "
+                          "ORDER BY ID DESC LIMIT 1")),
+                 S("收银|芝华士|0201|0|3|瓶|000001"));
+        for (const auto &[card, item, n] : {std::tuple{"200010", "0201", 0}, std::tuple{"200010", "0201", -1},
+                                            std::tuple{"200010", "", 1}, std::tuple{"200010", "9999", 1},
+                                            std::tuple{"200011", "0201", 1}})
+            QVERIFY2(!shared::depositLiquor(db, S(card), S(item), n, S("张明"), S("000001")).done(), item);
+        QCOMPARE(stock(), 5);
+        QCOMPARE(history(), h + 2);
+
+        // A write-off: a manager, at most the stock, its history row and log.
+        const int logs = scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt();
+        QVERIFY(!shared::writeOffLiquor(db, S("200010"), S("0201"), 6, S("000011"), S("张明"), S("000001")).done());
+        QVERIFY(!shared::writeOffLiquor(db, S("200010"), S("0201"), 0, S("000011"), S("张明"), S("000001")).done());
+        QVERIFY(!shared::writeOffLiquor(db, S("200010"), S("0201"), 1, S("000001"), S("张明"), S("000001")).done());
+        QCOMPARE(history(), h + 2);
+        QVERIFY(shared::writeOffLiquor(db, S("200010"), S("0201"), 5, S("000011"), S("张明"), S("000001")).done());
+        QCOMPARE(stock(), 0);
+        QCOMPARE(rowsOf(S("SELECT 菜品代码, 取出数量, 存入数量, 证明人 FROM T_会员卡存取酒记录明细 ORDER BY ID DESC LIMIT 1")),
+                 S("0201|5|0|000011"));
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + 1);
+        QVERIFY(!shared::writeOffLiquor(db, S("200010"), S("0201"), 1, S("000011"), S("张明"), S("000001")).done());
+        QCOMPARE(stock(), 0);
+    }
+
+private:
+    QString rowsOf(const QString &sql)
+    {
+        QSqlQuery q(db);
+        q.exec(sql);
+        QStringList out;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < 7 && q.value(i).isValid(); ++i) row << q.value(i).toString().trimmed();
+            out << row.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char('\n'));
     }
 };
 
