@@ -224,4 +224,37 @@ Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &it
     return o;
 }
 
+PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 points, const QString &approverCode,
+                              const QString &userName, const QString &userId)
+{
+    const QString card = cardNo.trimmed(), approver = approverCode.trimmed();
+    PointsExchange r;
+    if (points < 1) {
+        r.outcome = Outcome::refused(S("兑换积分须为不小于1的整数。"));
+        return r;
+    }
+    runInTransaction(db, [&] {
+        r = PointsExchange();
+        if (approver.isEmpty()
+            || scalar(db, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 AND 启用允许积分兑换 = 1"),
+                      {{S("m"), approver}})
+                       .toInt()
+                   == 0) {
+            r.outcome = Outcome::refused(S("此卡没有积分兑换的权限！"));
+            return;
+        }
+        if (execSql(db, S("UPDATE T_会员卡信息 SET 积分 = 积分 - :p WHERE 会员卡编号 = :c AND 积分 >= :p2"),
+                    {{S("p"), points}, {S("c"), card}, {S("p2"), points}})
+            != 1) {
+            r.outcome = Outcome::refused(S("兑换积分不能大于会员卡的现有积分。"));
+            r.left = scalar(db, S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), card}}).toLongLong();
+            return;
+        }
+        r.left = scalar(db, S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), card}}).toLongLong();
+        procs::writeOperationLog(db, userName, userId, S("积分兑换"),
+                                 S("会员卡：%1 兑换积分：%2 剩余积分：%3 批准人：%4").arg(card).arg(points).arg(r.left).arg(approver));
+    });
+    return r;
+}
+
 } // namespace ktv::shared

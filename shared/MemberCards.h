@@ -83,4 +83,15 @@ Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &ite
 Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
                        const QString &managerCode, const QString &userName, const QString &userId);
 
+// A points exchange approved by a manager (the card prompt has matched his
+// card): he must be enabled and hold 启用允许积分兑换; the points, 1 up to
+// what the card holds now, are taken from the stored points by one guarded
+// statement and "积分兑换" is logged. `left` is the card's points afterwards.
+struct PointsExchange {
+    qint64 left = 0;
+    Outcome outcome;
+};
+PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 points, const QString &approverCode,
+                              const QString &userName, const QString &userId);
+
 } // namespace ktv::shared
