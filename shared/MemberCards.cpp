@@ -257,4 +257,78 @@ PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 poi
     return r;
 }
 
+bool validCardNumber(const QString &typed)
+{
+    static const QRegularExpression rule(S("^\\S{6}$"));
+    return rule.match(typed).hasMatch();
+}
+
+QString cardNumberRuleText() { return S("必须输入会员卡编号或会员卡编号长度为6位!"); }
+QString cardNumberTakenText() { return S("会员卡编号已经存在，请输入未被使用的会员卡编号。"); }
+
+namespace {
+const QStringList &editableCardColumns()
+{
+    static const QStringList c{S("类别代码"), S("类别名称"), S("面值金额"), S("实收金额"), S("发卡日期"), S("截止日期"),
+                               S("核对人姓名"), S("核对日期"), S("启用免房台费"), S("启用免节目费"), S("启用免服务费"),
+                               S("启用免最低消费"), S("启用允许打折"), S("最大透支金额"), S("折扣率"), S("状态描述"),
+                               S("当日消费限制")};
+    return c;
+}
+const QStringList &memberColumns()
+{
+    static const QStringList c{S("姓名"), S("性别"), S("称谓"), S("出生日期"), S("证件号码"), S("城市"), S("手机"),
+                               S("家庭电话"), S("家庭传真"), S("家庭地址"), S("工作单位"), S("职务"), S("单位地址"),
+                               S("单位电话"), S("单位传真"), S("备注")};
+    return c;
+}
+} // namespace
+
+Outcome issueCard(QSqlDatabase db, const NewCard &c, const QString &userName)
+{
+    if (!validCardNumber(c.cardNo)) return Outcome::refused(cardNumberRuleText());
+    for (auto it = c.card.cbegin(); it != c.card.cend(); ++it)
+        if (!editableCardColumns().contains(it.key())) return Outcome::refused(S("会员卡没有可编辑的列【%1】。").arg(it.key()));
+    for (auto it = c.member.cbegin(); it != c.member.cend(); ++it)
+        if (!memberColumns().contains(it.key())) return Outcome::refused(S("会员档案没有可编辑的列【%1】。").arg(it.key()));
+    bool faceOk = true;
+    const QVariant faceValue = c.card.value(S("面值金额"));
+    const Money face = faceValue.isNull() || faceValue.toString().trimmed().isEmpty()
+                           ? Money()
+                           : Money::fromString(faceValue.toString().trimmed(), &faceOk);
+    if (!faceOk || !face.fitsColumn() || face.cents() < 0) return Outcome::refused(S("面值金额无效。"));
+
+    QStringList cols{S("会员卡编号"), S("密码"), S("累计消费金额"), S("余额"), S("状态代码"), S("制卡次数"), S("积分"),
+                     S("发卡时间"), S("发卡人姓名")};
+    QVariantMap params{{S("v0"), c.cardNo}, {S("v1"), QString()}, {S("v2"), Money().toVariant()},
+                       {S("v3"), face.toVariant()}, {S("v4"), 0}, {S("v5"), 0}, {S("v6"), 1},
+                       {S("v7"), Clock::nowStamp()}, {S("v8"), userName.left(8)}};
+    for (auto it = c.card.cbegin(); it != c.card.cend(); ++it) {
+        params.insert(S("v%1").arg(cols.size()), it.key() == S("面值金额") ? face.toVariant() : it.value());
+        cols << it.key();
+    }
+    QStringList holders;
+    for (int i = 0; i < cols.size(); ++i) holders << S(":v%1").arg(i);
+    // Column names come from the lists above, never from the caller's text.
+    const QString insertCard = S("INSERT INTO T_会员卡信息 (%1) VALUES (%2) ON CONFLICT (会员卡编号) DO NOTHING")
+                                   .arg(cols.join(S(", ")), holders.join(S(", ")));
+    QStringList mcols{S("会员卡编号")};
+    QVariantMap mparams{{S("m0"), c.cardNo}};
+    for (auto it = c.member.cbegin(); it != c.member.cend(); ++it) {
+        mparams.insert(S("m%1").arg(mcols.size()), it.value());
+        mcols << it.key();
+    }
+    QStringList mholders;
+    for (int i = 0; i < mcols.size(); ++i) mholders << S(":m%1").arg(i);
+    const QString insertMember =
+        S("INSERT INTO T_会员档案 (%1) VALUES (%2)").arg(mcols.join(S(", ")), mholders.join(S(", ")));
+
+    bool taken = false;
+    runInTransaction(db, [&] {
+        taken = execSql(db, insertCard, params) != 1;
+        if (!taken) execSql(db, insertMember, mparams);
+    });
+    return taken ? Outcome::refused(cardNumberTakenText()) : Outcome::ok();
+}
+
 } // namespace ktv::shared

@@ -94,4 +94,24 @@ struct PointsExchange {
 PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 points, const QString &approverCode,
                               const QString &userName, const QString &userId);
 
+// A card number as typed: exactly six characters, none of them blank (the
+// look-ups of top-up and payment trim the number they are given).
+bool validCardNumber(const QString &typed);
+QString cardNumberRuleText();
+QString cardNumberTakenText();
+
+// A new card with its member file. `card` holds the editable columns of
+// T_会员卡信息 (class, amounts, dates, rights, approver, state description,
+// daily limit), `member` those of T_会员档案; the rest is set here: balance
+// = face value, 累计消费金额 0, 积分 1, 制卡次数 0, state 0, empty password,
+// 发卡时间 now and 发卡人姓名 the operator. Both rows are written in one
+// transaction; a number already taken (by another station meanwhile too)
+// is refused with cardNumberTakenText() and nothing is written.
+struct NewCard {
+    QString cardNo;
+    QVariantMap card;
+    QVariantMap member;
+};
+Outcome issueCard(QSqlDatabase db, const NewCard &c, const QString &userName);
+
 } // namespace ktv::shared

@@ -247,6 +247,48 @@ private slots:
         QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + 1);
     }
 
+    // A new card: six characters without blanks, its set values, a number
+    // already taken refused with nothing written.
+    void newCard_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("six digits") << "300001" << true;
+        QTest::newRow("five digits and a blank") << "30002 " << false;
+        QTest::newRow("blank inside") << "300 03" << false;
+        QTest::newRow("five digits") << "30004" << false;
+        QTest::newRow("seven digits") << "3000050" << false;
+        QTest::newRow("taken") << "200010" << false;
+    }
+    void newCard()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, ok);
+        const int cards = scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息")).toInt();
+        const int files = scalar(db, S("SELECT COUNT(*) FROM T_会员档案")).toInt();
+        shared::NewCard c{number,
+                          {{S("类别代码"), S("01")}, {S("类别名称"), S("金卡")}, {S("面值金额"), S("5000")},
+                           {S("实收金额"), S("4800")}, {S("发卡日期"), S("2026-03-14")}, {S("启用免房台费"), 1}},
+                          {{S("姓名"), S("新会员")}, {S("手机"), S("13800000000")}}};
+        const Outcome o = shared::issueCard(db, c, S("张明"));
+        QCOMPARE(o.done(), ok);
+        if (!ok) {
+            QCOMPARE(o.reason, number == S("200010") ? shared::cardNumberTakenText() : shared::cardNumberRuleText());
+            QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息")).toInt(), cards);
+            QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_会员档案")).toInt(), files);
+            return;
+        }
+        QCOMPARE(rowsOf(S("SELECT 类别名称, 状态代码, 积分, 制卡次数, 发卡人姓名, 发卡日期, 启用免房台费 FROM T_会员卡信息 "
+                          "WHERE 会员卡编号 = '300001'")),
+                 S("金卡|0|1|0|张明|2026-03-14|1"));
+        QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = '300001'"))), Money::fromYuan(5000));
+        QVERIFY(!scalar(db, S("SELECT 发卡时间 FROM T_会员卡信息 WHERE 会员卡编号 = '300001'")).toString().isEmpty());
+        QCOMPARE(rowsOf(S("SELECT 姓名, 手机 FROM T_会员档案 WHERE 会员卡编号 = '300001'")), S("新会员|13800000000"));
+        // A column the editor does not edit is refused.
+        shared::NewCard sly{S("300009"), {{S("余额"), S("99999")}}, {}};
+        QVERIFY(!shared::issueCard(db, sly, S("张明")).done());
+    }
+
 private:
     QString rowsOf(const QString &sql)
     {

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Db.h"
 #include "platform/IniFile.h"
+#include "shared/MemberCards.h"
 #include "tests/support/TestVenue.h"
 #include <QProcess>
 #include <QSqlQuery>
@@ -384,6 +385,16 @@ private slots:
         QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b AND 提赠方式代码 = 3"), {{S("b"), bill}}).toInt(), 1);
     }
 
+    // Two stations issuing one card number: one card, one member file, one refusal.
+    void stationsIssueOneNumber()
+    {
+        QList<int> codes = runStations({{S("issue"), S("400001")}, {S("issue"), S("400001")}});
+        std::sort(codes.begin(), codes.end());
+        QCOMPARE(codes, QList<int>({0, 1}));
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息 WHERE 会员卡编号 = '400001'")).toInt(), 1);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_会员档案 WHERE 会员卡编号 = '400001'")).toInt(), 1);
+    }
+
 private:
     QList<int> runStations(const QList<QStringList> &ops)
     {
@@ -419,7 +430,8 @@ private:
 
 // A station of its own process: says ready, waits, then runs its operation
 // and prints the first refusal's code (0 when all were done).
-//   plus CARD YUAN: ten top-ups of YUAN; take BILL CARD: one bottle of 0201 from room 201.
+//   plus CARD YUAN: ten top-ups of YUAN; take BILL CARD: one bottle of 0201 from room 201;
+//   issue NUMBER: a new card (1: the number was taken).
 static int station(const QStringList &args)
 {
     setProgramDirForTests(args[2]);
@@ -441,6 +453,10 @@ static int station(const QStringList &args)
         procs::GetMenuFromLib t{.roomId = k201, .accountNo = args[4], .cardNo = args[5], .menuId = kWhisky,
                                 .getCount = 1, .ordererName = S("站点"), .ordererId = S("000002")};
         code = t.call(dm.ADOConnection).code;
+    } else if (args[3] == QLatin1String("issue")) {
+        const shared::NewCard c{args[4], {{S("类别代码"), S("02")}, {S("面值金额"), S("2000")}}, {{S("姓名"), S("站点")}}};
+        const Outcome o = shared::issueCard(dm.ADOConnection, c, S("站点"));
+        code = o.done() ? 0 : o.reason == shared::cardNumberTakenText() ? 1 : 2;
     }
     printf("%d\n", code);
     return 0;
