@@ -331,4 +331,37 @@ Outcome issueCard(QSqlDatabase db, const NewCard &c, const QString &userName)
     return taken ? Outcome::refused(cardNumberTakenText()) : Outcome::ok();
 }
 
+CardFilter memberSearchFilter(bool fuzzy, const QString &cardNo, const QString &name, const QString &certificate)
+{
+    Builder b;
+    for (const auto &[column, value] : {std::pair{"会员卡编号", cardNo}, std::pair{"姓名", name}, std::pair{"证件号码", certificate}}) {
+        if (value.trimmed().isEmpty()) continue;
+        if (fuzzy)
+            b.add(S(column) + S(" LIKE ") + b.bind(likeLiteral(value) + S("%")) + S(" ESCAPE '\\'"));
+        else
+            b.add(S(column) + S(" = ") + b.bind(value));
+        break;
+    }
+    return b.filter();
+}
+
+QString memberSearchSql(const CardFilter &f)
+{
+    return S("SELECT * FROM T_会员档案") + (f.where.isEmpty() ? QString() : S(" WHERE ") + f.where) + S(" ORDER BY 会员卡编号");
+}
+
+CardFilter cardSalesFilter(const QDate &from, const QDate &to, const QString &seller)
+{
+    Builder b;
+    b.add(S("销售日期 >= ") + b.bind(from.toString(S("yyyy-MM-dd")) + S(" 00:00:00")));
+    b.add(S("销售日期 <= ") + b.bind(to.toString(S("yyyy-MM-dd")) + S(" 23:59:59")));
+    if (!seller.isEmpty()) b.add(S("销售人姓名 LIKE ") + b.bind(likeLiteral(seller) + S("%")) + S(" ESCAPE '\\'"));
+    return b.filter();
+}
+
+QString cardSalesSql(const CardFilter &f)
+{
+    return S("SELECT * FROM V_会员卡销售明细 WHERE ") + f.where + S(" ORDER BY 销售日期");
+}
+
 } // namespace ktv::shared

@@ -6,6 +6,7 @@
 // and the payments).
 #include "platform/Money.h"
 #include "platform/Outcome.h"
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -113,5 +114,18 @@ struct NewCard {
     QVariantMap member;
 };
 Outcome issueCard(QSqlDatabase db, const NewCard &c, const QString &userName);
+
+// The member search over T_会员档案: the first box not blank decides the
+// column (card number, name, certificate number); fuzzy matches the texts
+// beginning with the value (% and _ plain), else equal ones. All boxes blank:
+// every member. Ordered by card number.
+CardFilter memberSearchFilter(bool fuzzy, const QString &cardNo, const QString &name, const QString &certificate);
+QString memberSearchSql(const CardFilter &f);
+
+// The card sales of a period (from the first day's 00:00:00 to the last
+// day's 23:59:59) by sellers whose name begins with `seller` (empty: all),
+// over V_会员卡销售明细 ordered by 销售日期.
+CardFilter cardSalesFilter(const QDate &from, const QDate &to, const QString &seller);
+QString cardSalesSql(const CardFilter &f);
 
 } // namespace ktv::shared

@@ -289,6 +289,60 @@ private slots:
         QVERIFY(!shared::issueCard(db, sly, S("张明")).done());
     }
 
+    void search_data()
+    {
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<QStringList>("boxes");   // card number, name, certificate
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{S("200010"), S("200011"), S("200019"), S("200020"), S("312000")};
+        QTest::newRow("fuzzy 2000") << true << QStringList{S("2000"), S(""), S("")}
+                                    << QStringList{S("200010"), S("200011"), S("200019"), S("200020")};
+        QTest::newRow("fuzzy 12: begins with") << true << QStringList{S("12"), S(""), S("")} << QStringList();
+        QTest::newRow("exact 12") << false << QStringList{S("12"), S(""), S("")} << QStringList();
+        QTest::newRow("exact number") << false << QStringList{S("312000"), S(""), S("")} << QStringList{S("312000")};
+        QTest::newRow("fuzzy name 李") << true << QStringList{S(""), S("李"), S("")} << QStringList{S("200011"), S("312000")};
+        QTest::newRow("name %: plain") << true << QStringList{S(""), S("%"), S("")} << QStringList();
+        QTest::newRow("blanks only") << true << QStringList{S("  "), S(" "), S("")} << all;
+    }
+    void search()
+    {
+        QFETCH(bool, fuzzy);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, expected);
+        const shared::CardFilter f = shared::memberSearchFilter(fuzzy, boxes[0], boxes[1], boxes[2]);
+        Dataset q(db);
+        q.setSql(shared::memberSearchSql(f));
+        for (auto it = f.params.cbegin(); it != f.params.cend(); ++it) q.bind(it.key(), it.value());
+        q.open();
+        QStringList got;
+        for (q.first(); !q.eof(); q.next()) got << q.field(S("会员卡编号")).asTrimmed();
+        // Cards issued by the other tests of this venue are not counted.
+        got.removeIf([](const QString &n) { return !n.startsWith(QLatin1Char('2')) && !n.startsWith(QLatin1Char('3')); });
+        got.removeAll(S("300001"));
+        QCOMPARE(got, expected);
+    }
+
+    // A period of one day holds the sales from 00:00:00 to 23:59:59.
+    void salesOfOneDay()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 发卡时间 = '2026-03-13 23:59:59', 发卡人姓名 = '张明' WHERE 会员卡编号 = '200010'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 发卡时间 = '2026-03-14 00:00:00', 发卡人姓名 = '张明' WHERE 会员卡编号 = '200011'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 发卡时间 = '2026-03-14 23:59:59', 发卡人姓名 = '李红' WHERE 会员卡编号 = '200019'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 发卡时间 = '2026-03-15 00:00:00', 发卡人姓名 = '张明' WHERE 会员卡编号 = '200020'"));
+        auto sales = [&](const QString &seller) {
+            const shared::CardFilter f = shared::cardSalesFilter(QDate(2026, 3, 14), QDate(2026, 3, 14), seller);
+            Dataset q(db);
+            q.setSql(shared::cardSalesSql(f));
+            for (auto it = f.params.cbegin(); it != f.params.cend(); ++it) q.bind(it.key(), it.value());
+            q.open();
+            QStringList got;
+            for (q.first(); !q.eof(); q.next()) got << q.field(S("会员卡编号")).asTrimmed();
+            return got;
+        };
+        QCOMPARE(sales(QString()), QStringList({S("200011"), S("200019")}));
+        QCOMPARE(sales(S("李")), QStringList({S("200019")}));
+    }
+
 private:
     QString rowsOf(const QString &sql)
     {
