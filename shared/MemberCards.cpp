@@ -364,4 +364,34 @@ QString cardSalesSql(const CardFilter &f)
     return S("SELECT * FROM V_会员卡销售明细 WHERE ") + f.where + S(" ORDER BY 销售日期");
 }
 
+Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMap &card, const QVariantMap &member)
+{
+    const QString no = cardNo.trimmed();
+    for (auto it = card.cbegin(); it != card.cend(); ++it)
+        if (!editableCardColumns().contains(it.key())) return Outcome::refused(S("会员卡没有可编辑的列【%1】。").arg(it.key()));
+    for (auto it = member.cbegin(); it != member.cend(); ++it)
+        if (!memberColumns().contains(it.key())) return Outcome::refused(S("会员档案没有可编辑的列【%1】。").arg(it.key()));
+    // Column names come from the lists above, never from the caller's text.
+    auto update = [&](const char *table, const QVariantMap &values) {
+        QStringList sets;
+        QVariantMap params{{S("no"), no}};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            sets << S("%1 = :v%2").arg(it.key()).arg(params.size());
+            params.insert(S("v%1").arg(params.size()), it.value());
+        }
+        return execSql(db, S("UPDATE %1 SET %2 WHERE 会员卡编号 = :no").arg(S(table), sets.join(S(", "))), params);
+    };
+    bool found = false;
+    runInTransaction(db, [&] {
+        found = scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), no}}).toInt() == 1;
+        if (!found) return;
+        if (!card.isEmpty()) update("T_会员卡信息", card);
+        if (!member.isEmpty() && update("T_会员档案", member) == 0) {
+            execSql(db, S("INSERT INTO T_会员档案 (会员卡编号) VALUES (:c)"), {{S("c"), no}});
+            update("T_会员档案", member);
+        }
+    });
+    return found ? Outcome::ok() : Outcome::refused(S("会员卡【%1】不存在。").arg(no));
+}
+
 } // namespace ktv::shared

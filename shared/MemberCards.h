@@ -128,4 +128,11 @@ QString memberSearchSql(const CardFilter &f);
 CardFilter cardSalesFilter(const QDate &from, const QDate &to, const QString &seller);
 QString cardSalesSql(const CardFilter &f);
 
+// An existing card saved: only the columns the operator changed are
+// written, `card` of the editable card columns, `member` of the member file
+// (its row made when the card has none), in one transaction. The balance,
+// total spent, points, times made and serial are never among them, so a save
+// cannot undo a top-up, a payment or an exchange made meanwhile.
+Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMap &card, const QVariantMap &member);
+
 } // namespace ktv::shared

@@ -343,6 +343,24 @@ private slots:
         QCOMPARE(sales(S("李")), QStringList({S("200019")}));
     }
 
+    // Saving an existing card writes only what was changed: a top-up made
+    // meanwhile stays; a figure the editor shows is not writable.
+    void saveChanges()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 0, 余额 = 100, 积分 = 5 WHERE 会员卡编号 = '200010'"));
+        procs::PlusMoney p{.cardNo = S("200010"), .plusMoney = Money::fromYuan(50), .factMoney = Money::fromYuan(50),
+                           .userName = S("张明"), .userId = S("000001")};
+        QVERIFY(p.call(db).done());
+        QVERIFY(shared::saveCardChanges(db, S("200010"), {{S("状态描述"), S("常客")}}, {{S("手机"), S("13900000000")}}).done());
+        QCOMPARE(rowsOf(S("SELECT 状态描述, 积分 FROM T_会员卡信息 WHERE 会员卡编号 = '200010'")), S("常客|5"));
+        QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = '200010'"))), Money::fromYuan(150));
+        QCOMPARE(rowsOf(S("SELECT 姓名, 手机 FROM T_会员档案 WHERE 会员卡编号 = '200010'")), S("张三|13900000000"));
+        for (const char *col : {"余额", "累计消费金额", "积分", "制卡次数", "cardserial"})
+            QVERIFY2(!shared::saveCardChanges(db, S("200010"), {{S(col), 1}}, {}).done(), col);
+        QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = '200010'"))), Money::fromYuan(150));
+        QVERIFY(!shared::saveCardChanges(db, S("999999"), {{S("状态描述"), S("x")}}, {}).done());
+    }
+
 private:
     QString rowsOf(const QString &sql)
     {
