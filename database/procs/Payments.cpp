@@ -1,5 +1,6 @@
 #include "database/procs/Payments.h"
 #include "database/procs/BillProcs.h"
+#include "database/procs/MemberProcs.h"
 #include "database/procs/ProcSupport.h"
 #include "database/RoomStates.h"
 #include "platform/Dataset.h"
@@ -118,16 +119,9 @@ QString allowedManager(const QSqlDatabase &db, const QString &code, const char *
 void debitCard(const QSqlDatabase &db, const QString &cardNo, Money value)
 {
     const QString insufficient = S("操作失败，会员卡余额不足！！！");
-    const QVariantMap card{{S("c"), cardNo}};
-    if (cardNo.isEmpty()
-        || execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 余额 WHERE 会员卡编号 = :c AND 状态代码 = 0"), card) != 1)
-        refuse(insufficient, kRefusedCard);
-    Money balance, total;
-    eachRow(db, S("SELECT 余额, 累计消费金额 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), card, [&](const QSqlQuery &q) {
-        balance = Money::fromVariant(q.value(0));
-        total = Money::fromVariant(q.value(1));
-    });
-    if (balance < value) refuse(insufficient, kRefusedCard);
+    const LockedCard card = lockMemberCard(db, cardNo);
+    if (!card.found || card.balance < value) refuse(insufficient, kRefusedCard);
+    const Money balance = card.balance, total = card.spent;
     if (execSql(db,
                 S("UPDATE T_会员卡信息 SET 余额 = :b, 累计消费金额 = :t WHERE 会员卡编号 = :c AND 状态代码 = 0"),
                 {{S("b"), (balance - value).toVariant()}, {S("t"), (total + value).toVariant()}, {S("c"), cardNo}})
