@@ -9,8 +9,8 @@
 #include "personnel/frmOptionSet.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "platform/Library.h"
 #include "plugins/PluginApi.h"
+#include "shared/OutsideLibraries.h"
 #include "platform/Version.h"
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -22,14 +22,7 @@ namespace ktv::personnel {
 
 bool callPlugin(QWidget *parent, const std::function<bool()> &call, const QString &library, const QString &what)
 {
-    const bool called = call();
-    if (!called)
-        dlg::showMessage(parent,
-                         QStringLiteral("加载动态链接库 %1.dll 发生错误，无法显示%2。\n\n"
-                                        "请确认此文件是否存在于本程序执行文件的目录下。")
-                             .arg(library, what),
-                         TDMod::Title(), MsgIcon::Error);
-    return called;
+    return shared::callOutsideLibrary(parent, call, library, what, TDMod::Title());
 }
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent, Qt::FramelessWindowHint)
@@ -273,10 +266,7 @@ void TfrmMain::MenuLogClick()
 
 void TfrmMain::MenuRoomStateClick()
 {
-    using ShowFn = void (*)();
-    callPlugin(
-        this, [] { return callLibrary<ShowFn>(QStringLiteral("Dornick"), "ShowFormRoomStateTotal", [](ShowFn f) { f(); }); },
-        QStringLiteral("Dornick"), QStringLiteral("营业信息"));
+    callPlugin(this, shared::showFormRoomStateTotal, QStringLiteral("Dornick"), QStringLiteral("营业信息"));
 }
 
 } // namespace ktv::personnel

@@ -60,33 +60,35 @@ public:
 };
 
 QSqlQuery runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
-                  const QVariantList &positional)
+                  const QVariantList &positional, QSql::NumericalPrecisionPolicy precision)
 {
     if (named.isEmpty() && positional.isEmpty()) {
         // Nothing to bind: run it directly (PostgreSQL cannot prepare DDL).
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.setNumericalPrecisionPolicy(precision);
         if (!q.exec(sql))
             throwSqlError(q.lastError(), sql);
         return q;
     }
     StatementCache &cache = StatementCache::of(db);
-    auto it = cache.statements.find(sql);
+    // A statement is prepared once for each way of reading its numbers.
+    const QString key = precision == QSql::HighPrecision ? sql : QString::number(int(precision)) + QLatin1Char('|') + sql;
+    auto it = cache.statements.find(key);
     if (it == cache.statements.end()) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.setNumericalPrecisionPolicy(precision);
         if (!q.prepare(sql))
             throwSqlError(q.lastError(), sql);
         if (cache.statements.size() >= 500) cache.statements.clear();
-        it = cache.statements.insert(sql, q);
+        it = cache.statements.insert(key, q);
     }
     QSqlQuery q = *it;
     bindAll(q, named, positional);
     if (!q.exec()) {
         const QSqlError err = q.lastError();
-        cache.statements.remove(sql);   // prepared afresh next time
+        cache.statements.remove(key);   // prepared afresh next time
         throwSqlError(err, sql);
     }
     return q;
@@ -103,19 +105,19 @@ bool isRead(const QString &sql)
 // transaction's own retry decides, and a write outside one is not repeated
 // (it may have been applied): the operator is told.
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
-                   const QVariantList &positional)
+                   const QVariantList &positional, QSql::NumericalPrecisionPolicy precision = QSql::HighPrecision)
 {
     QSqlDatabase conn = db;
     const bool outside = !inTransaction(conn);
     if (outside) reopenIfLost(conn);
     try {
-        return runOnce(conn, sql, named, positional);
+        return runOnce(conn, sql, named, positional, precision);
     } catch (const DbError &e) {
         if (!connectionLost(conn)) throw;
         writeLog(QStringLiteral("connection lost: ") + e.detail());
         if (!outside || !isRead(sql)) throwConnectionLost(e);
         reopenIfLost(conn);
-        return runOnce(conn, sql, named, positional);
+        return runOnce(conn, sql, named, positional, precision);
     }
 }
 } // namespace
@@ -213,7 +215,8 @@ void Dataset::clearParams()
 int Dataset::open()
 {
     close();
-    QSqlQuery q = runQuery(m_db, m_sql, m_named, m_positional);
+    QSqlQuery q = runQuery(m_db, m_sql, m_named, m_positional,
+                           m_binaryNumbers ? QSql::LowPrecisionDouble : QSql::HighPrecision);
     const QSqlRecord rec = q.record();
     m_fields.clear();
     for (int i = 0; i < rec.count(); ++i)

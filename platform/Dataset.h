@@ -54,6 +54,10 @@ public:
     void clearParams();
     QVariantMap namedParams() const { return m_named; }
     void setPrepared(bool p) { m_prepared = p; }
+    // Reads exact numbers (NUMERIC) as binary doubles instead of decimal
+    // text: for reads of very many rows whose amounts all pass through
+    // Money, which rounds them to the cent exactly (as SQLite's numbers are).
+    void setBinaryNumbers(bool b) { m_binaryNumbers = b; }
     bool prepared() const { return m_prepared; }
 
     // Opens the SELECT and buffers its rows; returns the record count.
@@ -150,6 +154,7 @@ private:
     QVariantMap m_named;
     QVariantList m_positional;
     bool m_prepared = false;
+    bool m_binaryNumbers = false;
     State m_state = Inactive;
     QStringList m_fields;
     QVector<QVector<QVariant>> m_rows;

@@ -18,11 +18,6 @@
 
 namespace ktv::plugins {
 
-QColor wholeNumberColor(qint64 value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
 qint64 wholeNumber(const QString &text)
 {
     bool ok = false;
@@ -180,7 +175,7 @@ void TfrmChartMain::fillPie(QChart *chart, const QString &sql, Marks marks,
 void TfrmChartMain::fillBars(QChart *chart, const QString &sql, const std::function<ChartPoint(const Dataset &)> &point)
 {
     showPoints([&](QList<ChartPoint> &points) { readRows(sql, point, points); },
-               [&](const QList<ChartPoint> &points) { setBars(chart, points); });
+               [&](const QList<ChartPoint> &points) { shared::setBars(chart, points); });
 }
 
 void TfrmChartMain::setPie(QChart *chart, const QList<ChartPoint> &points, Marks marks)
@@ -200,47 +195,6 @@ void TfrmChartMain::setPie(QChart *chart, const QList<ChartPoint> &points, Marks
     // The legend names each slice whatever its mark shows.
     const QList<QLegendMarker *> markers = chart->legend()->markers(series);
     for (int i = 0; i < markers.size() && i < points.size(); ++i) markers[i]->setLabel(points[i].label);
-}
-
-void TfrmChartMain::setBars(QChart *chart, const QList<ChartPoint> &points)
-{
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    // A stacked series of one set per bar: each set holds its value at its
-    // own category only, so every bar has a colour of its own.
-    auto *series = new QStackedBarSeries;
-    QStringList categories;
-    double top = 0;
-    for (int i = 0; i < points.size(); ++i) {
-        auto *set = new QBarSet(points[i].label);
-        set->setColor(points[i].color);
-        set->setBorderColor(points[i].color.darker(130));
-        for (int k = 0; k < points.size(); ++k) *set << (k == i ? points[i].value : 0.0);
-        series->append(set);
-        categories << points[i].label;
-        top = std::max(top, points[i].value);
-    }
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(categories);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    // Whole numbers on the value axis, at most about ten steps.
-    const double step = std::max(1.0, std::ceil(top / 10.0));
-    auto *y = new QValueAxis;
-    y->setRange(0, std::max(1.0, std::ceil(top * 1.1 / step) * step));
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(0);
-    y->setTickInterval(step);
-    y->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
 }
 
 void TfrmChartMain::BtnSaveClick()

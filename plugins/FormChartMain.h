@@ -5,6 +5,7 @@
 // its own connection, when its window is created.
 #include "platform/Dataset.h"
 #include "platform/Dialogs.h"
+#include "shared/charts/BarChart.h"
 #include <QChart>
 #include <QColor>
 #include <QLabel>
@@ -14,17 +15,10 @@
 
 namespace ktv::plugins {
 
-// A colour given as one whole number: blue × 65536 + green × 256 + red.
-QColor wholeNumberColor(qint64 value);
+using shared::ChartPoint;
+using shared::wholeNumberColor;
 // The whole number a text holds; a text that holds none is a conversion error (UserError).
 qint64 wholeNumber(const QString &text);
-
-// One slice or bar: its value, its label and its colour.
-struct ChartPoint {
-    double value = 0;
-    QString label;
-    QColor color;
-};
 
 class TfrmChartMain : public KDialog {
     Q_OBJECT
@@ -61,8 +55,6 @@ protected:
     void readRows(const QString &sql, const std::function<ChartPoint(const Dataset &)> &point, QList<ChartPoint> &points);
     // A pie of the points, each slice's mark its label and share, or its share only.
     static void setPie(QChart *chart, const QList<ChartPoint> &points, Marks marks);
-    // One bar per point, each in its own colour, its mark the value.
-    static void setBars(QChart *chart, const QList<ChartPoint> &points);
 };
 
 } // namespace ktv::plugins

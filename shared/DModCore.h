@@ -126,6 +126,10 @@ protected:
 TDModCore *coreDMod();
 void setCoreDMod(TDModCore *dm);
 
+// A stored colour "#RRGGBB" as red + green*256 + blue*65536; throws DbError
+// for a text that is no such colour.
+int colourValue(const QString &hashText);
+
 // Pinyin initial of a GB2312 two-byte code, or ' ' outside the table.
 QChar pinyinInitialOfCode(int code);
 

@@ -100,6 +100,12 @@ int TDModCore::GetRoomStateColor(RoomState state)
 {
     const QString text = scalar(ADOConnection, QStringLiteral("SELECT 房台状态颜色 FROM T_房台状态 WHERE 房台状态代码 = :s"),
                                 {{QStringLiteral("s"), code(state)}}).toString().trimmed();
+    return colourValue(text);
+}
+
+int colourValue(const QString &hashText)
+{
+    const QString text = hashText.trimmed();
     bool okR = false, okG = false, okB = false;
     const int r = text.mid(1, 2).toInt(&okR, 16);
     const int g = text.mid(3, 2).toInt(&okG, 16);

@@ -398,10 +398,16 @@ QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step)
     }
 }
 
-QString dayToClose(const QSqlDatabase &db)
+QString unfinishedDayClose(const QSqlDatabase &db)
 {
     const QVariant open = scalar(db, S("SELECT 营业日期 FROM S_日结状态 WHERE 结束时间 = '' ORDER BY 营业日期"));
-    return open.isValid() ? open.toString().trimmed() : businessDay(db);
+    return open.isValid() ? open.toString().trimmed() : QString();
+}
+
+QString dayToClose(const QSqlDatabase &db)
+{
+    const QString open = unfinishedDayClose(db);
+    return open.isEmpty() ? businessDay(db) : open;
 }
 
 QString settlementPayTypes(const QSqlDatabase &db, const QString &bill)

@@ -27,6 +27,9 @@ QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step);
 QStringList tablesMovedBy(int step);
 void refreshStatistics(const QSqlDatabase &db, const QStringList &tables);
 
+// The business day of a close that began and has not finished ("" when none).
+QString unfinishedDayClose(const QSqlDatabase &db);
+
 // The business day a close works on: the day of an unfinished close, else
 // the open business day.
 QString dayToClose(const QSqlDatabase &db);

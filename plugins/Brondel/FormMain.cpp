@@ -44,7 +44,7 @@ void TfrmMain::FormCreate()
                     operators << ChartPoint{ADOQuery->field(0).asDouble(), QString::fromUtf8(kind.label), QColor(kind.color)};
                 }
             },
-            [this](const QList<ChartPoint> &operators) { setBars(Chart2, operators); });
+            [this](const QList<ChartPoint> &operators) { shared::setBars(Chart2, operators); });
     });
 }
 

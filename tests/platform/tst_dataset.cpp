@@ -90,6 +90,31 @@ private slots:
                  QStringLiteral("max"));
     }
 
+    // Binary numbers: the same amounts, exact to the cent through Money, up
+    // to the largest a money column holds; the same text read both ways.
+    void binaryNumbersReadTheSameAmounts()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QStringList amounts = {QStringLiteral("0.10"), QStringLiteral("-880.35"), QStringLiteral("999999999999.99"),
+                                     QStringLiteral("1234567.89")};
+        for (const QString &a : amounts)
+            execSql(db, QStringLiteral("INSERT INTO t_probe (名称, 金额) VALUES ('x', :a)"), {{QStringLiteral("a"), a}});
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称, 金额) VALUES ('x', NULL)"));
+        Dataset exact(db), binary(db);
+        binary.setBinaryNumbers(true);
+        for (Dataset *ds : {&exact, &binary}) {
+            ds->setSql(QStringLiteral("SELECT 金额 FROM t_probe WHERE 名称 = :n ORDER BY ID"));
+            ds->bind(QStringLiteral("n"), QStringLiteral("x"));
+            QCOMPARE(ds->open(), 5);
+        }
+        for (int r = 0; r < 4; ++r) {
+            QCOMPARE(Money::fromVariant(binary.valueAt(r, 0)).toString(), amounts[r]);
+            QCOMPARE(Money::fromVariant(exact.valueAt(r, 0)).toString(), amounts[r]);
+        }
+        QVERIFY(binary.valueAt(4, 0).isNull());
+        if (engineOf(db) == Engine::PostgreSQL) QCOMPARE(binary.valueAt(0, 0).typeId(), int(QMetaType::Double));
+    }
+
     void parametersAreNeverSpliced()
     {
         KTV_REQUIRE_ENGINE();

@@ -1,0 +1,25 @@
+#pragma once
+// Bar charts whose every bar has a colour of its own, and colours given as
+// one whole number.
+#include <QChart>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+namespace ktv::shared {
+
+// A colour given as one whole number: blue × 65536 + green × 256 + red.
+QColor wholeNumberColor(qint64 value);
+
+// One slice or bar: its value, its label and its colour.
+struct ChartPoint {
+    double value = 0;
+    QString label;
+    QColor color;
+};
+
+// Replaces the chart's series by one bar per point, each in its own colour,
+// its mark the value, on whole-number steps.
+void setBars(QChart *chart, const QList<ChartPoint> &points);
+
+} // namespace ktv::shared
