@@ -55,6 +55,9 @@ void loadDemoDay(QSqlDatabase &db);
 // station for each program ("cashier" on UDP port 8001, "reception" on
 // 8002), so two programs of one computer can run as two stations.
 void loadDemoEvening(QSqlDatabase &db);
+// Three closed business days before the open one in the history tables of
+// the demo venue (after loadDemoData).
+void loadDemoHistory(QSqlDatabase &db);
 // Every operator table with its code and password columns.
 QStringList operatorTables();
 

@@ -225,6 +225,7 @@ int main(int argc, char **argv)
                 registerAllProcedures();   // the open demo bills are totalled
                 schema::loadDemoData(db, pw, name, port, true);
                 schema::loadDemoEvening(db);
+                schema::loadDemoHistory(db);
                 schema::loadDemoDay(db);
                 // The day wizard's demo operation passwords, unless set.
                 if (!hasOperationPassword(QStringLiteral("Halvik"))) setOperationPassword(QStringLiteral("Halvik"), QStringLiteral("2468"));

@@ -1,0 +1,165 @@
+#include "analysis/FormRoomStateNow.h"
+#include "analysis/DataModule.h"
+#include "database/RoomStates.h"
+#include "shared/DModCore.h"
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSplitter>
+
+namespace ktv::analysis {
+
+namespace {
+constexpr int kCellWidth = 83;
+const QString kRoomColumns = QStringLiteral("SELECT * FROM V_RoomStateDisplay WHERE 启用状态 = 1");
+}
+
+RoomGridFit fitRoomColumns(int gridWidth, int scrollBarWidth)
+{
+    const int width = qMax(0, gridWidth - scrollBarWidth);
+    RoomGridFit fit;
+    fit.columns = qMax(1, width / kCellWidth);
+    fit.columnWidth = width / fit.columns;
+    return fit;
+}
+
+QList<shared::ChartPoint> roomStateBars(const QSqlDatabase &db)
+{
+    Dataset q(db);
+    q.setSql(QStringLiteral("SELECT * FROM V_房台状态统计 ORDER BY 房台状态代码"));
+    q.open();
+    QList<shared::ChartPoint> bars;
+    for (q.first(); !q.eof(); q.next())
+        bars << shared::ChartPoint{q.field(QStringLiteral("RoomStateCount")).asDouble(),
+                                   q.field(QStringLiteral("房台状态描述")).asTrimmed(),
+                                   shared::wholeNumberColor(shared::colourValue(q.field(QStringLiteral("房台状态颜色")).asString()))};
+    return bars;
+}
+
+TfrmRoomStateNow::TfrmRoomStateNow(QWidget *owner)
+    : TfrmBoardBase(owner, QStringLiteral("TfrmRoomStateNow"), QStringLiteral("营业房态查询"))
+{
+    AddAreaAndType();
+    const char *states[] = {"空房", "今日预定房", "已带位", "已入客", "会员入客", "申请装房", "申请买单", "正在打单", "结帐未走房", "维修房"};
+    int at = TopBar->indexOf(CBox_RoomType) + 2;
+    for (int i = 0; i < 10; ++i) {
+        auto *cb = new QCheckBox(QString::fromUtf8(states[i]), PanelTop);
+        cb->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        cb->setProperty("Tag", i);
+        TopBar->insertWidget(at++, cb);
+        StateBoxes << cb;
+        connect(cb, &QCheckBox::clicked, this, &TfrmRoomStateNow::StateBoxClick);
+    }
+    SpeedButton1 = AddButton(QStringLiteral("SpeedButton1"), QStringLiteral("刷新"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmRoomStateNow::SpeedButton1Click);
+
+    ADOQueryRoomList = NewQuery(QStringLiteral("ADOQueryRoomList"));
+    ADOQueryConsume = NewQuery(QStringLiteral("ADOQueryConsume"));
+    ADOQueryAccount = NewQuery(QStringLiteral("ADOQueryAccount"));
+    auto *split = new QSplitter(Qt::Vertical, this);
+    RoomModel = new shared::TRoomTileModel(ADOQueryRoomList, 1, this);
+    DBGridRoomList = new shared::TRoomGrid(kCellWidth, 95, split);
+    DBGridRoomList->setObjectName(QStringLiteral("DBGridRoomList"));
+    DBGridRoomList->setModel(RoomModel);
+    DBGridRoomList->installEventFilter(this);
+    DBGridRoomList->setItemDelegate(new shared::TRoomTileDelegate(shared::TRoomTileDelegate::Board, DBGridRoomList));
+    connect(DBGridRoomList, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { RoomClick(RoomModel->recordAt(index)); });
+    auto *bottom = new QSplitter(Qt::Horizontal, split);
+    NewChart(bottom, QStringLiteral("Chart0"), &Chart0);
+    auto *bill = new QWidget(bottom);
+    auto *bl = new QVBoxLayout(bill);
+    bl->setContentsMargins(0, 0, 0, 0);
+    LabelAccount = new QLabel(bill);
+    LabelAccount->setObjectName(QStringLiteral("LabelAccount"));
+    DBGridConsume = AddGrid(bill, QStringLiteral("DBGridConsume"), ADOQueryConsume,
+                            {QStringLiteral("菜品名称"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("单位"),
+                             QStringLiteral("金额"), QStringLiteral("提赠方式代码"), QStringLiteral("点菜人姓名"),
+                             QStringLiteral("出品状态"), QStringLiteral("取消单否")});
+    bl->addWidget(LabelAccount);
+    bl->addWidget(DBGridConsume);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    Body->addWidget(split);
+    connect(CBox_RoomPlace, &QComboBox::currentIndexChanged, this, &TfrmRoomStateNow::AreaOrTypeChange);
+    connect(CBox_RoomType, &QComboBox::currentIndexChanged, this, &TfrmRoomStateNow::AreaOrTypeChange);
+    Timer1 = AddTimer(QStringLiteral("Timer1"), 30000, [this] { SpeedButton1Click(); });
+    FormCreate();
+    Timer1->start();
+}
+
+void TfrmRoomStateNow::FormCreate()
+{
+    RoomCondition = kRoomColumns;
+    RoomParams.clear();
+    openRooms(RoomCondition + QStringLiteral(" ORDER BY 房台名称"), RoomParams);
+    SpeedButton1Click();
+}
+
+void TfrmRoomStateNow::openRooms(const QString &sql, const QVariantMap &params)
+{
+    DMod->RunQuery(ADOQueryRoomList, sql, params, true);
+    RoomModel->reload();
+    FitColumns();
+}
+
+void TfrmRoomStateNow::SpeedButton1Click()
+{
+    shared::setBars(Chart0->chart(), roomStateBars(DMod->ADOConnection));
+    // The room list again, with its statement as last set.
+    ADOQueryRoomList->requery();
+    RoomModel->reload();
+    FitColumns();
+}
+
+void TfrmRoomStateNow::AreaOrTypeChange()
+{
+    RoomCondition = kRoomColumns;
+    RoomParams.clear();
+    shared::addAreaAndTypeConditions(CBox_RoomPlace, CBox_RoomType, &RoomCondition, &RoomParams);
+    openRooms(RoomCondition + QStringLiteral(" ORDER BY 房台名称"), RoomParams);
+}
+
+void TfrmRoomStateNow::StateBoxClick()
+{
+    // The states narrow this list only; the room condition keeps area and type.
+    RoomStates ticked;
+    for (QCheckBox *cb : StateBoxes)
+        if (cb->isChecked()) ticked = ticked | RoomStates{roomStateOf(cb->property("Tag"))};
+    QString sql = RoomCondition;
+    QVariantMap params = RoomParams;
+    if (!ticked.isEmpty()) sql += ticked.sqlCondition(QStringLiteral("房台状态代码"), QStringLiteral("s"), &params);
+    openRooms(sql + QStringLiteral(" ORDER BY 房台代码"), params);
+}
+
+void TfrmRoomStateNow::RoomClick(int record)
+{
+    if (record < 1 || record > ADOQueryRoomList->recordCount()) return;
+    ADOQueryRoomList->setRecNo(record);
+    const QString bill = ADOQueryRoomList->field(QStringLiteral("帐单号")).asTrimmed();
+    const QString room = ADOQueryRoomList->field(QStringLiteral("房台代码")).asTrimmed();
+    DMod->AccountTotal(bill, room);
+    DMod->RunQuery(ADOQueryConsume, QStringLiteral("SELECT * FROM T_消费明细库 WHERE 帐单号 = :b ORDER BY ID"),
+                   {{QStringLiteral("b"), bill}}, true);
+    DMod->RunQuery(ADOQueryAccount, QStringLiteral("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}},
+                   true);
+    LabelAccount->setText(ADOQueryAccount->isEmpty()
+                              ? QString()
+                              : QStringLiteral("帐单号：%1    合计：%2    应收：%3")
+                                    .arg(bill, moneyText(ADOQueryAccount->value(QStringLiteral("合计金额"))),
+                                         moneyText(ADOQueryAccount->value(QStringLiteral("应收金额")))));
+}
+
+void TfrmRoomStateNow::FitColumns()
+{
+    const RoomGridFit fit = fitRoomColumns(DBGridRoomList->width(), DBGridRoomList->verticalScrollBar()->sizeHint().width());
+    RoomModel->setColumns(fit.columns);
+    DBGridRoomList->horizontalHeader()->setDefaultSectionSize(fit.columnWidth);
+}
+
+bool TfrmRoomStateNow::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == DBGridRoomList && e->type() == QEvent::Resize) FitColumns();
+    return TfrmBoardBase::eventFilter(o, e);
+}
+
+} // namespace ktv::analysis
