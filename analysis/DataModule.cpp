@@ -1,7 +1,7 @@
 #include "analysis/DataModule.h"
 #include "platform/Dialogs.h"
 #include "platform/Money.h"
-#include "platform/StoredProc.h"
+#include "database/procs/BillProcs.h"
 #include "shared/FormLogon.h"
 
 namespace ktv::analysis {
@@ -82,11 +82,8 @@ DayFigures TDMod::ReadDayFigures()
 
 void TDMod::AccountTotal(const QString &accountNo, const QString &roomCode)
 {
-    // The bill procedures arrive with the cashier's bill manager; until then
-    // the boards show the totals the bill holds.
-    if (!ProcRegistry::find(QStringLiteral("usp_AccountTotal"))) return;
-    callProc(ADOConnection, QStringLiteral("usp_AccountTotal"),
-             {{QStringLiteral("@AccountNo"), accountNo}, {QStringLiteral("@RoomID"), roomCode}});
+    // A refusal (no such open bill, as for a free room) changes nothing.
+    procs::AccountTotal{.accountNo = accountNo, .roomId = roomCode}.call(ADOConnection);
 }
 
 } // namespace ktv::analysis

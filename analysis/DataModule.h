@@ -36,7 +36,7 @@ public:
 
     DayFigures ReadDayFigures();
 
-    // Runs usp_AccountTotal for a live bill when the database has it.
+    // Brings a live bill's totals up to date (usp_AccountTotal).
     void AccountTotal(const QString &accountNo, const QString &roomCode);
 
     static QString Title() { return QStringLiteral("Travok娱乐管理"); }
