@@ -3,9 +3,13 @@
 // with its reprint, the business and production summaries (also from two
 // stations at once), and the staff, booker and commission reports.
 #include "analysis/DataModule.h"
+#include "analysis/FormCalletMgr.h"
+#include "analysis/FormDBTools.h"
+#include "analysis/FormMain.h"
 #include "analysis/FormQueryAccountUnit.h"
 #include "analysis/FormQueryBusinessSum.h"
 #include "analysis/FormQueryCancelMenu.h"
+#include "analysis/FormQueryConsume.h"
 #include "analysis/FormQueryEmpOrder.h"
 #include "analysis/FormQueryLargessAgio.h"
 #include "analysis/FormQueryMakeMenu.h"
@@ -16,8 +20,11 @@
 #include "analysis/FormQuerySendBackMenu.h"
 #include "analysis/FormQueryTaking.h"
 #include "analysis/FormQueryUnitMoveRoom.h"
+#include "analysis/FormRoomStateNow.h"
 #include "analysis/FormUpMoney.h"
 #include "analysis/Queries.h"
+#include "database/Schema.h"
+#include "database/procs/Procs.h"
 #include "platform/Clock.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/analysis/HistoryFixture.h"
@@ -654,6 +661,72 @@ private slots:
             QCOMPARE(lines.size(), 40);
             for (const QString &l : lines) QCOMPARE(l, expected[i]);
             delete procs[i];
+        }
+    }
+
+    // Pictures of the windows on the demo history for a look by eye, when
+    // KTV_SCREENSHOT_DIR is set.
+    void screenshots()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        auto save = [&](QWidget *w, const QString &name) {
+            w->resize(1280, 800);
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name + u(".png")));
+            w->hide();
+        };
+        schema::loadDemoHistory(db);
+        const QDate open = QDate::fromString(procs::businessDay(db), u("yyyy-MM-dd"));
+        const QDate first = open.addDays(-3), last = open.addDays(-1);
+        {
+            TfrmMain w;
+            save(&w, u("main-window"));
+        }
+        {
+            TfrmQueryTaking w;
+            w.DatePick1->setDate(first);
+            w.DatePick2->setDate(last);
+            w.SpeedButtonQueryClick();
+            save(&w, u("report-taking"));
+            dlg::Script script;
+            script.onModal([&](QDialog *dialog) { save(dialog, u("report-taking-preview")); });
+            w.SpeedButtonPrintClick();
+        }
+        {
+            TfrmQueryAccountUnit w;
+            w.DatePick1->setDate(first);
+            w.DatePick2->setDate(last);
+            w.SpeedButtonQueryClick();
+            w.DBAdvStringGrid2ClickCell();
+            save(&w, u("bill-query"));
+            dlg::Script script;
+            w.SpeedButtonPrintClick();
+            const QString pdf = lastSpooled();
+            QVERIFY(!pdf.isEmpty());
+            QVERIFY(QProcess::execute(u("pdftoppm"), {u("-png"), u("-r"), u("110"), u("-singlefile"), pdf,
+                                                       dir + u("/reprint")}) == 0);
+        }
+        {
+            TfrmRoomStateNow w;
+            save(&w, u("board-room-state"));
+        }
+        {
+            TfrmQueryConsume w;
+            save(&w, u("board-consumption"));
+        }
+        {
+            TfrmCalletMgr w;
+            w.BtnRefreshClick();
+            save(&w, u("board-hostess"));
+        }
+        {
+            TfrmDBTools w;
+            w.show();
+            QCoreApplication::processEvents();
+            QVERIFY(w.grab().save(dir + u("/cleanup.png")));
         }
     }
 };
