@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QValueAxis>
 
 namespace ktv::analysis {
 
@@ -138,11 +137,7 @@ void TfrmQueryConsume::ShowRanking(bool top)
 {
     const QList<RankBar> bars = rankBars(DMod->ADOConnection, top);
     QChart *chart = Chart3->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    shared::clearChart(chart);
     auto *minimum = new QBarSet(QStringLiteral("最低消费金额"));
     minimum->setColor(shared::wholeNumberColor(255));
     auto *total = new QBarSet(QStringLiteral("合计金额"));
@@ -164,11 +159,7 @@ void TfrmQueryConsume::ShowRanking(bool top)
     x->append(rooms);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    auto *y = new QValueAxis;
-    y->setRange(0, qMax<qint64>(1, highest + highest / 10));
-    y->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    shared::addWholeNumberAxis(chart, series, double(highest));
 }
 
 void TfrmQueryConsume::SpeedButtonRefreshClick()

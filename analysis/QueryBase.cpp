@@ -70,7 +70,8 @@ void addColumns(Band &header, Band &detail, const QList<PrintColumn> &columns, d
         header.addText(QRectF(x, header.height - 6, c.width, 6), c.caption, Qt::AlignCenter)
             .setFont(pixelFont(12, true))
             .setFrame(Frame{false, false, false, true});
-        detail.addField(QRectF(x, 0, c.width, detail.height), c.field,
+        // A little space on both sides keeps a right-aligned amount off the next column.
+        detail.addField(QRectF(x + 0.6, 0, c.width - 1.2, detail.height), c.field,
                         (money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
             .setFormat(money ? Format::Money : Format::Auto)
             .shrink();

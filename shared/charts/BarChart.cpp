@@ -12,13 +12,31 @@ QColor wholeNumberColor(qint64 value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-void setBars(QChart *chart, const QList<ChartPoint> &points)
+void clearChart(QChart *chart)
 {
     chart->removeAllSeries();
     for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
         delete axis;
     }
+}
+
+void addWholeNumberAxis(QChart *chart, QAbstractSeries *series, double top)
+{
+    const double step = std::max(1.0, std::ceil(top / 10.0));
+    auto *y = new QValueAxis;
+    y->setRange(0, std::max(1.0, std::ceil(top * 1.1 / step) * step));
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
+    y->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+}
+
+void setBars(QChart *chart, const QList<ChartPoint> &points)
+{
+    clearChart(chart);
     // A stacked series of one set per bar: each set holds its value at its
     // own category only, so every bar has a colour of its own.
     auto *series = new QStackedBarSeries;
@@ -41,16 +59,7 @@ void setBars(QChart *chart, const QList<ChartPoint> &points)
     x->append(categories);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    // Whole numbers on the value axis, at most about ten steps.
-    const double step = std::max(1.0, std::ceil(top / 10.0));
-    auto *y = new QValueAxis;
-    y->setRange(0, std::max(1.0, std::ceil(top * 1.1 / step) * step));
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(0);
-    y->setTickInterval(step);
-    y->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    addWholeNumberAxis(chart, series, top);
 }
 
 } // namespace ktv::shared

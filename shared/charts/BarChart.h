@@ -1,6 +1,7 @@
 #pragma once
 // Bar charts whose every bar has a colour of its own, and colours given as
 // one whole number.
+#include <QAbstractSeries>
 #include <QChart>
 #include <QColor>
 #include <QList>
@@ -17,6 +18,13 @@ struct ChartPoint {
     QString label;
     QColor color;
 };
+
+// Takes every series and axis off the chart.
+void clearChart(QChart *chart);
+
+// Adds a value axis from 0 past `top` on whole-number steps (at most about
+// ten) on the chart's left and attaches the series to it.
+void addWholeNumberAxis(QChart *chart, QAbstractSeries *series, double top);
 
 // Replaces the chart's series by one bar per point, each in its own colour,
 // its mark the value, on whole-number steps.

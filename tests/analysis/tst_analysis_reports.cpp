@@ -681,9 +681,29 @@ private slots:
         schema::loadDemoHistory(db);
         const QDate open = QDate::fromString(procs::businessDay(db), u("yyyy-MM-dd"));
         const QDate first = open.addDays(-3), last = open.addDays(-1);
+        // Five rooms with guests on open bills, two hostesses at one of them.
+        const char *rooms[] = {"000013", "000014", "000015", "000020", "000023"};
+        for (int i = 0; i < 5; ++i) {
+            const QString bill = QStringLiteral("L%1").arg(i + 1);
+            execSql(db, u("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 消费人数, 客户姓名, 最低消费金额, 合计金额, "
+                          "查询日期) SELECT :b, 房台代码, 房台名称, 0, 4, '王先生', 最低消费, :t, :d FROM T_房台库 WHERE 房台代码 = :r"),
+                    {{u("b"), bill}, {u("t"), 180 * (i + 1)}, {u("d"), open.toString(u("yyyy-MM-dd"))}, {u("r"), u(rooms[i])}});
+            execSql(db, u("UPDATE T_房台库 SET 房台状态代码 = :s, 帐单号 = :b, 客户姓名 = '王先生' WHERE 房台代码 = :r"),
+                    {{u("s"), i == 1 ? 4 : i == 4 ? 6 : 3}, {u("b"), bill}, {u("r"), u(rooms[i])}});
+            execSql(db, u("INSERT INTO T_消费明细库 (帐单号, 菜品代码, 菜品名称, 单价, 单位, 数量, 金额, 点菜人姓名) "
+                          "VALUES (:b, '0101', '青岛啤酒', 25, '瓶', :n, :a, '吴强')"),
+                    {{u("b"), bill}, {u("n"), 2 * (i + 1)}, {u("a"), 50 * (i + 1)}});
+        }
+        execSql(db, u("INSERT INTO T_公关业务明细 (日期, 房台名称, 公关员姓名, 公关员代码, 帐单号, 业务描述) VALUES "
+                      "(:t, '201', '小雪', '200001', 'L1', '入台'), (:t, '201', '小敏', '200002', 'L1', '入台')"),
+                {{u("t"), open.toString(u("yyyy-MM-dd")) + u(" 20:00:00")}});
         {
             TfrmMain w;
-            save(&w, u("main-window"));
+            w.resize(1280, 800);
+            w.show();
+            w.FormActivate();
+            QCoreApplication::processEvents();
+            QVERIFY(w.grab().save(dir + u("/main-window.png")));
         }
         {
             TfrmQueryTaking w;
@@ -711,10 +731,13 @@ private slots:
         }
         {
             TfrmRoomStateNow w;
+            w.RoomClick(1);
             save(&w, u("board-room-state"));
         }
         {
             TfrmQueryConsume w;
+            w.ADOQueryRoomList->first();
+            w.DBAdvStringGrid2ClickCell();
             save(&w, u("board-consumption"));
         }
         {

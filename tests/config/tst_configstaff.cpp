@@ -124,7 +124,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("extra");   // codes added to the kind's table first
         QTest::addColumn<QString>("next");
-        QTest::newRow("after 000007") << 4 << QStringList{S("000007")} << "000008";
+        QTest::newRow("after the highest code") << 4 << QStringList{S("000020")} << "000021";
         QTest::newRow("not a number counts as 1") << 4 << QStringList{S("ZZZZZZ")} << "000002";
         QTest::newRow("a taken code is skipped") << 4 << QStringList{S("ZZZZZZ"), S("000002")} << "000003";
         QTest::newRow("clerks skip managers' codes") << 0 << QStringList{} << "000013";
