@@ -78,9 +78,7 @@ TfrmRoomStateNow::TfrmRoomStateNow(QWidget *owner)
     bl->addWidget(LabelAccount);
     bl->addWidget(DBGridConsume);
     // The chart and the lines share the bottom half evenly.
-    Chart0->setMinimumWidth(360);
-    bottom->setStretchFactor(0, 1);
-    bottom->setStretchFactor(1, 1);
+    bottom->setSizes({1, 1});
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     Body->addWidget(split);
