@@ -22,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Version.h"
 #include "plugins/PluginApi.h"
+#include "shared/FormMainBase.h"
 #include "shared/OutsideLibraries.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -213,10 +214,7 @@ void TfrmMain::OpenItem(int index)
     switch (index) {
     case 0: showWindow<TfrmRoomStateNow>(this); break;
     case 1: showWindow<TfrmQueryConsume>(this); break;
-    case 2:
-        shared::callOutsideLibrary(this, shared::showFormRoomStateTotal, QStringLiteral("Dornick"),
-                                   QStringLiteral("房态信息"), TDMod::Title());
-        break;
+    case 2: shared::showRoomStateTotal(this); break;
     case 3: showWindow<TfrmQueryAccountUnit>(this); break;
     case 4: showWindow<TfrmQueryBusinessSum>(this); break;
     case 5: showWindow<TfrmQueryTaking>(this); break;

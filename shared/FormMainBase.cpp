@@ -8,6 +8,7 @@
 #include "shared/FormInput.h"
 #include "shared/MainWindowFrame.h"
 #include "shared/Operators.h"
+#include "shared/OutsideLibraries.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -20,13 +21,8 @@ namespace ktv::shared {
 
 void showRoomStateTotal(QWidget *owner)
 {
-    using ShowFn = void (*)();
-    const bool called = callLibrary<ShowFn>(QStringLiteral("Dornick"), "ShowFormRoomStateTotal", [](ShowFn f) { f(); });
-    if (!called)
-        dlg::showMessage(owner,
-                         QStringLiteral("加载动态链接库 Dornick.dll 发生错误，无法显示房态信息。\n\n"
-                                        "请确认此文件是否存在于本程序执行文件的目录下。"),
-                         QStringLiteral("Travok娱乐管理"), MsgIcon::Error);
+    callOutsideLibrary(owner, showFormRoomStateTotal, QStringLiteral("Dornick"), QStringLiteral("房态信息"),
+                       QStringLiteral("Travok娱乐管理"));
 }
 
 TfrmMainBase::TfrmMainBase(QWidget *parent, TDModCore *dm, const QString &caption, const QString &windowTitle)
