@@ -10,23 +10,7 @@ TfrmQueryLargess::TfrmQueryLargess(QWidget *owner)
 {
     AddTodaySwitch(QStringLiteral("查看今日营业数据"), QStringLiteral("查看历史营业数据"), QStringLiteral("T_消费明细库"),
                    QStringLiteral("T_历史消费明细库"));
-    // Two print buttons share one handler, told apart by their tag.
-    SpeedButtonPrint->hide();
-    BtnPrintSum = new QToolButton(Panel8);
-    BtnPrintSum->setObjectName(QStringLiteral("BtnPrintSum"));
-    BtnPrintDetail = new QToolButton(Panel8);
-    BtnPrintDetail->setObjectName(QStringLiteral("BtnPrintDetail"));
-    int tag = 0;
-    for (QToolButton *b : {BtnPrintSum, BtnPrintDetail}) {
-        b->setText(tag == 0 ? QStringLiteral("打印汇总") : QStringLiteral("打印明细"));
-        b->setIcon(SpeedButtonPrint->icon());
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setProperty("tag", tag);
-        TopBar->insertWidget(TopBar->indexOf(SpeedButtonPrint), b);
-        connect(b, &QToolButton::clicked, this, [this, b] { PrintClick(b->property("tag").toInt()); });
-        ++tag;
-    }
+    AddSumDetailPrint(BtnPrintSum, BtnPrintDetail, [this](int tag) { PrintClick(tag); });
     ADOQueryUser = NewQuery(QStringLiteral("ADOQueryUser"));
     ADOQueryLargess = NewQuery(QStringLiteral("ADOQueryLargess"));
     ADOQuerySum = NewQuery(QStringLiteral("ADOQuerySum"));

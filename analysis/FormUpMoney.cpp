@@ -32,21 +32,7 @@ TfrmQueryUpMoney::TfrmQueryUpMoney(QWidget *owner)
     TopBar->insertWidget(at++, RadioGroupMode);
     TopBar->insertWidget(at++, EditAgio);
     TopBar->insertWidget(at++, new QLabel(QStringLiteral("%"), Panel8));
-    SpeedButtonPrint->hide();
-    BtnPrintSum = new QToolButton(Panel8);
-    BtnPrintSum->setObjectName(QStringLiteral("BtnPrintSum"));
-    BtnPrintDetail = new QToolButton(Panel8);
-    BtnPrintDetail->setObjectName(QStringLiteral("BtnPrintDetail"));
-    int tag = 0;
-    for (QToolButton *b : {BtnPrintSum, BtnPrintDetail}) {
-        b->setText(tag == 0 ? QStringLiteral("打印汇总") : QStringLiteral("打印明细"));
-        b->setIcon(SpeedButtonPrint->icon());
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        TopBar->insertWidget(TopBar->indexOf(SpeedButtonPrint), b);
-        connect(b, &QToolButton::clicked, this, [this, tag] { PrintClick(tag); });
-        ++tag;
-    }
+    AddSumDetailPrint(BtnPrintSum, BtnPrintDetail, [this](int tag) { PrintClick(tag); });
 
     ADOQueryGroup = NewQuery(QStringLiteral("ADOQueryGroup"));
     ADOQueryDetail = NewQuery(QStringLiteral("ADOQueryDetail"));

@@ -243,6 +243,26 @@ void TfrmQueryBase::RadioGroup1Click()
     }
 }
 
+void TfrmQueryBase::AddSumDetailPrint(QToolButton *&sum, QToolButton *&detail, const std::function<void(int)> &print)
+{
+    SpeedButtonPrint->hide();
+    sum = new QToolButton(Panel8);
+    sum->setObjectName(QStringLiteral("BtnPrintSum"));
+    detail = new QToolButton(Panel8);
+    detail->setObjectName(QStringLiteral("BtnPrintDetail"));
+    int tag = 0;
+    for (QToolButton *b : {sum, detail}) {
+        b->setText(tag == 0 ? QStringLiteral("打印汇总") : QStringLiteral("打印明细"));
+        b->setIcon(SpeedButtonPrint->icon());
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setProperty("tag", tag);
+        TopBar->insertWidget(TopBar->indexOf(SpeedButtonPrint), b);
+        connect(b, &QToolButton::clicked, this, [print, tag] { print(tag); });
+        ++tag;
+    }
+}
+
 Dataset *TfrmQueryBase::NewQuery(const QString &name) { return new Dataset(DMod->ADOConnection, this, name); }
 
 int TfrmQueryBase::OpenQuery(Dataset *ds, const QString &sql, const QVariantMap &params)

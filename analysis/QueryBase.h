@@ -114,6 +114,9 @@ protected:
     // them meanwhile.
     void ShowPreview(report::Report *report, const QList<Dataset *> &hold);
     Dataset *NewQuery(const QString &name);
+    // Hides "打印" and puts "打印汇总" (tag 0) and "打印明细" (tag 1) in its
+    // place; each calls `print` with its tag.
+    void AddSumDetailPrint(QToolButton *&sum, QToolButton *&detail, const std::function<void(int)> &print);
     // Replaces the query's statement, binds the values and opens it.
     int OpenQuery(Dataset *ds, const QString &sql, const QVariantMap &params);
     // Sets the text of a report's title label.
