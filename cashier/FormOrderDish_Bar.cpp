@@ -1,7 +1,7 @@
 #include "cashier/FormOrderDish_Bar.h"
 #include "database/procs/OrderProcs.h"
 #include "shared/DModCore.h"
-#include "shared/NotYetAvailable.h"
+#include "cashier/FormInstantPayMoney.h"
 
 namespace ktv::cashier {
 
@@ -10,7 +10,10 @@ const QString kTitle = QStringLiteral("Travok娱乐管理");
 } // namespace
 
 std::function<void(QWidget *, const QString &, const QString &)> TfrmOrderDish_Bar::OpenInstantPayMoney =
-    [](QWidget *owner, const QString &, const QString &) { showNotYetAvailable(QStringLiteral("即付款收款"), owner); };
+    [](QWidget *owner, const QString &code, const QString &name) {
+        TfrmInstantPayMoney collect(owner, code, 1, name);
+        dlg::showModal(&collect);
+    };
 
 TfrmOrderDish_Bar::TfrmOrderDish_Bar(QWidget *owner, int mode, const QString &roomName, const QString &roomCode,
                                      const QString &accountNo, TDModCore *dm)

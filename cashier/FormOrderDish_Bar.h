@@ -15,8 +15,7 @@ public:
                       const QString &accountNo, TDModCore *dm = nullptr);
 
     // The instant payment of the operator's placed lines, opened right after
-    // an order (TfrmInstantPayMoney); a window saying it is not available
-    // yet until that window is built.
+    // an order: TfrmInstantPayMoney confirming by itself.
     static std::function<void(QWidget *owner, const QString &userId, const QString &userName)> OpenInstantPayMoney;
 
 public slots:

@@ -39,12 +39,6 @@ const QString kHomeCurrency = S("人民币");
 // The codes and the guest of a row, kept with its note.
 constexpr int kRowData = Qt::UserRole + 1;
 
-// Text at least `width` GB2312 bytes wide, padded with blanks.
-QString padGb(const QString &text, int width, bool right = false)
-{
-    return gbWidth(text) >= width ? text : gbFit(text, width, right);
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
@@ -529,7 +523,7 @@ QString TfrmPayType::BuildPayText() const
     bool balanceShown = false;
     for (int r = 1; r <= rowCount(); ++r) {
         const PaymentLine l = line(r);
-        out << padGb(l.payType, 8) + S(" 支付：") + padGb(l.amount.toString(), 8, true) + S("元  凭证：") + padGb(l.note, 20);
+        out << gbPad(l.payType, 8) + S(" 支付：") + gbPad(l.amount.toString(), 8, true) + S("元  凭证：") + gbPad(l.note, 20);
         total += procs::valueOf(l);
         if (l.payType == S("会员卡") && !l.cardNo.isEmpty() && !balanceShown) {
             // The balance left once the first card row is paid.

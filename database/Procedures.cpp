@@ -18,6 +18,7 @@ void registerAllProcedures()
     procs::registerMoveProcedures();
     procs::registerProductionProcedures();
     procs::registerReserveProcedures();
+    procs::registerInstantPayProcedures();
 }
 
 } // namespace ktv

@@ -66,4 +66,12 @@ QString gbFit(const QString &text, int width, bool alignRight)
     return alignRight ? pad + out : out + pad;
 }
 
+QString gbPad(const QString &text, int width, bool alignRight)
+{
+    const int w = gbWidth(text);
+    if (w >= width) return text;
+    const QString pad(width - w, QLatin1Char(' '));
+    return alignRight ? pad + text : text + pad;
+}
+
 } // namespace ktv

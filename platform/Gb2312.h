@@ -13,5 +13,8 @@ QString fromGb(const QByteArray &bytes);
 int gbWidth(const QString &text);
 // Pads or cuts text to exactly `width` GB bytes (never splitting a character).
 QString gbFit(const QString &text, int width, bool alignRight = false);
+// Pads text with blanks to at least `width` GB bytes, as printf's "%-8s"
+// and "%8s" do: a longer text is kept whole.
+QString gbPad(const QString &text, int width, bool alignRight = false);
 
 } // namespace ktv

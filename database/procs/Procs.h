@@ -37,3 +37,4 @@ namespace ktv::procs { void registerBillProcedures(); }     // bill figures, lin
 namespace ktv::procs { void registerMoveProcedures(); }     // moving, merging and swapping rooms
 namespace ktv::procs { void registerProductionProcedures(); }   // production ticket numbers
 namespace ktv::procs { void registerReserveProcedures(); }  // moving a reservation
+namespace ktv::procs { void registerInstantPayProcedures(); }   // instant pay: the amount inside a paid minimum
