@@ -6,6 +6,7 @@
 #include "database/SysOptions.h"
 #include "platform/Application.h"
 #include "platform/Db.h"
+#include "shared/BillView.h"
 #include "shared/DragHandle.h"
 #include "shared/FormCancelOrderMenuQuery.h"
 #include "shared/FormInput.h"
@@ -388,16 +389,9 @@ void TfrmAccountMagr::BtnRefreshClick()
     CurState = info.RoomState;
     AccountNo = info.AccountNo;
     runAccountTotal();
-    const QVariantMap bill{{S("b"), AccountNo}};
-    m_dm->RunQuery(m_dm->ADOQueryAccountUnit, S("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), bill, true);
-    m_dm->RunQuery(m_dm->ADOQueryConsume,
-                   S("SELECT * FROM T_消费明细库 WHERE 取消单否 = 0 AND 帐单号 = :b AND COALESCE(明细号, '') <> '' "
-                     "ORDER BY 落单序号, ID"),
-                   bill, true);
+    openBillAndLines(*m_dm, m_dm->ADOQueryAccountUnit, m_dm->ADOQueryConsume, AccountNo);
     if (!m_dm->ADOQueryConsume->isEmpty()) DBGridOrderedMenu->selectRow(0);
-    EditRoomState->setText(m_dm->GetRoomStateDesc(CurState));
-    const int c = m_dm->GetRoomStateColor(CurState);
-    EditRoomState->setStyleSheet(QStringLiteral("background: rgb(%1, %2, %3);").arg(c & 0xff).arg((c >> 8) & 0xff).arg((c >> 16) & 0xff));
+    showRoomStateBox(EditRoomState, *m_dm, CurState);
     EditRoomName->setText(RoomName);
     if (!m_changing) loadPanel();
     setToolbar();

@@ -198,6 +198,21 @@ int TDMod::OpenRoom(const QString &roomCode)
     return ConfirmAndOpenRoom(roomCode, false, QStringLiteral("输入筐"), true);
 }
 
+int TDMod::OpenRoomAtDesk(const TRoomInfo &room)
+{
+    if (!roomRules().offers(RoomOp::Open, room.RoomState)) {
+        dlg::showMessage(nullptr, QStringLiteral("该房台不是空台、预订、带位状态，不能开台。"), MessageTitle, MsgIcon::Error);
+        return 0;
+    }
+    // Such tables are opened at the cashier, who collects the minimum.
+    if (room.IsInstantPay && room.UseMinConsume) {
+        dlg::showMessage(nullptr, QStringLiteral("该房台是即付款低消房台，不能在咨客台开台，请联系收银开台。"), MessageTitle,
+                         MsgIcon::Error);
+        return 0;
+    }
+    return OpenRoom(room.RoomCode);
+}
+
 int TDMod::SecondOpenRoom(const QString &roomCode)
 {
     if (!CanSecondOpenRoom()) {

@@ -36,6 +36,10 @@ public:
     int SetRoomFree(const QString &roomCode);
     int SetRoomRepair(const QString &roomCode);
     int OpenRoom(const QString &roomCode);
+    // Opening from the host desk's board or an instant-pay table's bill
+    // view: only a free, reserved or led-in room, and never an instant-pay
+    // table with a minimum (the cashier opens those); then OpenRoom.
+    int OpenRoomAtDesk(const TRoomInfo &room);
     int SecondOpenRoom(const QString &roomCode);
     bool CheckRoomCanOperate(const QString &roomCode);
     int MoveRoom(const QString &roomName, const QString &roomCode);

@@ -122,17 +122,7 @@ void TfrmRoomListReception::O1Click()
 {
     TRoomInfo room;
     if (m_rdm->GetRoomInfo(menuRoomCode(), room) != 1) return;
-    if (!m_rdm->roomRules().offers(RoomOp::Open, room.RoomState)) {
-        dlg::showMessage(this, QStringLiteral("该房台不是空台、预订、带位状态，不能开台。"), m_rdm->MessageTitle, MsgIcon::Error);
-        return;
-    }
-    // Such tables are opened at the cashier, who collects the minimum.
-    if (room.IsInstantPay && room.UseMinConsume) {
-        dlg::showMessage(this, QStringLiteral("该房台是即付款低消房台，不能在咨客台开台，请联系收银开台。"),
-                         m_rdm->MessageTitle, MsgIcon::Error);
-        return;
-    }
-    m_rdm->OpenRoom(room.RoomCode);
+    m_rdm->OpenRoomAtDesk(room);
 }
 
 void TfrmRoomListReception::N3Click() { m_rdm->MoveRoom(menuRoomName(), menuRoomCode()); }

@@ -1,6 +1,7 @@
 #include "reception/FormSchedule.h"
 #include "platform/Clock.h"
 #include "reception/DataModule.h"
+#include "reception/DateTree.h"
 #include "reception/Screens.h"
 #include "shared/StationMessages.h"
 #include <QHBoxLayout>
@@ -151,26 +152,7 @@ TfrmSchedule::TfrmSchedule(QWidget *owner) : KDialog(owner, Qt::Dialog | Qt::Fra
 
 void TfrmSchedule::Action_RefreshExecute()
 {
-    TreeView->clear();
-    auto *root = new QTreeWidgetItem(TreeView, {QStringLiteral("所有预订事务")});
-    // The months are grouped here from the distinct business dates.
-    QStringList dates;
-    DMod->RunQuery(DMod->ADOQuery, QStringLiteral("SELECT 查询日期 FROM T_预订事务 GROUP BY 查询日期 ORDER BY 查询日期"), true);
-    for (DMod->ADOQuery->first(); !DMod->ADOQuery->eof(); DMod->ADOQuery->next())
-        dates << DMod->ADOQuery->field(QStringLiteral("查询日期")).asTrimmed();
-    QTreeWidgetItem *last = nullptr;
-    QMap<QString, QTreeWidgetItem *> months;
-    for (const QString &date : dates) {
-        const QString month = date.left(7);
-        QTreeWidgetItem *&node = months[month];
-        if (!node) node = new QTreeWidgetItem(root, {month});
-        new QTreeWidgetItem(node, {date});
-        last = node;
-    }
-    root->setExpanded(true);
-    if (last) {
-        last->setExpanded(true);
-    }
+    buildDateTree(TreeView, QStringLiteral("所有预订事务"), QStringLiteral("T_预订事务"), true);
     if (DMod->ADOQuerySchedule->isActive()) {
         DMod->ADOQuerySchedule->close();
         DMod->ADOQuerySchedule->open();

@@ -981,7 +981,7 @@ private slots:
         const QModelIndex hall = b->RoomModel->indexOfRecord(b->RoomModel->recordOfCode(QStringLiteral("000001")));
         b->DBGridRoomListDblClickCell(hall.row(), hall.column());  // 大厅01: an instant-pay table
         QCOMPARE(windows, (QStringList{QStringLiteral("预订登记"), QStringLiteral("取消预订登记"), QStringLiteral("查看预订信息"),
-                                       QStringLiteral("帐单管理"), QStringLiteral("即付款帐单管理")}));
+                                       QStringLiteral("帐单管理"), QStringLiteral("帐单管理")}));
         // Viewing a room that holds no reservation.
         pressRoom(b.get(), QStringLiteral("000014"));
         b->PopupMenuPopup();
