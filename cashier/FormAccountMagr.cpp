@@ -100,20 +100,9 @@ TfrmAccountMagr::TfrmAccountMagr(QWidget *owner, const QString &accountNo, const
 void TfrmAccountMagr::build()
 {
     // ---- title strip and toolbar
-    auto *titleBar = new QWidget(this);
-    titleBar->setObjectName(QStringLiteral("PanelTitle"));
-    titleBar->setFixedHeight(30);
-    titleBar->setStyleSheet(QStringLiteral("#PanelTitle { background: #1f4e8c; } QLabel { color: white; }"));
-    auto *title = new QLabel(QStringLiteral("帐单管理"), titleBar);
-    title->setFont(uiFont(12, true));
-    LabelVersion = new QLabel(titleBar);
+    LabelVersion = new QLabel(this);
     LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
-    auto *titleRow = new QHBoxLayout(titleBar);
-    titleRow->setContentsMargins(8, 2, 8, 2);
-    titleRow->addWidget(title);
-    titleRow->addStretch();
-    titleRow->addWidget(LabelVersion);
-    dragBy(titleBar, this);
+    QWidget *titleBar = titleStrip(this, QStringLiteral("帐单管理"), LabelVersion);
 
     BtnRefresh = toolButton(this, "BtnRefresh", QStringLiteral(" 刷新 "));
     BtnOpenRoom = toolButton(this, "BtnOpenRoom", QStringLiteral("开台F2"));

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "cashier/FormAccountReport.h"
 #include "cashier/FormChildRoomListCashier.h"
+#include "cashier/FormMemCardMgr.h"
 #include "shared/FormProperties.h"
 #include "shared/MainWindowFrame.h"
 #include "cashier/FormReport_DaySum.h"
@@ -131,7 +132,12 @@ void TfrmMain::BtnRefreshClick()
 
 void TfrmMain::ToolBtnDeskClick() { showNotYetAvailable(QStringLiteral("即付款")); }
 
-void TfrmMain::ToolBtn_DaiWeiClick() { showNotYetAvailable(QStringLiteral("会员业务")); }
+void TfrmMain::ToolBtn_DaiWeiClick()
+{
+    TfrmMemCardMgr manager(this);
+    manager.setWindowState(Qt::WindowMaximized);
+    dlg::showModal(&manager);
+}
 
 void TfrmMain::ToolButton10Click() { showRoomStateTotal(this); }
 

@@ -38,5 +38,8 @@ int showPayTypeScreen(QWidget *owner, const QString &accountNo, Money amount, co
 // The payment dialog settling the bill (cashier/FormPayType.cpp); returns
 // the modal result (1 when the bill was settled).
 int showSettlementScreen(QWidget *owner, const QString &accountNo, const QString &amountText, const QString &roomCode);
+// The member card editor: a new card (cardNo empty) or the card, editable
+// or read-only; returns the modal result (1 when saved).
+int showMemCardInfoScreen(QWidget *owner, const QString &cardNo, bool editable);
 
 } // namespace ktv::cashier

@@ -1,4 +1,7 @@
 #include "shared/DragHandle.h"
+#include "platform/Application.h"
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -29,5 +32,26 @@ private:
 } // namespace
 
 void dragBy(QWidget *handle, QWidget *target) { new DragHandle(handle, target); }
+
+QWidget *titleStrip(QWidget *window, const QString &text, QLabel *right, QLabel **title)
+{
+    auto *strip = new QWidget(window);
+    strip->setObjectName(QStringLiteral("PanelTitle"));
+    strip->setFixedHeight(30);
+    strip->setStyleSheet(QStringLiteral("#PanelTitle { background: #1f4e8c; } QLabel { color: white; }"));
+    auto *caption = new QLabel(text, strip);
+    caption->setFont(uiFont(12, true));
+    if (title) *title = caption;
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->addWidget(caption);
+    row->addStretch();
+    if (right) {
+        right->setParent(strip);
+        row->addWidget(right);
+    }
+    dragBy(strip, window);
+    return strip;
+}
 
 } // namespace ktv::shared

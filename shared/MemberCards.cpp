@@ -99,6 +99,27 @@ CardFilter cardConditionFilter(const CardConditions &c)
     return b.filter();
 }
 
+std::optional<TMemberCardTypeLevelInfo> readCardClass(const QSqlDatabase &db, const QString &codeOrName)
+{
+    const QString key = codeOrName.trimmed();
+    std::optional<TMemberCardTypeLevelInfo> info;
+    if (key.isEmpty()) return info;
+    Dataset q(db);
+    q.setSql(S("SELECT 类别代码, 类别名称, 启用免房台费, 启用免节目费, 启用免服务费, 启用免最低消费, 启用允许打折, 折扣率, "
+               "最大透支金额, 面值金额 FROM T_会员卡分类 WHERE 类别代码 = :k OR 类别名称 = :k2 ORDER BY 类别代码"));
+    q.bind(S("k"), key);
+    q.bind(S("k2"), key);
+    if (q.open() == 0) return info;
+    info = TMemberCardTypeLevelInfo{q.field(S("类别代码")).asTrimmed(), q.field(S("类别名称")).asTrimmed(),
+                                    q.field(S("启用免房台费")).asBool(), q.field(S("启用免节目费")).asBool(),
+                                    q.field(S("启用免服务费")).asBool(), q.field(S("启用免最低消费")).asBool(),
+                                    q.field(S("启用允许打折")).asBool(), q.field(S("折扣率")).asDouble(),
+                                    q.field(S("最大透支金额")).asDouble(), q.field(S("面值金额")).asDouble()};
+    return info;
+}
+
+QString shortestNumber(double v) { return QString::number(v, 'g', 15); }
+
 QString cardListSql(const CardFilter &f)
 {
     return S("SELECT * FROM V_会员卡综合信息") + (f.where.isEmpty() ? QString() : S(" WHERE ") + f.where)
@@ -224,8 +245,24 @@ Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &it
     return o;
 }
 
+QString noExchangeRightText() { return S("您没有积分兑换操作的权限。请于系统管理员联系。"); }
+
+bool mayApproveExchange(const QSqlDatabase &db, const QString &approverCode, quint32 approverSerial)
+{
+    const QString approver = approverCode.trimmed();
+    // A row without a stored serial takes any card of its number, as every
+    // card check does.
+    return !approver.isEmpty()
+           && scalar(db,
+                     S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 AND 启用允许积分兑换 = 1 "
+                       "AND (COALESCE(TRIM(cardserial), '') = '' OR TRIM(cardserial) = :s)"),
+                     {{S("m"), approver}, {S("s"), QString::number(approverSerial)}})
+                      .toInt()
+                  > 0;
+}
+
 PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 points, const QString &approverCode,
-                              const QString &userName, const QString &userId)
+                              quint32 approverSerial, const QString &userName, const QString &userId)
 {
     const QString card = cardNo.trimmed(), approver = approverCode.trimmed();
     PointsExchange r;
@@ -235,12 +272,8 @@ PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 poi
     }
     runInTransaction(db, [&] {
         r = PointsExchange();
-        if (approver.isEmpty()
-            || scalar(db, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 AND 启用允许积分兑换 = 1"),
-                      {{S("m"), approver}})
-                       .toInt()
-                   == 0) {
-            r.outcome = Outcome::refused(S("此卡没有积分兑换的权限！"));
+        if (!mayApproveExchange(db, approver, approverSerial)) {
+            r.outcome = Outcome::refused(noExchangeRightText());
             return;
         }
         if (execSql(db, S("UPDATE T_会员卡信息 SET 积分 = 积分 - :p WHERE 会员卡编号 = :c AND 积分 >= :p2"),

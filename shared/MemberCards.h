@@ -47,6 +47,25 @@ CardFilter cardConditionFilter(const CardConditions &c);
 // The card list's SELECT over V_会员卡综合信息 for a filter, by card number.
 QString cardListSql(const CardFilter &f);
 
+// A card class as the windows read it (T_会员卡分类).
+struct TMemberCardTypeLevelInfo {
+    QString code;                 // 类别代码
+    QString name;                 // 类别名称
+    bool freeRoomFee = false;     // 启用免房台费
+    bool freeProgramFee = false;  // 启用免节目费
+    bool freeServiceFee = false;  // 启用免服务费
+    bool freeMinimum = false;     // 启用免最低消费
+    bool discount = false;        // 启用允许打折
+    double discountRate = 100;    // 折扣率
+    double overdraft = 0;         // 最大透支金额
+    double faceValue = 0;         // 面值金额
+};
+// The class whose code or name is `codeOrName` (blanks trimmed); none when
+// there is no such class.
+std::optional<TMemberCardTypeLevelInfo> readCardClass(const QSqlDatabase &db, const QString &codeOrName);
+// A number in its shortest decimal form ("5000", "88.5").
+QString shortestNumber(double v);
+
 // The states and what each window calls them.
 enum CardState : int { kCardNormal = 0, kCardFrozen = 1, kCardLost = 2, kCardCancelled = 3 };
 
@@ -84,8 +103,9 @@ Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &ite
 Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
                        const QString &managerCode, const QString &userName, const QString &userId);
 
-// A points exchange approved by a manager (the card prompt has matched his
-// card): he must be enabled and hold 启用允许积分兑换; the points, 1 up to
+// A points exchange approved by a manager's card (its number and serial as
+// read): he must be enabled, hold 启用允许积分兑换 and, when his row stores a
+// serial, this card must carry it; the points, 1 up to
 // what the card holds now, are taken from the stored points by one guarded
 // statement and "积分兑换" is logged. `left` is the card's points afterwards.
 struct PointsExchange {
@@ -93,7 +113,11 @@ struct PointsExchange {
     Outcome outcome;
 };
 PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 points, const QString &approverCode,
-                              const QString &userName, const QString &userId);
+                              quint32 approverSerial, const QString &userName, const QString &userId);
+QString noExchangeRightText();
+// Whether the manager of that code, by a card of that serial, may approve
+// an exchange (the same check the exchange makes again when it writes).
+bool mayApproveExchange(const QSqlDatabase &db, const QString &approverCode, quint32 approverSerial);
 
 // A card number as typed: exactly six characters, none of them blank (the
 // look-ups of top-up and payment trim the number they are given).

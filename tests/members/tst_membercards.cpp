@@ -227,22 +227,26 @@ private slots:
         QCOMPARE(stock(), 0);
     }
 
-    // Exchanges of 30 and 150 of 100 points; the approver needs the right.
+    // Exchanges of 30 and 150 of 100 points; the approver needs the right
+    // and his own card.
     void exchange()
     {
         execSql(db, S("UPDATE T_会员卡信息 SET 积分 = 100 WHERE 会员卡编号 = '200010'"));
         execSql(db, S("UPDATE T_高级经营权限人 SET 启用允许积分兑换 = 1 WHERE 员工代码 = '000011'"));
         execSql(db, S("UPDATE T_高级经营权限人 SET 启用允许积分兑换 = 0 WHERE 员工代码 = '000012'"));
         const int logs = scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt();
-        const auto ok = shared::exchangePoints(db, S("200010"), 30, S("000011"), S("张明"), S("000001"));
+        const auto ok = shared::exchangePoints(db, S("200010"), 30, S("000011"), 1000000011u, S("张明"), S("000001"));
         QVERIFY(ok.outcome.done());
         QCOMPARE(ok.left, 70);
         QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + 1);
-        const auto tooMany = shared::exchangePoints(db, S("200010"), 150, S("000011"), S("张明"), S("000001"));
+        const auto tooMany = shared::exchangePoints(db, S("200010"), 150, S("000011"), 1000000011u, S("张明"), S("000001"));
         QVERIFY(!tooMany.outcome.done());
         QCOMPARE(tooMany.left, 70);
-        QVERIFY(!shared::exchangePoints(db, S("200010"), 0, S("000011"), S("张明"), S("000001")).outcome.done());
-        QVERIFY(!shared::exchangePoints(db, S("200010"), 10, S("000012"), S("张明"), S("000001")).outcome.done());
+        QVERIFY(!shared::exchangePoints(db, S("200010"), 0, S("000011"), 1000000011u, S("张明"), S("000001")).outcome.done());
+        QVERIFY(!shared::exchangePoints(db, S("200010"), 10, S("000012"), 0, S("张明"), S("000001")).outcome.done());
+        // His number on another card is not his card.
+        const auto copied = shared::exchangePoints(db, S("200010"), 10, S("000011"), 4242u, S("张明"), S("000001"));
+        QCOMPARE(copied.outcome.reason, shared::noExchangeRightText());
         QCOMPARE(scalar(db, S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = '200010'")).toInt(), 70);
         QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + 1);
     }

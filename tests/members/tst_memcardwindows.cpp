@@ -1,0 +1,487 @@
+// The member card windows offscreen on both engines: the card manager's
+// filters, state changes and top-ups (with and without the card printer),
+// the card editor's new cards, saves, card making and points exchange.
+#include "cashier/DataModule.h"
+#include "cashier/FormMemCardInfo.h"
+#include "cashier/FormMemCardMgr.h"
+#include "database/procs/MemberProcs.h"
+#include "tests/cards/CardFixture.h"
+#include "platform/IniFile.h"
+#include "platform/Db.h"
+#include "shared/FormInput.h"
+#include "tests/cards/KelmoraFixture.h"
+#include "tests/report/PdfTools.h"
+#include "tests/support/DialogScripts.h"
+#include "tests/support/TestVenue.h"
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QDir>
+#include <QtTest>
+
+using namespace ktv;
+using namespace ktv::shared;
+using namespace ktv::cashier;
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+const QString kTitle = S("Ulvar会员管理");
+
+// The top-up dialog answered with two amounts.
+dlg::ModalScript amounts(const QString &plus, const QString &fact)
+{
+    return [plus, fact](QDialog *d) {
+        auto *box = static_cast<TfrmInput *>(d);
+        box->Edit->setEditText(plus);
+        box->Edit2->setEditText(fact);
+        box->BitBtn1->click();
+    };
+}
+
+// Types into a box as the operator would.
+void type(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    emit box->textEdited(text);
+}
+
+// The receipts printed while `run` runs, each as its lines without blanks.
+QList<QStringList> receiptsDuring(const std::function<void()> &run)
+{
+    QTemporaryDir spool;
+    qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8());
+    run();
+    qunsetenv("KTV_PRINT_SPOOL");
+    QList<QStringList> out;
+    for (const QString &f : QDir(spool.path()).entryList({S("*.pdf")}, QDir::Files, QDir::Name))
+        out << test::pdfLines(spool.filePath(f));
+    return out;
+}
+} // namespace
+
+class TstMemCardWindows : public test::VenueTest<TDMod> {
+    Q_OBJECT
+
+    QStringList listed(TfrmMemCardMgr &w)
+    {
+        QStringList out;
+        Dataset *q = w.ADOQueryCardList;
+        for (int r = 0; r < q->recordCount(); ++r) out << q->valueAt(r, S("会员卡编号")).toString().trimmed();
+        return out;
+    }
+    int state(const char *card)
+    {
+        return scalar(db, S("SELECT 状态代码 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), S(card)}}).toInt();
+    }
+    Money balance(const char *card)
+    {
+        return Money::fromVariant(scalar(db, S("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), S(card)}}));
+    }
+    int logs(const char *kind)
+    {
+        return scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = :k"), {{S("k"), S(kind)}}).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KTV_REQUIRE_ENGINE();
+        openVenue();
+        dm->RightMember = dm->RightCardTopUp = true;
+        execSql(db, S("UPDATE T_会员卡信息 SET 积分 = 15 WHERE 会员卡编号 = '100002'"));
+        execSql(db, S("UPDATE T_会员档案 SET 出生日期 = '1985-05-12' WHERE 会员卡编号 = '100003'"));
+        execSql(db, S("UPDATE T_会员档案 SET 姓名 = '周%东' WHERE 会员卡编号 = '100003'"));
+    }
+
+    // The class and state filter, the number search, the conditions and the
+    // class rights panel; the status labels count the rows.
+    void managerFilters()
+    {
+        TfrmMemCardMgr w;
+        w.resize(1024, 768);
+        w.show();
+        const QStringList all{S("100001"), S("100002"), S("100003"), S("100004"), S("100005"), S("100006")};
+        QCOMPARE(listed(w), all);
+        QCOMPARE(w.lblDisplayCount->text(), S("总记录数：6"));
+        QVERIFY(w.lblPageCount->text().startsWith(S("总页数：1  当前第：1 页")));
+        QCOMPARE(w.LabelVersion->text(), S("Travok酒吧娱乐管理系统"));
+        // No state ticked: every state, as all four.
+        for (QCheckBox *c : {w.CheckBox0, w.CheckBox1, w.CheckBox2, w.CheckBox3}) c->click();
+        QCOMPARE(listed(w), all);
+        w.CheckBox0->click();
+        QCOMPARE(listed(w), QStringList({S("100001"), S("100002"), S("100003")}));
+        // A class node: its cards, and its rights in the panel.
+        QTreeWidgetItem *gold = w.TreeViewCardType->topLevelItem(0)->child(0);
+        QCOMPARE(gold->text(0), S("(01) 金卡"));
+        w.TreeViewCardType->setCurrentItem(gold);
+        emit w.TreeViewCardType->itemClicked(gold, 0);
+        QCOMPARE(listed(w), QStringList{S("100001")});
+        QVERIFY(w.PanelCardTypeInfo->isVisibleTo(&w));
+        QCOMPARE(w.LabelTypeDes->text(), S("金卡 权限"));
+        QCOMPARE(w.CheckBox8->text(), S("允许打折  折扣率：88"));
+        QVERIFY(w.CheckBox4->isChecked() && !w.CheckBox7->isChecked());
+        QCOMPARE(w.LabelParvalue->text(), S("面值金额：5000"));
+        QCOMPARE(w.LabelOverdrf->text(), S("允许透支的最高金额：0"));
+        // The number search ignores class and state; emptied, they are back.
+        w.EditSearchByNo->setText(S(" 0000 "));
+        QCOMPARE(listed(w), all);
+        w.EditSearchByNo->setText(S("%"));
+        QCOMPARE(listed(w), QStringList());
+        QCOMPARE(w.lblDisplayCount->text(), S("总记录数：0"));
+        QCOMPARE(w.lblPageCount->text(), S("总页数：0  当前第：0 页"));
+        w.EditSearchByNo->clear();
+        QCOMPARE(listed(w), QStringList{S("100001")});
+        // The conditions replace the other filters.
+        w.ToolBtnInstantOrder->click();
+        QVERIFY(w.PanelSearch->isVisibleTo(&w));
+        QCOMPARE(w.EditAuditName->count(), 1);
+        w.EditSPoint->setText(S("10"));
+        w.EditEPoint->setText(S("20"));
+        w.BtnPrintBill->click();
+        QCOMPARE(listed(w), QStringList{S("100002")});
+        w.SpeedButton1->click();
+        QCOMPARE(w.EditSPoint->text(), QString());
+        w.DateTimePicker3->setDate(QDate(2000, 5, 12));
+        QCOMPARE(w.EditBirthday->text(), S("2000-05-12"));
+        w.EditBirthday->setText(S("05-12"));
+        w.BtnPrintBill->click();
+        QCOMPARE(listed(w), QStringList{S("100003")});
+        w.SpeedButton1->click();
+        w.EditName->setText(S("%"));
+        w.BtnPrintBill->click();
+        QCOMPARE(listed(w), QStringList{S("100003")});
+        w.EditName->setText(S("周_"));
+        w.BtnPrintBill->click();
+        QCOMPARE(listed(w), QStringList());
+    }
+
+    // The manager names state 1 frozen and 2 lost; a change holds only
+    // against the state shown and is logged.
+    void managerStateChange()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 1 WHERE 会员卡编号 = '100004'"));
+        TfrmMemCardMgr w;
+        QVERIFY(w.ADOQueryCardList->locate(S("会员卡编号"), S("100004")));
+        QVERIFY(w.BtnDJ->isChecked() && !w.BtnGS->isChecked());
+        const int before = logs("会员卡状态");
+        dlg::Script script;
+        script.answerNo();
+        w.BtnGS->click();
+        QCOMPARE(script.lastMessage(), S("是否设置此会员卡为<挂失>状态？"));
+        QCOMPARE(script.records.last().title, kTitle);
+        QVERIFY(w.BtnDJ->isChecked() && !w.BtnGS->isChecked());
+        QCOMPARE(state("100004"), 1);
+        script.answerYes();
+        w.BtnGS->click();
+        QCOMPARE(state("100004"), 2);
+        QVERIFY(w.BtnGS->isChecked() && !w.BtnDJ->isChecked());
+        script.answerYes();
+        w.BtnGS->click();
+        QCOMPARE(script.lastMessage(), S("是否取消此会员卡的<挂失>状态？"));
+        QCOMPARE(state("100004"), 0);
+        QCOMPARE(logs("会员卡状态"), before + 2);
+        // Another station cancelled it meanwhile: refused, and the list shows it.
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 3 WHERE 会员卡编号 = '100004'"));
+        script.answerYes();
+        w.BtnDJ->click();
+        QCOMPARE(script.lastMessage(), cardStateChangedText());
+        QCOMPARE(state("100004"), 3);
+        QVERIFY(w.BtnZX->isChecked() && !w.BtnDJ->isChecked());
+        QCOMPARE(logs("会员卡状态"), before + 2);
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 1 WHERE 会员卡编号 = '100004'"));
+    }
+
+    // The top-up's refusals in their order; 100/90 books 100 and prints the
+    // receipt of its own row.
+    void topUp()
+    {
+        TfrmMemCardMgr w;
+        dlg::Script script;
+        dm->RightCardTopUp = false;
+        w.TopUpMemberCard(S("100001"));
+        dm->RightCardTopUp = true;
+        QCOMPARE(script.messages(), QStringList{S("没有会员卡充值权限，不能充值!!!")});
+        // A blocked card is refused before the card printer is asked for.
+        dm->UseSCCardDrv = true;
+        script.clear();
+        w.TopUpMemberCard(S("100005"));
+        dm->UseSCCardDrv = false;
+        QCOMPARE(script.messages(), QStringList{S("当前会员卡不存，或会员卡状态非正常使用。请核对。")});
+        QCOMPARE(script.records.last().title, kTitle);
+        for (const auto &[plus, fact, text] :
+             {std::tuple{"100.5", "100", "充值金额或实收金额中，存在非数字的字符。\n\n请输入正确的充值金额或实收金额。"},
+              std::tuple{"-50", "0", "充值金额必须大于0。"}, std::tuple{"100", "-1", "实收金额不能小于0。"}}) {
+            script.clear();
+            script.onModal(amounts(S(plus), S(fact)));
+            w.TopUpMemberCard(S("100001"));
+            QCOMPARE(script.messages(), QStringList{S(text)});
+            QVERIFY(script.records.last().icon == MsgIcon::Error);
+        }
+        script.clear();
+        script.modalResult(mrCancel);
+        w.TopUpMemberCard(S("100001"));
+        QCOMPARE(balance("100001"), Money::fromYuan(4200));
+
+        QVERIFY(w.ADOQueryCardList->locate(S("会员卡编号"), S("100001")));
+        script.onModal([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), S("会员卡充值 (卡号：+100001)"));
+            amounts(S("100"), S("90"))(d);
+        });
+        const auto receipts = receiptsDuring([&] { w.ToolButton8->click(); });
+        QCOMPARE(script.messages(), QStringList());
+        QCOMPARE(balance("100001"), Money::fromYuan(4300));
+        QCOMPARE(Money::fromVariant(w.ADOQueryCardList->field(S("余额")).value()), Money::fromYuan(4300));
+        QCOMPARE(receipts.size(), 1);
+        QCOMPARE(receipts[0], QStringList({S("*****会员卡充值小票*****"), S("会员卡编号：100001"), S("充值前余额：4200.00"),
+                                           S("充值后余额：4300.00"), QString(40, QLatin1Char('-')), S("收银员：张明(000001)"),
+                                           S("实收金额：90.00")}));
+        execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 4200 WHERE 会员卡编号 = '100001'"));
+    }
+
+    // On a card printer station: another card in the printer refuses before
+    // the amounts; without the library nothing happens; the right card is
+    // topped up, printed on and given its receipt.
+    void topUpOnCardPrinter()
+    {
+        test::PrinterInstallation p;
+        QVERIFY(p.device.isOpen());
+        setProgramDirForTests(p.inst.dir());
+        dm->UseSCCardDrv = true;
+        dm->SCDrvPort = 3;
+        QCOMPARE(p.lib->writeCard("100002", 3), 1);
+        TfrmMemCardMgr w;
+        dlg::Script script;
+        script.answerYes();
+        w.TopUpMemberCard(S("100001"));
+        QCOMPARE(script.messages(), QStringList({S("请插入视窗卡"), S("插入卡号与所选充值卡号不符！")}));
+        QCOMPARE(script.pendingModals(), 0);
+        QCOMPARE(balance("100001"), Money::fromYuan(4200));
+
+        script.clear();
+        script.answerYes();
+        script.onModal(amounts(S("500"), S("500")));
+        QStringList face;
+        connect(&p.device, &ktvcards::CardPrinterDevice::printed, this, [&](const QStringList &lines) { face = lines; });
+        const auto receipts = receiptsDuring([&] { w.TopUpMemberCard(S("100002")); });
+        QCOMPARE(script.messages(), QStringList({S("请插入视窗卡"), S("请再插入视窗卡后，点击确定\"按钮\"。")}));
+        QCOMPARE(balance("100002"), Money::fromYuan(2000));
+        QCOMPARE(receipts.size(), 1);
+        QVERIFY(receipts[0].contains(S("充值后余额：2000.00")));
+        QVERIFY2(face.join(QLatin1Char('|')).contains(S("2000")), qPrintable(face.join(QLatin1Char('|'))));
+
+        // No card printer library: no top-up, no message.
+        setProgramDirForTests(QString());
+        test::Installation bare({});
+        setProgramDirForTests(bare.dir());
+        script.clear();
+        script.answerYes();
+        w.TopUpMemberCard(S("100002"));
+        QCOMPARE(script.messages(), QStringList{S("请插入视窗卡")});
+        QCOMPARE(script.pendingModals(), 0);
+        QCOMPARE(balance("100002"), Money::fromYuan(2000));
+        setProgramDirForTests(QString());
+        dm->UseSCCardDrv = false;
+        execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 1500 WHERE 会员卡编号 = '100002'"));
+    }
+
+
+    // A new card: the number rule, a class choice, a number taken, the set
+    // values and the sale it records.
+    void editorNewCard()
+    {
+        TfrmMemCardInfo w(nullptr);
+        QVERIFY(w.LabelCaption->text().endsWith(S(" (新建会员卡)")));
+        QVERIFY(w.PanelHint->isVisibleTo(&w) && w.TimerFlash->isActive());
+        QVERIFY(!w.LabelD->isEnabled() && !w.LabelF->isEnabled());
+        QCOMPARE(w.DBEdit13->text(), S("999999"));
+        dlg::Script script;
+        w.BtnMarkICCard->click();
+        QCOMPARE(script.lastMessage(), S("编缉状态不能制卡！"));
+        // Six characters without blanks.
+        for (const char *typed : {"30002 ", "3000", ""}) {
+            script.clear();
+            w.DBEditCardNo->setText(S(typed));
+            w.BtnOK->click();
+            QCOMPARE(script.messages(), QStringList{cardNumberRuleText()});
+            QCOMPARE(w.result(), 0);
+        }
+        w.DBEditCardNo->setText(S("300001"));
+        emit w.DBEditCardNo->textEdited(S("300001"));
+        QVERIFY(!w.PanelHint->isVisibleTo(&w) && !w.TimerFlash->isActive());
+        w.DBCBoxMemCardType->setCurrentText(S("金卡"));
+        QVERIFY(w.DBCheckBox1->isChecked() && w.DBCheckBox5->isChecked() && !w.DBCheckBox4->isChecked());
+        QCOMPARE(w.DBEdit17->text(), S("88"));
+        QCOMPARE(w.DBEditParValue->text(), S("5000"));
+        QCOMPARE(w.LabelBalance->text(), S("5000"));
+        type(w.findChild<QLineEdit *>(S("DBEdit_姓名")), S("新会员"));
+        w.BtnOK->click();
+        QCOMPARE(w.result(), int(mrOk));
+        const QString today = QDate::currentDate().toString(S("yyyy-MM-dd"));
+        QCOMPARE(row(S("SELECT 类别代码, 类别名称, 余额, 实收金额, 积分, 制卡次数, 状态代码, 发卡日期, 截止日期, 发卡人姓名, 当日消费限制 "
+                       "FROM T_会员卡信息 WHERE 会员卡编号 = '300001'")),
+                 QStringList({S("01"), S("金卡"), S("5000.00"), S("0.00"), S("1"), S("0"), S("0"), today,
+                              QDate::currentDate().addDays(365).toString(S("yyyy-MM-dd")), S("张明"), S("999999.00")}));
+        QCOMPARE(row(S("SELECT 姓名 FROM T_会员档案 WHERE 会员卡编号 = '300001'")), QStringList{S("新会员")});
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM V_会员卡销售明细 WHERE 会员卡编号 = '300001' AND 销售日期 LIKE :d"),
+                        {{S("d"), today + S("%")}}).toInt(), 1);
+
+        // Without a class; then a number already taken.
+        TfrmMemCardInfo plain(nullptr);
+        plain.DBEditCardNo->setText(S("300002"));
+        plain.BtnOK->click();
+        QCOMPARE(plain.result(), int(mrOk));
+        QCOMPARE(row(S("SELECT COALESCE(类别代码, ''), COALESCE(类别名称, ''), 余额 FROM T_会员卡信息 WHERE 会员卡编号 = '300002'")),
+                 QStringList({QString(), QString(), S("0.00")}));
+        TfrmMemCardInfo taken(nullptr);
+        taken.DBEditCardNo->setText(S("100001"));
+        type(taken.findChild<QLineEdit *>(S("DBEdit_姓名")), S("冒名"));
+        const int files = scalar(db, S("SELECT COUNT(*) FROM T_会员档案")).toInt();
+        script.clear();
+        taken.BtnOK->click();
+        QCOMPARE(script.messages(), QStringList{cardNumberTakenText()});
+        QCOMPARE(script.records.last().title, S("Travok娱乐卡管理"));
+        QCOMPARE(taken.result(), 0);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_会员档案")).toInt(), files);
+        QCOMPARE(row(S("SELECT 姓名 FROM T_会员档案 WHERE 会员卡编号 = '100001'")), QStringList{S("陈建国")});
+    }
+
+    // An existing card saves only what the operator changed: a top-up made
+    // meanwhile stays; read-only it offers no save.
+    void editorSave()
+    {
+        TfrmMemCardInfo w(nullptr, S("100002"), true);
+        QVERIFY(w.LabelCaption->text().endsWith(S(" (编辑模式)")));
+        QVERIFY(!w.DBEditCardNo->isReadOnly() == false && !w.DBCBoxMemCardType->isEnabled());
+        QCOMPARE(w.LabelBalance->text(), S("1500.00"));
+        type(w.findChild<QLineEdit *>(S("DBEdit_手机")), S("13911112222"));
+        type(w.DBMemo2, S("常客"));
+        procs::PlusMoney p{.cardNo = S("100002"), .plusMoney = Money::fromYuan(300), .factMoney = Money::fromYuan(300),
+                           .userName = S("李红"), .userId = S("000002")};
+        QVERIFY(p.call(db).done());
+        execSql(db, S("UPDATE T_会员卡信息 SET 积分 = 77 WHERE 会员卡编号 = '100002'"));
+        w.BtnOK->click();
+        QCOMPARE(w.result(), int(mrOk));
+        QCOMPARE(w.changedCardColumns(), QSet<QString>{S("状态描述")});
+        QCOMPARE(row(S("SELECT 余额, 积分, 状态描述 FROM T_会员卡信息 WHERE 会员卡编号 = '100002'")),
+                 QStringList({S("1800.00"), S("77"), S("常客")}));
+        QCOMPARE(row(S("SELECT 手机, 姓名 FROM T_会员档案 WHERE 会员卡编号 = '100002'")),
+                 QStringList({S("13911112222"), S("林美玲")}));
+        execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 1500, 积分 = 15 WHERE 会员卡编号 = '100002'"));
+
+        TfrmMemCardInfo ro(nullptr, S("100002"), false);
+        QVERIFY(ro.LabelCaption->text().endsWith(S(" (只读模式)")));
+        QVERIFY(!ro.BtnOK->isVisibleTo(&ro) && !ro.BtnMarkICCard->isVisibleTo(&ro));
+        QVERIFY(ro.DBMemo2->isReadOnly());
+        // The history pages list the card's rows.
+        w.LabelF->click();
+        QVERIFY(w.ADOQueryPushMoneyHis->recordCount() >= 1);
+        w.LabelD->click();
+        QCOMPARE(w.Notebook->currentIndex(), 2);
+    }
+
+    // "制卡" on the contactless reader stores the card's serial, again on a
+    // second card; on the card printer it writes and prints the card.
+    void editorMakeCard()
+    {
+        test::Installation inst({S("libmwrf32.so")});
+        setProgramDirForTests(inst.dir());
+        test::CardReaders readers;
+        readers.put("rf", readers.newRfCard(S("blank"), 5151));
+        TfrmMemCardInfo w(nullptr, S("100003"), true);
+        dlg::Script script;
+        w.BtnMarkICCard->click();
+        QCOMPARE(script.lastMessage(), S("执行制卡成功。"));
+        QCOMPARE(row(S("SELECT cardserial, 制卡次数 FROM T_会员卡信息 WHERE 会员卡编号 = '100003'")),
+                 QStringList({S("5151"), S("0")}));
+        readers.put("rf", readers.newRfCard(S("second"), 6262));
+        w.BtnMarkICCard->click();
+        QCOMPARE(row(S("SELECT cardserial FROM T_会员卡信息 WHERE 会员卡编号 = '100003'")), QStringList{S("6262")});
+        readers.take("rf");
+        script.clear();
+        w.BtnMarkICCard->click();
+        QCOMPARE(script.lastMessage(), S("执行制卡失败。"));
+        QCOMPARE(row(S("SELECT cardserial FROM T_会员卡信息 WHERE 会员卡编号 = '100003'")), QStringList{S("6262")});
+        setProgramDirForTests(QString());
+
+        test::PrinterInstallation p;
+        setProgramDirForTests(p.inst.dir());
+        dm->UseSCCardDrv = true;
+        dm->SCDrvPort = 3;
+        QStringList face;
+        connect(&p.device, &ktvcards::CardPrinterDevice::printed, this, [&](const QStringList &lines) { face = lines; });
+        script.clear();
+        w.BtnMarkICCard->click();
+        QCOMPARE(script.lastMessage(), S("视窗卡执行制卡成功。"));
+        QVERIFY(p.commands().contains(quint8(0x39)));
+        QVERIFY2(face.join(QLatin1Char('|')).contains(S("100003")), qPrintable(face.join(QLatin1Char('|'))));
+        dm->SCDrvPort = 9;   // a port that leads nowhere
+        p.replyTimes(300, 100);
+        script.clear();
+        w.BtnMarkICCard->click();
+        QCOMPARE(script.lastMessage(), S("视窗卡执行制卡失败。"));
+        dm->UseSCCardDrv = false;
+        setProgramDirForTests(QString());
+        execSql(db, S("UPDATE T_会员卡信息 SET cardserial = NULL WHERE 会员卡编号 = '100003'"));
+    }
+
+    // Exchanges of 30 and 150 of 100 points, approved by the manager's own card.
+    void editorExchange()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 积分 = 100 WHERE 会员卡编号 = '100001'"));
+        test::Installation inst({S("libmwrf32.so")});
+        setProgramDirForTests(inst.dir());
+        test::CardReaders readers;
+        TfrmMemCardInfo w(nullptr, S("100001"), true);
+        dlg::Script script;
+        // Without a card, and with his number on another card: no right.
+        w.SpeedButton1->click();
+        readers.put("rf", readers.newRfCard(S("copy"), 4242, "000011"));
+        w.SpeedButton1->click();
+        QCOMPARE(script.messages(), QStringList({noExchangeRightText(), noExchangeRightText()}));
+        readers.put("rf", readers.newRfCard(S("huang"), 1000000011u, "000011"));
+        script.clear();
+        script.onModal(test::inputCount(S("30")));
+        w.SpeedButton1->click();
+        QCOMPARE(script.messages(), QStringList());
+        QCOMPARE(w.LabelPoints->text(), S("70"));
+        script.onModal(test::inputCount(S("150")));
+        w.SpeedButton1->click();
+        QCOMPARE(script.messages(), QStringList{S("兑换积分不能大于会员卡的现有积分。")});
+        QCOMPARE(row(S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = '100001'")), QStringList{S("70")});
+        QCOMPARE(logs("积分兑换"), 1);
+        setProgramDirForTests(QString());
+        execSql(db, S("UPDATE T_会员卡信息 SET 积分 = 80 WHERE 会员卡编号 = '100001'"));
+    }
+
+    // The editor's top-up goes through the open card manager.
+    void editorTopUp()
+    {
+        TfrmMemCardMgr manager;
+        TfrmMemCardInfo w(&manager, S("100001"), true);
+        dlg::Script script;
+        script.onModal(amounts(S("10"), S("10")));
+        receiptsDuring([&] { w.BtnMCPlusMoney->click(); });
+        QCOMPARE(balance("100001"), Money::fromYuan(4210));
+        QCOMPARE(w.LabelBalance->text(), S("4200.00"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 4200 WHERE 会员卡编号 = '100001'"));
+    }
+
+private:
+    QStringList row(const QString &sql)
+    {
+        QSqlQuery q(db);
+        QStringList out;
+        if (!q.exec(sql) || !q.next()) return out;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            // Money columns read as money: SQLite keeps 5000 as a whole number.
+            static const QStringList money{S("余额"), S("实收金额"), S("当日消费限制"), S("面值金额")};
+            out << (money.contains(q.record().fieldName(i)) ? Money::fromVariant(v).toString() : v.toString().trimmed());
+        }
+        return out;
+    }
+};
+
+QTEST_MAIN(TstMemCardWindows)
+#include "tst_memcardwindows.moc"
