@@ -1,4 +1,5 @@
 #include "cashier/FormAccountMagr.h"
+#include "cashier/FormMemberInfo.h"
 #include "cashier/Screens.h"
 #include "database/procs/BillProcs.h"
 #include "database/procs/OrderProcs.h"
@@ -676,7 +677,7 @@ void TfrmAccountMagr::SpeedButton1Click()
     BtnRefreshClick();
 }
 
-void TfrmAccountMagr::SpeedButton2Click() { showNotYetAvailable(QStringLiteral("查看会员资料"), this); }
+void TfrmAccountMagr::SpeedButton2Click() { showMemberInfoForCard(this, DBEdit_MemberID->text().trimmed()); }
 
 void TfrmAccountMagr::BtnCancelMenuQueryClick()
 {

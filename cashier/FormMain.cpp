@@ -4,6 +4,9 @@
 #include "cashier/FormAccountReport.h"
 #include "cashier/FormChildRoomListCashier.h"
 #include "cashier/FormMemCardMgr.h"
+#include "cashier/FormMemberCardSellDetail.h"
+#include "cashier/FormMemberInfo.h"
+#include "shared/FormFindMember.h"
 #include "shared/FormProperties.h"
 #include "shared/MainWindowFrame.h"
 #include "cashier/FormReport_DaySum.h"
@@ -149,10 +152,28 @@ void TfrmMain::ToolButton11Click()
 
 void TfrmMain::ToolButton15Click() { close(); }
 
-void TfrmMain::N1Click() { showNotYetAvailable(QStringLiteral("新会员发卡")); }
-void TfrmMain::M1Click() { showNotYetAvailable(QStringLiteral("会员卡管理")); }
+void TfrmMain::N1Click()
+{
+    TfrmMemberInfo member(this);
+    dlg::showModal(&member);
+}
+
+void TfrmMain::M1Click()
+{
+    TfrmFindMember find(nullptr, m_dm->ADOQueryMemberInfo, m_dm->ADOQueryMemberCard, 1);
+    find.OpenMember = [](const QString &cardNo) {
+        TfrmMemberInfo member(nullptr, cardNo);
+        dlg::showModal(&member);
+    };
+    dlg::showModal(&find);
+}
+
 void TfrmMain::S3Click() { showNotYetAvailable(QStringLiteral("会员卡存酒")); }
-void TfrmMain::S1Click() { showNotYetAvailable(QStringLiteral("售卡记录查询")); }
+void TfrmMain::S1Click()
+{
+    TfrmMemeberCardSellDetail sales(this);
+    dlg::showModal(&sales);
+}
 
 void TfrmMain::MenuItem1Click() { lockScreen(QStringLiteral("T_收银员"), false); }
 

@@ -1,9 +1,13 @@
 // The member card windows offscreen on both engines: the card manager's
 // filters, state changes and top-ups (with and without the card printer),
-// the card editor's new cards, saves, card making and points exchange.
+// the card editor's new cards, saves, card making and points exchange, the
+// member search, the member window and the card sales.
 #include "cashier/DataModule.h"
 #include "cashier/FormMemCardInfo.h"
 #include "cashier/FormMemCardMgr.h"
+#include "cashier/FormMemberCardSellDetail.h"
+#include "cashier/FormMemberInfo.h"
+#include "shared/FormFindMember.h"
 #include "database/procs/MemberProcs.h"
 #include "tests/cards/CardFixture.h"
 #include "platform/IniFile.h"
@@ -465,6 +469,177 @@ private slots:
         QCOMPARE(balance("100001"), Money::fromYuan(4210));
         QCOMPARE(w.LabelBalance->text(), S("4200.00"));
         execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 4200 WHERE 会员卡编号 = '100001'"));
+    }
+
+    void findMember_data()
+    {
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<QStringList>("boxes");   // card number, name, certificate
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("fuzzy 1000") << true << QStringList{S("1000"), S(""), S("")}
+                                    << QStringList{S("100001"), S("100002"), S("100003"), S("100004"), S("100005"), S("100006")};
+        QTest::newRow("fuzzy 12") << true << QStringList{S("12"), S(""), S("")} << QStringList();
+        QTest::newRow("exact 12") << false << QStringList{S("12"), S(""), S("")} << QStringList();
+        QTest::newRow("exact number") << false << QStringList{S("100002"), S(""), S("")} << QStringList{S("100002")};
+        QTest::newRow("name 林") << true << QStringList{S(""), S("林"), S("")} << QStringList{S("100002")};
+        QTest::newRow("certificate") << true << QStringList{S(""), S(""), S("44010419800618")} << QStringList{S("100001")};
+    }
+    // Fuzzy and exact search; a hit shows the grid and enables OK.
+    void findMember()
+    {
+        QFETCH(bool, fuzzy);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, found);
+        TfrmFindMember f(nullptr, dm->ADOQueryMemberInfo, dm->ADOQueryMemberCard);
+        QVERIFY(!f.BtnOK->isEnabled());
+        f.CheckBox1->setChecked(fuzzy);
+        f.EditMemberCardNo->setText(boxes[0]);
+        f.EditMemberName->setText(boxes[1]);
+        f.EditMemberCertfID->setText(boxes[2]);
+        dlg::Script script;
+        f.BtnFind->click();
+        QStringList got;
+        for (int r = 0; r < dm->ADOQueryMemberInfo->recordCount(); ++r)
+            got << dm->ADOQueryMemberInfo->valueAt(r, S("会员卡编号")).toString().trimmed();
+        got.removeIf([](const QString &n) { return n.startsWith(QLatin1Char('3')); });   // the editor's new cards
+        QCOMPARE(got, found);
+        QCOMPARE(f.BtnOK->isEnabled(), !found.isEmpty());
+        QCOMPARE(script.messages(), found.isEmpty() ? QStringList{S("没有找到符合条件的会员！")} : QStringList());
+        if (!found.isEmpty()) QCOMPARE(f.height(), 420);
+    }
+
+    // Blanks count as empty (every member); entering a box empties all
+    // three; choosing another row reloads both datasets for it; mode 1
+    // opens the member view.
+    void findMemberChoice()
+    {
+        TfrmFindMember f(nullptr, dm->ADOQueryMemberInfo, dm->ADOQueryMemberCard);
+        dlg::Script script;
+        f.BtnOK->setEnabled(true);
+        dm->ADOQueryMemberInfo->close();
+        f.BtnOK->click();
+        QCOMPARE(script.lastMessage(), S("没有【会员记录】，操作不能继续。"));
+        f.EditMemberCardNo->setText(S("   "));
+        f.BtnFind->click();
+        QVERIFY(dm->ADOQueryMemberInfo->recordCount() >= 6);
+        QCOMPARE(dm->ADOQueryMemberCard->field(S("会员卡编号")).asTrimmed(), S("100001"));
+        f.EditMemberName->setText(S("x"));
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(f.EditMemberCertfID, &in);
+        QVERIFY(f.EditMemberName->text().isEmpty() && f.EditMemberCardNo->text().isEmpty());
+        QVERIFY(f.DBGrid1->selectRow(2));
+        f.BtnOK->click();
+        QCOMPARE(f.result(), int(mrOk));
+        QCOMPARE(f.MemberCardNo, S("100003"));
+        QCOMPARE(f.MemberName, S("周%东"));
+        QCOMPARE(dm->ADOQueryMemberInfo->recordCount(), 1);
+        QCOMPARE(dm->ADOQueryMemberCard->field(S("会员卡编号")).asTrimmed(), S("100003"));
+
+        TfrmFindMember open(nullptr, dm->ADOQueryMemberInfo, dm->ADOQueryMemberCard, 1);
+        QString opened;
+        open.OpenMember = [&](const QString &card) { opened = card; };
+        open.EditMemberCardNo->setText(S("100002"));
+        open.BtnFind->click();
+        open.BtnOK->click();
+        QCOMPARE(opened, S("100002"));
+    }
+
+    // The member window names state 1 lost and 2 frozen; a release writes 0;
+    // a change needs the member right and the state shown.
+    void memberWindow()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 2 WHERE 会员卡编号 = '100005'"));
+        dlg::Script script;
+        auto open = [&](const char *card) {
+            showMemberInfoForCard(nullptr, S(card));
+        };
+        script.onModal([&](QDialog *d) {
+            auto *w = static_cast<TfrmMemberInfo *>(d);
+            QCOMPARE(w->PanelStateDesc->text(), S("此会员卡已经被冻结，不能使用。"));
+            QVERIFY(w->ToolBtn_CardStateSet_Fize->isChecked());
+            QCOMPARE(w->ToolBtn_CardStateSet_Fize->text(), S("解除冻结"));
+            QVERIFY(!w->findChild<QToolButton *>(S("ToolBtnSave"))->isVisibleTo(w));
+            // Without the right: refused, the button back where it was.
+            dm->RightMember = false;
+            w->ToolBtn_CardStateSet_Fize->click();
+            dm->RightMember = true;
+            QVERIFY(w->ToolBtn_CardStateSet_Fize->isChecked());
+            script.answerYes();
+            w->ToolBtn_CardStateSet_Fize->click();
+            QCOMPARE(w->PanelStateDesc->text(), S("此会员卡可正常使用。"));
+            // Another station froze it meanwhile: refused.
+            execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 3 WHERE 会员卡编号 = '100005'"));
+            script.answerYes();
+            w->ToolBtn_CardStateSet_Losted->click();
+            QCOMPARE(w->PanelStateDesc->text(), S("此会员卡已经被注销，不能使用。"));
+            QVERIFY(w->ToolBtn_CardStateSet_Logoff->isChecked() && !w->ToolBtn_CardStateSet_Losted->isChecked());
+            w->done(mrCancel);
+        });
+        open("100005");
+        QCOMPARE(script.messages(),
+                 QStringList({S("对不起，您没有针对【会员卡业务】的操作权限。"), S("是否设置此会员卡为【解除冻结】状态？"), S("操作成功！"),
+                              S("是否设置此会员卡为【挂失】状态？"), cardStateChangedText()}));
+        QCOMPARE(state("100005"), 3);
+        QVERIFY(!dm->ADOQueryMemberCard->isActive());
+        // A card the manager froze (1) shows here as reported lost.
+        script.clear();
+        script.onModal([&](QDialog *d) {
+            auto *w = static_cast<TfrmMemberInfo *>(d);
+            QCOMPARE(w->PanelStateDesc->text(), S("此会员卡已经申请挂失，不能使用。"));
+            QCOMPARE(w->ToolBtn_CardStateSet_Losted->text(), S("解除挂失"));
+            w->done(mrCancel);
+        });
+        open("100004");
+        script.clear();
+        open("999999");
+        QCOMPARE(script.messages(), QStringList{S("没有找到符合条件的会员！")});
+        // Without a card nothing can be set or written.
+        TfrmMemberInfo none(nullptr);
+        QVERIFY(!none.ToolBtn_CardStateSet_Losted->isEnabled() && !none.ToolBtnMarkCard->isEnabled());
+        QVERIFY(none.ConfirmUnsavedChanges());
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 2 WHERE 会员卡编号 = '100005'"));
+    }
+
+    // A period of one day, by seller; a class; details need a row.
+    void cardSales()
+    {
+        execSql(db, S("UPDATE T_会员卡信息 SET 发卡时间 = '2026-03-13 23:59:59' WHERE 会员卡编号 = '100001'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 发卡时间 = '2026-03-14 00:00:00' WHERE 会员卡编号 = '100002'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 发卡时间 = '2026-03-14 23:59:59' WHERE 会员卡编号 = '100003'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 发卡时间 = '2026-03-15 00:00:00' WHERE 会员卡编号 = '100004'"));
+        TfrmMemeberCardSellDetail w(nullptr);
+        QCOMPARE(w.LabelTotal->text(), S("请先选择时间段，并查询。"));
+        QCOMPARE(w.TreeView->topLevelItem(0)->childCount(), 2);
+        dlg::Script script;
+        w.BtnDetail->click();
+        w.StartDatePicker->setDate(QDate(2026, 3, 14));
+        w.EndDatePicker->setDate(QDate(2026, 3, 14));
+        w.BitBtn3->click();
+        QCOMPARE(w.LabelTotal->text(), S("销售会员卡：2   实收合计：4000.00 元"));
+        QVERIFY(w.BtnDetail->isEnabled());
+        w.CBox_SellMan->setEditText(S("李"));
+        w.BitBtn3->click();
+        QCOMPARE(w.LabelTotal->text(), S("销售会员卡：1   实收合计：2000.00 元"));
+        script.onModal([](QDialog *d) {
+            QCOMPARE(static_cast<TfrmMemberInfo *>(d)->CardNo, S("100002"));
+            d->done(mrCancel);
+        });
+        w.BtnDetail->click();
+        QCOMPARE(script.pendingModals(), 0);
+        w.StartDatePicker->setDate(QDate(2020, 1, 1));
+        w.EndDatePicker->setDate(QDate(2020, 1, 1));
+        w.BitBtn3->click();
+        QCOMPARE(w.LabelTotal->text(), S("销售会员卡：0   实收合计： 元"));
+        QTreeWidgetItem *silver = w.TreeView->topLevelItem(0)->child(1);
+        w.TreeView->setCurrentItem(silver);
+        emit w.TreeView->itemClicked(silver, 0);
+        QCOMPARE(w.LabelTotal->text(), S("销售会员卡：0   实收合计： 元"));
+        QCOMPARE(dm->ADOQueryMC_SellDetail->recordCount(),
+                 scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息 WHERE 类别名称 = '银卡'")).toInt());
+        w.done(mrCancel);
+        script.clear();
+        w.BtnDetail->click();
+        QCOMPARE(script.messages(), QStringList({S("请选择一条有效的会员卡销售记录。")}));
     }
 
 private:
