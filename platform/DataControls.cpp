@@ -83,7 +83,9 @@ DBEdit::DBEdit(Dataset *ds, const QString &field, QWidget *parent, Kind kind) : 
         const QString t = text.trimmed();
         QVariant v;
         if (m_kind == Text) {
-            v = text;
+            // A masked text not yet complete is stored as shown, blanks
+            // included, so it never reads as another valid value.
+            v = inputMask().isEmpty() || hasAcceptableInput() ? text : displayText();
         } else if (m_kind == Integer) {
             bool ok = false;
             const qint64 n = t.toLongLong(&ok);

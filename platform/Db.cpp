@@ -161,4 +161,14 @@ QString blobType(Engine e)
     return e == Engine::PostgreSQL ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
 }
 
+QString likePrefixPattern(const QString &text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\')) out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out + QLatin1Char('%');
+}
+
 } // namespace ktv

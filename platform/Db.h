@@ -77,5 +77,8 @@ bool inTransaction(const QSqlDatabase &db);
 // Dialect pieces: the few texts that differ between the engines.
 QString identityColumnType(Engine e);   // for "ID" columns
 QString blobType(Engine e);
+// A LIKE pattern for the texts that begin with `text`, with its %, _ and
+// backslashes escaped: written as "column LIKE :p ESCAPE '\'".
+QString likePrefixPattern(const QString &text);
 
 } // namespace ktv

@@ -1,7 +1,6 @@
 #pragma once
-// The reception windows the board and the main window open. Each is
-// implemented by the unit of its window; Placeholders.cpp stands in for the
-// ones not built yet.
+// The reception windows the board and the main window open, each
+// implemented by the unit of its window.
 #include <QString>
 
 class QWidget;

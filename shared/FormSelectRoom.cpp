@@ -1,5 +1,6 @@
 #include "shared/FormSelectRoom.h"
 #include "platform/Application.h"
+#include "platform/Db.h"
 #include "shared/DModCore.h"
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -18,6 +19,14 @@ QString roomFilterConditions(const TRoomFilter &filter, QVariantMap *params)
     if (!filter.excludeRoomCode.isEmpty()) {
         sql += QStringLiteral(" AND 房台代码 <> :exclude");
         params->insert(QStringLiteral("exclude"), filter.excludeRoomCode);
+    }
+    if (!filter.areaPrefix.isEmpty()) {
+        sql += QStringLiteral(" AND 房台区域描述 LIKE :areaprefix ESCAPE '\\'");
+        params->insert(QStringLiteral("areaprefix"), likePrefixPattern(filter.areaPrefix));
+    }
+    if (!filter.typePrefix.isEmpty()) {
+        sql += QStringLiteral(" AND 房台类型描述 LIKE :typeprefix ESCAPE '\\'");
+        params->insert(QStringLiteral("typeprefix"), likePrefixPattern(filter.typePrefix));
     }
     return sql;
 }

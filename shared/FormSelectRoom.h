@@ -18,11 +18,14 @@ class TDModCore;
 struct TRoomFilter {
     RoomStates states;                  // only these states (none: any)
     std::optional<bool> instantPay;     // only instant-pay tables (true) or only rooms (false)
-    QString excludeRoomCode;            // never this room
+    QString excludeRoomCode = {};       // never this room
+    // Only rooms whose area or type description begins with these texts
+    // (empty: any); rows of V_RoomStateDisplay only.
+    QString areaPrefix = {}, typePrefix = {};
 };
 
-// The filter as " AND ..." conditions on a row of T_房台库 or
-// V_RoomStateDisplay, its values bound in params.
+// The filter as " AND ..." conditions on a row of T_房台库 or (with area
+// or type prefixes) V_RoomStateDisplay, its values bound in params.
 QString roomFilterConditions(const TRoomFilter &filter, QVariantMap *params);
 
 class TfrmSelectRoom : public KDialog {

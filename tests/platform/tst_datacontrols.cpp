@@ -1,6 +1,7 @@
-// Data-aware controls over a dataset: typing edits the record, numbers stay
-// numbers, lookups store keys, a drop-down keeps a value it does not list,
-// and a grid whose row move fails stays on the row.
+// Data-aware controls over a dataset: typing edits the record, a masked box
+// keeps its blanks until complete, numbers stay numbers, lookups store keys,
+// a drop-down keeps a value it does not list, and a grid whose row move
+// fails stays on the row.
 #include "platform/DataControls.h"
 #include "platform/Dialogs.h"
 #include "tests/support/TestDb.h"
@@ -51,6 +52,21 @@ private slots:
         QCOMPARE(name.text(), S("大厅01"));
         rooms->next();
         QCOMPARE(name.text(), S("大厅02"));
+    }
+
+    // A masked box stores its blanks until it is complete, so a time typed
+    // in part never reads as another time.
+    void maskedTextKeepsItsBlanks()
+    {
+        KTV_REQUIRE_ENGINE();
+        DBEdit at(rooms.get(), S("房台名称"));
+        at.setInputMask(S("99:99;_"));
+        at.clear();
+        QTest::keyClicks(&at, S("2"));
+        QCOMPARE(rooms->value(S("房台名称")).toString(), S("2_:__"));
+        QTest::keyClicks(&at, S("130"));
+        QCOMPARE(rooms->value(S("房台名称")).toString(), S("21:30"));
+        rooms->cancel();
     }
 
     void numbersStayNumbers_data()

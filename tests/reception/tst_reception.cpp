@@ -712,9 +712,11 @@ private slots:
         // Another day's reservation is opened without saving.
         w.TreeViewDblClick(w.TreeView->topLevelItem(0)->child(0)->child(0));
         QCOMPARE(guests(), QStringList{QStringLiteral("二月")});
-        s.onModal([&](QDialog *) {});
+        bool saves = true;
+        s.onModal([&](QDialog *d) { saves = !d->findChild<QPushButton *>(QStringLiteral("BtnAdd"))->isHidden(); });
         w.Action_ModifieExecute();
-        QCOMPARE(s.records.last().objectName, QStringLiteral("TfrmNotYetAvailable"));
+        QCOMPARE(s.records.last().objectName, QStringLiteral("TfrmScheduleEdit"));
+        QVERIFY(!saves);
         Clock::useSystem();
     }
 
@@ -963,7 +965,7 @@ private slots:
         b->S1->trigger();
         QCOMPARE(s.lastMessage(), QStringLiteral("当前房台所处状态，无法进行预订操作。"));
         QCOMPARE(sent, QStringList{MsgRoomStateChanged});
-        // The reservation windows come with the reservations.
+        // The reservation windows.
         QStringList windows;
         auto record = [&](QDialog *d) { windows << d->windowTitle(); };
         for (int i = 0; i < 6; ++i) s.onModal(record);
@@ -980,7 +982,7 @@ private slots:
         b->DBGridRoomListDblClickCell(0, 0);                       // 201: a private room
         const QModelIndex hall = b->RoomModel->indexOfRecord(b->RoomModel->recordOfCode(QStringLiteral("000001")));
         b->DBGridRoomListDblClickCell(hall.row(), hall.column());  // 大厅01: an instant-pay table
-        QCOMPARE(windows, (QStringList{QStringLiteral("预订登记"), QStringLiteral("取消预订登记"), QStringLiteral("查看预订信息"),
+        QCOMPARE(windows, (QStringList{QStringLiteral("预订事务登记"), QStringLiteral("取消预订登记"), QStringLiteral("预订事务登记"),
                                        QStringLiteral("帐单管理"), QStringLiteral("帐单管理")}));
         // Viewing a room that holds no reservation.
         pressRoom(b.get(), QStringLiteral("000014"));
