@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "cashier/FormAccountReport.h"
 #include "cashier/FormChildRoomListCashier.h"
+#include "cashier/FormInstantPay.h"
 #include "cashier/FormMemCardMgr.h"
 #include "cashier/FormMemberCardSellDetail.h"
 #include "cashier/FormMemberInfo.h"
@@ -133,7 +134,12 @@ void TfrmMain::BtnRefreshClick()
     if (RoomList) RoomList->RefreshRoomList();
 }
 
-void TfrmMain::ToolBtnDeskClick() { showNotYetAvailable(QStringLiteral("即付款")); }
+void TfrmMain::ToolBtnDeskClick()
+{
+    TfrmInstantPay desk(this);
+    desk.setWindowState(Qt::WindowMaximized);
+    dlg::showModal(&desk);
+}
 
 void TfrmMain::ToolBtn_DaiWeiClick()
 {
