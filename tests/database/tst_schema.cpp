@@ -259,8 +259,15 @@ private slots:
         QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_房台库 r JOIN T_帐单库 b ON b.帐单号 = r.帐单号 "
                                                  "AND b.房台代码 = r.房台代码 AND b.帐单状态代码 = 0 WHERE r.房台状态代码 = 3 "
                                                  "AND b.收入类别 = r.启用即付款结算")).toInt(),
-                 5);
-        QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 0")).toInt(), 5);
+                 8);
+        QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 = 0")).toInt(), 8);
+        // The instant-pay tables' debts are their clerks' unpaid sales.
+        for (const char *clerk : {"000009", "000010"}) {
+            const QVariantMap c{{QStringLiteral("c"), QString::fromLatin1(clerk)}};
+            QCOMPARE(Money::fromVariant(scalar(tdb.db(), QStringLiteral("SELECT 当前落单金额 FROM T_点单员 WHERE 员工代码 = :c"), c)),
+                     Money::fromVariant(scalar(tdb.db(), QStringLiteral("SELECT SUM(金额) FROM V_即付款消费明细 WHERE 点菜人代码 = :c "
+                                                                       "AND 付款状态 = '未付款' AND 取消单否 = 0 AND 提赠方式代码 <> 1"), c)));
+        }
         // The demo evening: a station for each program, today's reservations,
         // two of them holding their rooms.
         QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT 系统交互端口号 FROM S_系统客户端 WHERE 主机名 = 'reception'")).toInt(), 8002);
