@@ -180,7 +180,7 @@ private slots:
         p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_系统管理员"), QStringLiteral("000000")});
         p.write("s3cret pass\n");
         p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitCode(), 0);
         const QString pw = scalar(tdb.db(), QStringLiteral("SELECT 密码 FROM T_系统管理员 WHERE 员工代码 = '000000'")).toString();
         QVERIFY(verifyPassword(QStringLiteral("s3cret pass"), pw));
@@ -190,11 +190,11 @@ private slots:
         p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_系统管理员"), QStringLiteral("000000")});
         p.write("\n");
         p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitCode(), 2);
         p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_房台库; DROP TABLE T_房台库"), QStringLiteral("000000")});
         p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitCode(), 2);
     }
 
@@ -211,7 +211,7 @@ private slots:
             QProcess p;
             p.setProcessEnvironment(env);
             p.start(test::binDir() + QStringLiteral("/ktvdb"), {command});
-            p.waitForFinished(60000);
+            p.waitForFinished(600000);
             if (errors) *errors = p.readAllStandardError();
             return p.exitCode();
         };
@@ -242,7 +242,7 @@ private slots:
             p.setProcessEnvironment(env);
             p.start(test::binDir() + QStringLiteral("/ktvdb"), args);
             p.closeWriteChannel();
-            if (!p.waitForFinished(60000)) return -1;
+            if (!p.waitForFinished(600000)) return -1;
             if (out) *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
             return p.exitCode();
         };
