@@ -37,9 +37,7 @@ TfrmInstantSPrintPayBill::TfrmInstantSPrintPayBill(QWidget *owner)
 void TfrmInstantSPrintPayBill::build()
 {
     resize(820, 520);
-    QWidget *titleBar = shared::titleStrip(this, windowTitle(), nullptr);
-    titleBar->setObjectName(S("Shape5"));
-    titleBar->setStyleSheet(S("#Shape5 { background: #1f4e8c; } QLabel { color: white; }"));
+    QWidget *titleBar = shared::titleStrip(this, windowTitle(), nullptr);   // "Shape5": dragging it moves the window
 
     TreeViewRoom = new QTreeWidget(this);
     TreeViewRoom->setObjectName(S("TreeViewRoom"));

@@ -5,6 +5,10 @@
 #include "cashier/FormInstantPayMoney.h"
 #include "cashier/FormInstantSPrintPayBill.h"
 #include "cashier/FormPayType.h"
+#include "database/procs/BillProcs.h"
+#include "database/procs/OrderProcs.h"
+#include "database/procs/Payments.h"
+#include "database/procs/Procs.h"
 #include "platform/DataControls.h"
 #include "platform/IniFile.h"
 #include "tests/cards/CardFixture.h"
@@ -12,11 +16,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <iostream>
 #include <memory>
 
 using namespace ktv;
@@ -46,7 +53,7 @@ private slots:
         KTV_REQUIRE_ENGINE();
         openVenue();
         qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8());
-        m_inst = std::make_unique<Installation>(QStringList{S("libmwrf32.so")});
+        m_inst = std::make_unique<Installation>(QStringList{S("libmwrf32.so"), S("libAmbrel.so")});
         setProgramDirForTests(m_inst->dir());
     }
     void cleanupTestCase() { setProgramDirForTests(QString()); }
@@ -312,7 +319,167 @@ private slots:
         qunsetenv("KTV_STATION_NAME");
         QCOMPARE(w.TreeViewRoom->topLevelItemCount(), tables);
     }
+    // A night of orders, gifts, collections, returns, cancels and voids on
+    // three tables by two clerks, through the procedures the stations call:
+    // after every step each clerk's 当前落单金额 is the sum of his booked
+    // unpaid lines, so the day can close.
+    void debtInvariantAfterANight()
+    {
+        QRandomGenerator rng(20240101);
+        const QStringList tables{kHall, S("000002"), kBooth};
+        const QStringList clerks{kClerk, kRunner};
+        const QStringList items{S("0101"), S("0102"), S("0406")};
+        QMap<QString, QString> bills;
+        for (const QString &t : tables) bills[t] = openTable(t, 0);
+        QMap<QString, int> done;
+        const auto lineOf = [&](const QString &bill, const QString &where) {
+            QList<QPair<qint64, qint64>> ids;   // ID, 落单序号
+            QSqlQuery q(db);
+            q.prepare(S("SELECT ID, 落单序号 FROM T_消费明细库 WHERE 帐单号 = :b AND COALESCE(明细号, '') <> '' AND ") + where
+                      + S(" ORDER BY ID"));
+            q.bindValue(S(":b"), bill);
+            q.exec();
+            while (q.next()) ids << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+            return ids;
+        };
+        for (int step = 0; step < 90; ++step) {
+            const QString table = tables[rng.bounded(int(tables.size()))];
+            const QString bill = bills[table];
+            const QString clerk = clerks[rng.bounded(int(clerks.size()))];
+            const QString roomName = scalar(db, S("SELECT 房台名称 FROM T_房台库 WHERE 房台代码 = :r"), {{S("r"), table}}).toString();
+            Outcome o;
+            QString action;
+            switch (rng.bounded(7)) {
+            case 0:
+            case 1:
+            case 2: {
+                action = S("order");
+                const bool gift = rng.bounded(4) == 0;
+                o = procs::OrderDish{.roomName = roomName, .roomId = table, .accountNo = bill,
+                                     .menuId = items[rng.bounded(int(items.size()))], .orderCount = 1 + rng.bounded(3),
+                                     .ulmType = gift ? 1 : 0, .ulmName = gift ? S("黄志强") : QString(),
+                                     .ulmId = gift ? S("000011") : QString(), .ordererName = nameOf(clerk), .ordererId = clerk}
+                        .call(db);
+                if (o.done())
+                    o = procs::CommitOrderDish{.accountNo = bill, .roomId = table, .ordererName = nameOf(clerk), .ordererId = clerk}
+                            .call(db);
+                break;
+            }
+            case 3: {
+                action = S("collect");
+                procs::InstantCollection c{.accountNo = bill, .debtorCode = clerk, .flowMode = 0, .ids = {},
+                                           .collectorName = S("张明"), .collectorId = S("000001")};
+                for (const auto &l : lineOf(bill, S("付款状态 = '未付款' AND 取消单否 = 0 AND 点菜人代码 = '") + clerk + S("'")))
+                    c.ids << l.first;
+                if (c.ids.isEmpty()) continue;
+                o = procs::collectInstantWithoutDialog(db, c, Money());
+                break;
+            }
+            case 4: {
+                action = S("return");
+                const auto lines = lineOf(bill, S("取消单否 = 0 AND 数量 > 0 AND 提赠方式代码 = 0"));
+                if (lines.isEmpty()) continue;
+                o = procs::MenuSendBack{.id = lines[rng.bounded(int(lines.size()))].first, .ulTypeId = 0, .backSendCount = -1}.call(db);
+                break;
+            }
+            case 5: {
+                action = S("cancel");
+                const auto lines = lineOf(bill, S("取消单否 = 0 AND 付款状态 = '未付款'"));
+                if (lines.isEmpty()) continue;
+                o = procs::CancelMenu{.accountNo = bill, .orderNo = lines[rng.bounded(int(lines.size()))].second, .doAction = 1,
+                                      .cancelManId = S("000011"), .cancelDesc = S("客人取消"), .userName = S("张明"),
+                                      .userId = S("000001")}
+                        .call(db);
+                break;
+            }
+            default:
+                if (rng.bounded(3) != 0) continue;
+                action = S("void");
+                o = procs::CommitAccountUnit{.accountNo = bill, .commitType = 2, .desc = S("走客"), .userName = S("张明"),
+                                             .userId = S("000001")}
+                        .call(db);
+                if (o.done()) bills[table] = openTable(table, 0);
+                break;
+            }
+            if (o.done()) ++done[action];
+            QVERIFY2(debtInvariantHolds(), qPrintable(S("after step %1, %2 on %3: %4").arg(step).arg(action, table, o.reason)));
+        }
+        for (const char *a : {"order", "collect", "return", "cancel", "void"})
+            QVERIFY2(done.value(S(a)) > 0, a);
+    }
+
+    // Two stations collect the same clerk's lines at once, each with its
+    // payment dialog's cash row: one takes the money, the other is refused;
+    // one set of payment lines, the debt lowered once.
+    void twoStationsCollectOneDebtor()
+    {
+        const QString bill = openTable(kHall, 0);
+        QList<qint64> ids;
+        ids << addLine({.bill = bill, .room = kHall, .price = S("30")}) << addLine({.bill = bill, .room = kHall, .price = S("45.50")});
+        tdb->applyEnvironment();
+        QStringList idText;
+        for (qint64 id : ids) idText << QString::number(id);
+        QList<QProcess *> stations;
+        for (int i = 0; i < 2; ++i) {
+            auto *p = new QProcess(this);
+            p->start(QCoreApplication::applicationFilePath(), {S("--collect"), bill, kClerk, idText.join(QLatin1Char(',')), m_inst->dir()});
+            stations << p;
+        }
+        for (QProcess *p : stations) {
+            while (!p->canReadLine()) QVERIFY2(p->waitForReadyRead(60000), p->readAllStandardError().constData());
+            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        }
+        for (QProcess *p : stations) p->write("go\n");
+        QStringList results;
+        for (QProcess *p : stations) {
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitCode(), 0);
+            results << QString::fromUtf8(p->readAllStandardOutput().trimmed());
+        }
+        std::sort(results.begin(), results.end());
+        QCOMPARE(results, (QStringList{S("0"), S("1 ") + procs::collectedElsewhereMessage()}));
+        QCOMPARE(paymentsOf(bill), S("现金 75.50"));
+        QCOMPARE(debt(kClerk).toString(), S("0.00"));
+        QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 累计点菜金额 FROM T_点单员 WHERE 员工代码 = :c"), {{S("c"), kClerk}})).toString(),
+                 S("75.50"));
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b AND 付款状态 = '已付款'"), {{S("b"), bill}}).toInt(), 2);
+    }
 };
 
-QTEST_MAIN(TstInstantDesk)
+// A cashier station of its own process collecting a clerk's lines with a
+// cash row of their amount: says ready, waits, collects, prints 0 or
+// 1 and the reason.
+static int collectingStation(const QStringList &args)
+{
+    const QString bill = args[2], clerk = args[3];
+    QList<qint64> ids;
+    for (const QString &id : args[4].split(QLatin1Char(','))) ids << id.toLongLong();
+    setProgramDirForTests(args[5]);
+    registerAllProcedures();
+    shared::TDModCore dm;
+    if (!dm.ConnectDatabase()) return 3;
+    QSqlDatabase db = dm.ADOConnection;
+    printf("ready\n");
+    fflush(stdout);
+    std::string go;
+    std::getline(std::cin, go);
+    const procs::InstantCollection c{.accountNo = bill, .debtorCode = clerk, .flowMode = 0, .ids = ids,
+                                      .collectorName = S("站点"), .collectorId = S("000002")};
+    QString reason;
+    const Money due = Money::fromCents(7550);
+    const bool ok = procs::savePreCollection(
+        db, bill, {procs::PaymentLine{.amount = due}}, due, S("站点"), S("000002"),
+        [&c](QSqlDatabase &tx, QString *why) { return procs::markInstantLinesPaid(tx, c, why); }, &reason);
+    printf("%s\n", ok ? "0" : qPrintable(S("1 ") + reason));
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 6 && args[1] == QLatin1String("--collect")) return collectingStation(args);
+    TstInstantDesk t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_instantdesk.moc"
