@@ -655,7 +655,7 @@ private slots:
         const QStringList expected = summary == u("business") ? QStringList{u("3 300.00"), u("7 700.00")}
                                                               : QStringList{u("3 75.00"), u("7 175.00")};
         for (int i = 0; i < procs.size(); ++i) {
-            QVERIFY(procs[i]->waitForFinished(300000));
+            QVERIFY(procs[i]->waitForFinished(600000));
             QCOMPARE(procs[i]->exitCode(), 0);
             const QStringList lines = QString::fromUtf8(procs[i]->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), 40);

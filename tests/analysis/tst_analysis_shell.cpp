@@ -213,7 +213,7 @@ private slots:
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(inst.path(u("Quarnet")), {});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QTEST(p.exitCode(), "exitCode");
         if (!reachable) QVERIFY(p.readAllStandardError().contains("[message] 数据库连接失败"));

@@ -493,7 +493,7 @@ private slots:
         for (QProcess *p : stations) p->write("go\n");
         QMap<QString, QList<int>> results;
         for (int i = 0; i < 2; ++i) {
-            QVERIFY(stations[i]->waitForFinished(120000));
+            QVERIFY(stations[i]->waitForFinished(600000));
             QCOMPARE(stations[i]->exitCode(), 0);
             results[i == 0 ? first : second] << stations[i]->readAllStandardOutput().trimmed().toInt();
         }

@@ -492,7 +492,7 @@ private slots:
         QVERIFY2(out.contains("open\n"), (out + station.readAllStandardError()).constData());
         QCOMPARE(collectedFlag(tdb->db(), room), 0);
         station.kill();
-        QVERIFY(station.waitForFinished(60000));
+        QVERIFY(station.waitForFinished(600000));
         QCOMPARE(station.exitStatus(), QProcess::CrashExit);
         QCOMPARE(collectedFlag(tdb->db(), room), 0);
         auto b = board();

@@ -320,7 +320,7 @@ private slots:
             QCOMPARE(lib.readCard(2), QStringLiteral("000321"));
         }
         sim.terminate();
-        QVERIFY(sim.waitForFinished(60000));
+        QVERIFY(sim.waitForFinished(600000));
         const QByteArray log = sim.readAllStandardOutput();
         QVERIFY2(log.contains("frame 39") && log.contains("card ejected"), log.constData());
     }

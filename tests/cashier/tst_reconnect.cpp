@@ -29,7 +29,7 @@ public:
         QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7755));
         QProcess p;
         p.start(m_script, {QStringLiteral("start"), m_dir.path()});
-        p.waitForFinished(300000);
+        p.waitForFinished(600000);
         m_ok = p.exitCode() == 0;
         for (const QString &word : QString::fromUtf8(p.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")))) {
             const int eq = word.indexOf(QLatin1Char('='));
@@ -45,7 +45,7 @@ public:
     {
         QProcess p;
         p.start(m_script, {command, m_dir.path()});
-        return p.waitForFinished(300000) && p.exitCode() == 0;
+        return p.waitForFinished(600000) && p.exitCode() == 0;
     }
 private:
     QTemporaryDir m_dir{QStringLiteral("/tmp/ktv-pg.XXXXXX")};

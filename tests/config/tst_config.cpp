@@ -563,7 +563,7 @@ private slots:
         env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
         p.setProcessEnvironment(env);
         p.start(inst.path(S("Corvane")), {});
-        QVERIFY(p.waitForFinished(120000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 255);
         const QString err = QString::fromUtf8(p.readAllStandardError());

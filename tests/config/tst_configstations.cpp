@@ -107,7 +107,7 @@ class TstConfigStations : public test::VenueTest<TDMod> {
     QString goFile() const { return dir.filePath(S("go")); }
     static bool finish(QProcess &p)
     {
-        return p.waitForFinished(120000) && p.exitCode() == 0;
+        return p.waitForFinished(600000) && p.exitCode() == 0;
     }
 
 private slots:

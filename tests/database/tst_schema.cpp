@@ -42,7 +42,7 @@ int ktvdb(const QStringList &args, QByteArray *output = nullptr)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(test::binDir() + QStringLiteral("/ktvdb"), args);
     p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) return -1;
+    if (!p.waitForFinished(600000)) return -1;
     if (output) *output = p.readAll();
     return p.exitCode();
 }

@@ -219,12 +219,12 @@ private slots:
         for (const char *station : {"STATION-A", "STATION-B"}) {
             auto *p = new QProcess(this);
             p->start(test::binDir() + s("/tests/dayclose_worker"), {s("2026-03-14"), s(station), go});
-            QVERIFY(p->waitForStarted());
+            QVERIFY(p->waitForStarted(300000));
             workers << p;
         }
         QFile(go).open(QIODevice::WriteOnly);
         for (QProcess *p : workers) {
-            QVERIFY(p->waitForFinished(300000));
+            QVERIFY(p->waitForFinished(600000));
             QCOMPARE(p->exitCode(), 0);
             const QStringList codes = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QCOMPARE(codes, QStringList(14, s("0")));

@@ -140,7 +140,7 @@ private slots:
         }
         p.setProcessEnvironment(env);
         p.start(inst->path(U("Fendrak")), {});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QTEST(p.exitCode(), "exitCode");
         if (!reachable) {

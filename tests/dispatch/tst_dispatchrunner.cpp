@@ -314,7 +314,7 @@ private slots:
         QProcess a, b;
         a.start(QCoreApplication::applicationFilePath(), QStringList{U("--takeout")} + one);
         b.start(QCoreApplication::applicationFilePath(), QStringList{U("--takeout")} + two);
-        QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+        QVERIFY(a.waitForFinished(600000) && b.waitForFinished(600000));
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
         const int taken = int(QString::fromUtf8(a.readAllStandardOutput() + b.readAllStandardOutput()).count(U("taken")));

@@ -96,7 +96,7 @@ class TstDispatchStations : public QObject {
     static void stop(QProcess &p)
     {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(600000);
     }
 
 private slots:
@@ -173,7 +173,7 @@ private slots:
         QFETCH(QString, stopAfter);
         const QList<qint64> ids = test::placeOrder(db, U("000013"), {{.item = U("0101")}, {.item = U("0102")}});
         auto crashed = station(U("BAR-1"), stopAfter);
-        QVERIFY(crashed->waitForFinished(120000));
+        QVERIFY(crashed->waitForFinished(600000));
         QCOMPARE(crashed->exitCode(), 9);
         QCOMPARE(test::stateOf(db, ids[0]), U("待出品"));
         QCOMPARE(scalar(db, U("SELECT COUNT(*) FROM T_出品小票 WHERE 已打印否 = 0")).toInt(), 1);

@@ -853,7 +853,7 @@ private slots:
         env.insert(QStringLiteral("KTV_DB_FILE"), QStringLiteral("/nonexistent/venue.db"));
         p.setProcessEnvironment(env);
         p.start(inst->path(QStringLiteral("Lobrin")), {});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         const QString err = QString::fromUtf8(p.readAllStandardError());

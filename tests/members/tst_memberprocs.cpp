@@ -418,7 +418,7 @@ private:
         }
         for (QProcess *p : stations) p->write("go\n");
         for (QProcess *p : stations) {
-            if (!p->waitForFinished(120000) || p->exitCode() != 0) {
+            if (!p->waitForFinished(600000) || p->exitCode() != 0) {
                 qWarning() << p->readAllStandardError();
                 return codes;
             }

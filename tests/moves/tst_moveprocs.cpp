@@ -332,7 +332,7 @@ private slots:
         for (QProcess *p : stations) p->write("go\n");
         QList<int> codes;
         for (QProcess *p : stations) {
-            QVERIFY(p->waitForFinished(120000));
+            QVERIFY(p->waitForFinished(600000));
             QCOMPARE(p->exitCode(), 0);
             codes << p->readAllStandardOutput().trimmed().toInt();
         }

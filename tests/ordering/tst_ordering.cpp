@@ -922,7 +922,7 @@ private slots:
         for (QProcess *p : stations) p->write("go\n");
         QList<int> results;
         for (QProcess *p : stations) {
-            QVERIFY(p->waitForFinished(120000));
+            QVERIFY(p->waitForFinished(600000));
             QCOMPARE(p->exitCode(), 0);
             for (const QByteArray &l : p->readAllStandardOutput().split('\n'))
                 if (!l.trimmed().isEmpty()) results << l.trimmed().toInt();

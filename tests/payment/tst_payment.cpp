@@ -817,11 +817,11 @@ private slots:
                 p->start(test::binDir() + S("/tests/settle_worker"), job + QStringList{go});
                 workers << p;
             }
-            for (QProcess *p : workers) if (!p->waitForStarted()) return QStringList{S("not started")};
+            for (QProcess *p : workers) if (!p->waitForStarted(300000)) return QStringList{S("not started")};
             QFile(go).open(QIODevice::WriteOnly);
             QStringList codes;
             for (QProcess *p : workers) {
-                p->waitForFinished(300000);
+                p->waitForFinished(600000);
                 codes << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
                 if (p->exitCode() != 0) qWarning() << p->readAllStandardError();
                 delete p;

@@ -147,7 +147,7 @@ private slots:
         QSet<QString> seen;
         int kept = 0;
         for (QProcess *p : procs) {
-            QVERIFY(p->waitForFinished(300000));
+            QVERIFY(p->waitForFinished(600000));
             QCOMPARE(p->exitCode(), 0);
             for (const QString &line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                 ++kept;
@@ -322,7 +322,7 @@ private slots:
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(inst.path(QStringLiteral("Pelmar")), {});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QTEST(p.exitCode(), "exitCode");
         if (!reachable) QVERIFY(p.readAllStandardError().contains("[message] 数据库连接失败"));

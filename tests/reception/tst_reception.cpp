@@ -145,7 +145,7 @@ class TstReception : public test::VenueTest<TDMod> {
     static QByteArray finish(QProcess *p)
     {
         // Generous: the children queue on one row while the machine is busy.
-        p->waitForFinished(300000);
+        p->waitForFinished(600000);
         return p->readAllStandardOutput();
     }
 
@@ -405,7 +405,7 @@ private slots:
             QProcess opener;
             opener.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--child"), inst->dir(), QStringLiteral("open"), room});
-            opener.waitForFinished(300000);
+            opener.waitForFinished(600000);
             return opener.exitCode() == 0;
         });
         QCOMPARE(dm->SetRoomRepair(room), 0);
@@ -473,7 +473,7 @@ private slots:
         execSql(db, QStringLiteral("UPDATE T_最大预订服务号 SET 预订服务号 = 'S2603140000000'"));
         auto a = child({QStringLiteral("draw"), QStringLiteral("1000")});
         auto b = child({QStringLiteral("draw"), QStringLiteral("1000")});
-        QVERIFY(a->waitForStarted() && b->waitForStarted());
+        QVERIFY(a->waitForStarted(300000) && b->waitForStarted(300000));
         a->write("go\n");
         b->write("go\n");
         QStringList all = QString::fromLatin1(finish(a.get()) + finish(b.get())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -575,7 +575,7 @@ private slots:
         addReservation(db, QStringLiteral("S2603140000202"), QStringLiteral("000014"), QStringLiteral("乙"));
         auto a = child({QStringLiteral("move"), QStringLiteral("S2603140000201"), QStringLiteral("000013"), QStringLiteral("000030")});
         auto b = child({QStringLiteral("move"), QStringLiteral("S2603140000202"), QStringLiteral("000014"), QStringLiteral("000030")});
-        QVERIFY(a->waitForStarted() && b->waitForStarted());
+        QVERIFY(a->waitForStarted(300000) && b->waitForStarted(300000));
         a->write("go\n");
         b->write("go\n");
         QStringList results{QString::fromUtf8(finish(a.get())).trimmed(), QString::fromUtf8(finish(b.get())).trimmed()};

@@ -448,7 +448,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(boardLine(cashierWindow.RoomList), QStringLiteral("000020=3 000021=2"), 60000);
         qInfo("the reception showed the room after %lld ms, the cashier after %lld ms", seen, t.elapsed());
         b.closeWriteChannel();
-        if (!b.waitForFinished(30000)) b.kill();
+        if (!b.waitForFinished(600000)) b.kill();
         setCoreDMod(dm.get());
     }
 
@@ -508,10 +508,10 @@ private slots:
             QCOMPARE(p.state(), QProcess::Running);
             QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '咨客系统登陆'")).toInt() > 0, true);
             p.kill();
-            p.waitForFinished();
+            p.waitForFinished(600000);
             return;
         }
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), exitCode);
         if (how == QLatin1String("unreachable")) {

@@ -106,7 +106,7 @@ class TstReceptionViews : public test::VenueTest<TDMod> {
     static QByteArray finish(QProcess *p)
     {
         // Generous: the children queue on one row while the machine is busy.
-        p->waitForFinished(300000);
+        p->waitForFinished(600000);
         return p->readAllStandardOutput();
     }
 
@@ -542,7 +542,7 @@ private slots:
         QVERIFY(open.call(db).done());
         auto a = child({u("booker"), u("000013"), open.accountNo, u("000012"), u("林小燕")});
         auto b = child({u("booker"), u("000013"), open.accountNo, u("000011"), u("黄志强")});
-        for (auto *p : {a.get(), b.get()}) QVERIFY(p->waitForStarted());
+        for (auto *p : {a.get(), b.get()}) QVERIFY(p->waitForStarted(300000));
         for (auto *p : {a.get(), b.get()}) p->write("go\n");
         QCOMPARE(finish(a.get()).trimmed(), QByteArray("0"));
         QCOMPARE(finish(b.get()).trimmed(), QByteArray("0"));

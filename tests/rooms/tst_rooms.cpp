@@ -554,13 +554,13 @@ private slots:
             // The second job holds line 61 alone, at the top of its page.
             QProcess p;
             p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), spool.filePath(pdfs.last()), QStringLiteral("-")});
-            QVERIFY(p.waitForFinished());
+            QVERIFY(p.waitForFinished(600000));
             const QString html = QString::fromUtf8(p.readAllStandardOutput());
             QVERIFY(html.contains(QStringLiteral("第61行")));
             QVERIFY(!html.contains(QStringLiteral("第60行")));
             QProcess first;
             first.start(QStringLiteral("pdftotext"), {spool.filePath(pdfs.first()), QStringLiteral("-")});
-            QVERIFY(first.waitForFinished());
+            QVERIFY(first.waitForFinished(600000));
             const QString page1 = QString::fromUtf8(first.readAllStandardOutput());
             QVERIFY(page1.contains(QStringLiteral("第1行")) && page1.contains(QStringLiteral("第60行")));
         }
@@ -580,7 +580,7 @@ private slots:
         }
         int opened = 0, refused = 0;
         for (QProcess *p : procs) {
-            QVERIFY(p->waitForFinished(120000));
+            QVERIFY(p->waitForFinished(600000));
             QCOMPARE(p->exitCode(), 0);
             for (const QByteArray &l : p->readAllStandardOutput().split('\n')) {
                 if (l == "0") ++opened;

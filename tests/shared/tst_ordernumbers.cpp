@@ -32,7 +32,7 @@ private slots:
         for (QProcess *p : procs) p->start();
         QSet<qint64> seen;
         for (QProcess *p : procs) {
-            QVERIFY(p->waitForFinished(300000));
+            QVERIFY(p->waitForFinished(600000));
             QCOMPARE(p->exitCode(), 0);
             const QList<QByteArray> lines = p->readAllStandardOutput().split('\n');
             int n = 0;

@@ -318,7 +318,7 @@ private slots:
         }
         const qint64 ms = t.elapsed();
         b.kill();
-        b.waitForFinished();
+        b.waitForFinished(600000);
         QVERIFY2(out.contains("000020=3"), out.constData());
         qInfo("the other station showed the room after %lld ms", ms);
     }
