@@ -1,6 +1,6 @@
-// The room board with 500 rooms: a reload (state counts, the board query,
-// the tile model) and the painting of one frame, against the bare
-// V_RoomStateDisplay query reading the same rows; the shared board and the
+// The room board with 500 and 2,000 rooms: a reload (state counts, the
+// board query, the tile model) and the painting of the frame after it, timed
+// apart, against the bare board query reading the same rows; the shared board and the
 // reception's (its context menu and data module over the same board); and
 // the lobby terminal's grid of a clerk (the instant-pay tables) and of a
 // manager (every room).
@@ -27,10 +27,9 @@ using bench::median;
 using namespace ktv::shared;
 
 namespace {
-constexpr int kRooms = 500;
 constexpr int kRuns = 40;
 
-void makeVenue(QSqlDatabase &db)
+void makeVenue(QSqlDatabase &db, int rooms)
 {
     runInTransaction(db, [&] {
         for (int a = 1; a <= 5; ++a)
@@ -46,9 +45,9 @@ void makeVenue(QSqlDatabase &db)
         QSqlQuery bill(db);
         bill.prepare(QStringLiteral("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 赠送金额, 应收金额) "
                                     "VALUES (?, ?, ?, 0, 0, '2024-05-01 20:00:00', 0, 880)"));
-        for (int i = 1; i <= kRooms; ++i) {
+        for (int i = 1; i <= rooms; ++i) {
             const QString code = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
-            const QString name = QStringLiteral("房%1").arg(i, 3, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("房%1").arg(i, rooms > 999 ? 4 : 3, 10, QLatin1Char('0'));
             const int state = i % 10;
             const bool open = state == 3 || state == 4 || state == 6 || state == 7;
             const QString billNo = open ? QStringLiteral("B%1").arg(i, 8, 10, QLatin1Char('0')) : QString();
@@ -72,11 +71,39 @@ void makeVenue(QSqlDatabase &db)
     });
 }
 
-template <class DataModule, class Board> void runBoard(const char *which, const char *engine)
+// Milliseconds of one call.
+template <typename F> double timed(F fn)
+{
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Reads every column of every row of a prepared statement.
+int readAll(QSqlQuery &q)
+{
+    if (!q.exec()) throwSqlError(q.lastError(), q.lastQuery());
+    const int n = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < n; ++c) q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+const char *verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+// A reload of the board (state counts, the board query, the tiles) and the
+// frame painted after it, each timed on its own, against the board query
+// prepared once and read bare.
+template <class DataModule, class Board> void runBoard(const char *which, int rooms, const char *engine)
 {
     test::TestDatabase tdb;
     QSqlDatabase db = tdb.db();
-    makeVenue(db);
+    makeVenue(db, rooms);
+    execSql(db, QStringLiteral("ANALYZE"));
     DataModule dm;
     dm.attachConnection(tdb.connectionName());
     Board board(nullptr, &dm);
@@ -85,43 +112,34 @@ template <class DataModule, class Board> void runBoard(const char *which, const 
     QCoreApplication::processEvents();
 
     QVariantMap none;
-    const QString sql = board.boardSql(&none);
-    QVector<double> bare, reload, paint;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(board.boardSql(&none))) throwSqlError(q.lastError(), q.lastQuery());
+    QVector<double> bare, reload, frame;
     for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int n = q.record().count();
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < n; ++c) q.value(c);
-            ++rows;
-        }
-        bare << t.nsecsElapsed() / 1e6;
-        if (rows != kRooms) fprintf(stderr, "bare query read %d rooms\n", rows);
-
-        t.restart();
-        board.RefreshRoomList();
-        reload << t.nsecsElapsed() / 1e6;
-        if (board.RoomModel->roomCount() != kRooms) fprintf(stderr, "board shows %d rooms\n", board.RoomModel->roomCount());
-
-        t.restart();
-        const QPixmap frame = board.grab();
-        paint << t.nsecsElapsed() / 1e6;
+        int read = 0;
+        bare << timed([&] { read = readAll(q); });
+        if (read != rooms) fprintf(stderr, "bare query read %d rooms\n", read);
+        reload << timed([&] { board.RefreshRoomList(); });
+        if (board.RoomModel->roomCount() != rooms) fprintf(stderr, "board shows %d rooms\n", board.RoomModel->roomCount());
+        frame << timed([&] { const QPixmap shot = board.grab(); });
     }
-    const double b = median(bare), r = median(reload), p = median(paint);
-    printf("%-9s room board, %d rooms, %-8s: bare query %6.2f ms, reload %6.2f ms (counts, query, tiles), "
-           "one frame %6.2f ms, reload + frame %6.2f ms, ratio %.2f to the bare query, %.2f ms over it\n",
-           which, kRooms, engine, b, r, p, r + p, (r + p) / b, r + p - b);
+    const double b = median(bare), r = median(reload), f = median(frame);
+    printf("%-9s board %5d rooms  %-8s  bare query %6.2f ms  reload %6.2f ms  ratio %4.2f  frame %6.2f ms  "
+           "reload + frame %6.2f ms",
+           which, rooms, engine, b, r, r / b, f, r + f);
+    if (rooms <= 500)
+        printf("  goal ratio <= 1.50 and reload + frame <= 16 ms: %s\n", verdict(r / b <= 1.5 && r + f <= 16));
+    else
+        printf("  goal frame <= 16 ms: %s\n", verdict(f <= 16));
 }
 
 void runLobby(const char *engine)
 {
     test::TestDatabase tdb;
     QSqlDatabase db = tdb.db();
-    makeVenue(db);
+    makeVenue(db, 500);
+    execSql(db, QStringLiteral("ANALYZE"));
     for (const lobby::TOperatorKind kind : {lobby::okOrderClerk, lobby::okManager}) {
         lobby::TDMod ldm;
         ldm.attachConnection(tdb.connectionName());
@@ -132,42 +150,30 @@ void runLobby(const char *engine)
         grid.resize(1280, 720);
         QCoreApplication::processEvents();
         QVariantMap params;
-        const QString lobbySql = grid.roomListSql(&params);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(grid.roomListSql(&params))) throwSqlError(q.lastError(), q.lastQuery());
+        for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
         QVector<double> lbare, lreload, lpaint;
         int shown = 0;
         for (int run = 0; run < kRuns; ++run) {
-            QElapsedTimer t;
-            t.start();
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(lobbySql);
-            const int n = q.record().count();
-            shown = 0;
-            while (q.next()) {
-                for (int c = 0; c < n; ++c) q.value(c);
-                ++shown;
-            }
-            lbare << t.nsecsElapsed() / 1e6;
-            t.restart();
-            grid.LoadRoomList();
-            lreload << t.nsecsElapsed() / 1e6;
+            lbare << timed([&] { shown = readAll(q); });
+            lreload << timed([&] { grid.LoadRoomList(); });
             if (grid.RoomModel->roomCount() != shown) fprintf(stderr, "lobby grid shows %d rooms\n", grid.RoomModel->roomCount());
-            t.restart();
-            const QPixmap frame = grid.grab();
-            lpaint << t.nsecsElapsed() / 1e6;
+            lpaint << timed([&] { const QPixmap shot = grid.grab(); });
         }
         const double lb = median(lbare), lr = median(lreload), lp = median(lpaint);
-        printf("lobby grid, %-7s %3d rooms, %-8s: bare query %6.2f ms, reload %6.2f ms, one frame %6.2f ms, "
-               "reload + frame %6.2f ms, ratio %.2f to the bare query, %.2f ms over it\n",
-               kind == lobby::okOrderClerk ? "clerk," : "manager,", shown, engine, lb, lr, lp, lr + lp, (lr + lp) / lb,
-               lr + lp - lb);
+        printf("lobby %-7s %5d rooms  %-8s  bare query %6.2f ms  reload %6.2f ms  ratio %4.2f  frame %6.2f ms  "
+               "reload + frame %6.2f ms\n",
+               kind == lobby::okOrderClerk ? "clerk" : "manager", shown, engine, lb, lr, lr / lb, lp, lr + lp);
     }
 }
 
 void runBench(const char *engine)
 {
-    runBoard<TDModCore, TfrmRoomList>("shared", engine);
-    runBoard<reception::TDMod, reception::TfrmRoomListReception>("reception", engine);
+    runBoard<TDModCore, TfrmRoomList>("shared", 500, engine);
+    runBoard<reception::TDMod, reception::TfrmRoomListReception>("reception", 500, engine);
+    runBoard<TDModCore, TfrmRoomList>("shared", 2000, engine);
     runLobby(engine);
 }
 } // namespace

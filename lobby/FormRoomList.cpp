@@ -121,7 +121,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDMod *dm)
     // The tile grid.
     ADOQueryRoomList = new Dataset(this, QStringLiteral("ADOQueryRoomList"));
     ADOQueryRoomList->setDatabase(m_dm->ADOConnection);
-    RoomModel = new TRoomTileModel(ADOQueryRoomList, 1, this);
+    RoomModel = new TRoomTileModel(ADOQueryRoomList, 1, this, TRoomTileModel::RoomFee);
     DBGridRoomList = new TRoomGrid(TileWidth, TileHeight, this);
     DBGridRoomList->setObjectName(QStringLiteral("DBGridRoomList"));
     DBGridRoomList->setFrameShape(QFrame::NoFrame);

@@ -111,16 +111,28 @@ Money Money::fromVariant(const QVariant &v)
 
 QString Money::toString() const
 {
-    const uint64_t a = m_cents < 0 ? 0 - uint64_t(m_cents) : uint64_t(m_cents);
-    return QStringLiteral("%1%2.%3").arg(m_cents < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+    // Written digit by digit: reports format every amount of every row.
+    char16_t buf[24];
+    char16_t *const end = buf + 24;
+    char16_t *p = end;
+    uint64_t a = m_cents < 0 ? 0 - uint64_t(m_cents) : uint64_t(m_cents);
+    *--p = char16_t(u'0' + a % 10);
+    *--p = char16_t(u'0' + a / 10 % 10);
+    *--p = u'.';
+    a /= 100;
+    do {
+        *--p = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a);
+    if (m_cents < 0) *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 QString Money::toDisplay() const
 {
     QString s = toString();
-    while (s.endsWith(QLatin1Char('0')) && s.contains(QLatin1Char('.'))) s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    if (m_cents % 100 == 0) s.chop(3);
+    else if (m_cents % 10 == 0) s.chop(1);
     return s;
 }
 

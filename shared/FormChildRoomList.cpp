@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -77,8 +78,8 @@ QPixmap roomStatePicture(RoomState state)
 
 // ---- TRoomTileModel
 
-TRoomTileModel::TRoomTileModel(Dataset *ds, int columns, QObject *parent)
-    : QAbstractTableModel(parent), m_ds(ds), m_columns(columns)
+TRoomTileModel::TRoomTileModel(Dataset *ds, int columns, QObject *parent, Amount amount)
+    : QAbstractTableModel(parent), m_ds(ds), m_columns(columns), m_amount(amount)
 {
 }
 
@@ -90,7 +91,7 @@ void TRoomTileModel::reload()
         auto col = [this](const char *n) { return m_ds->fieldIndex(QString::fromUtf8(n)); };
         const int cCode = col("房台代码"), cName = col("房台名称"), cType = col("房台类型描述"), cCustomer = col("客户姓名"),
                   cState = col("房台状态代码"), cColour = col("房台状态颜色"), cOpen = col("当日开台次数"),
-                  cMin = col("最低消费"), cFee = col("房台费");
+                  cMoney = col(m_amount == RoomFee ? "房台费" : "最低消费");
         auto text = [](const QVector<QVariant> &row, int c) { return c < 0 ? QString() : row[c].toString().trimmed(); };
         const int n = m_ds->recordCount();
         m_tiles.reserve(n);
@@ -104,8 +105,7 @@ void TRoomTileModel::reload()
             t.customer = text(row, cCustomer);
             t.state = cState < 0 ? RoomState::Free : roomStateOf(row[cState]);
             t.openCount = cOpen < 0 ? 0 : row[cOpen].toInt();
-            t.minConsume = cMin < 0 ? QString() : Money::fromVariant(row[cMin]).toDisplay();
-            t.roomFee = cFee < 0 ? QString() : Money::fromVariant(row[cFee]).toDisplay();
+            if (cMoney >= 0) t.money = Money::fromVariant(row[cMoney]).toDisplay();
             const QString c = text(row, cColour);
             auto it = colours.find(c);
             if (it == colours.end()) {
@@ -174,12 +174,43 @@ QVariant TRoomTileModel::data(const QModelIndex &index, int role) const
 
 TRoomTileDelegate::TRoomTileDelegate(Layout layout, QObject *parent) : QStyledItemDelegate(parent), m_layout(layout)
 {
-    m_small = uiFont(9);
-    m_small.setPixelSize(12);
-    m_smallBold = m_small;
-    m_smallBold.setBold(true);
-    m_large = uiFont(14, true);
-    m_large.setPixelSize(layout == Picker ? 16 : 20);
+    m_fonts[Small] = uiFont(9);
+    m_fonts[Small].setPixelSize(12);
+    m_fonts[SmallBold] = m_fonts[Small];
+    m_fonts[SmallBold].setBold(true);
+    m_fonts[Large] = uiFont(14, true);
+    m_fonts[Large].setPixelSize(layout == Picker ? 16 : 20);
+}
+
+const QStaticText &TRoomTileDelegate::laidOut(FontKind font, const QString &text) const
+{
+    QHash<QString, QStaticText> &texts = m_texts[font];
+    auto it = texts.find(text);
+    if (it == texts.end()) {
+        if (texts.size() >= 8192) texts.clear();
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), m_fonts[font]);
+        it = texts.insert(text, st);
+    }
+    return *it;
+}
+
+void TRoomTileDelegate::drawIn(QPainter *p, const QRect &box, Qt::Alignment align, FontKind font, const QString &text) const
+{
+    if (text.isEmpty()) return;
+    const QStaticText &st = laidOut(font, text);
+    const QSizeF size = st.size();
+    const qreal x = align & Qt::AlignHCenter ? box.left() + (box.width() - size.width()) / 2 : box.left();
+    const qreal y = box.top() + (box.height() - size.height()) / 2;
+    const bool wider = size.width() > box.width();
+    if (wider) {
+        p->save();
+        p->setClipRect(box, Qt::IntersectClip);
+    }
+    p->drawStaticText(QPointF(x, y), st);
+    if (wider) p->restore();
 }
 
 QSize TRoomTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -207,41 +238,39 @@ void TRoomTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->fillRect(r, t.background);
     p->setPen(t.foreground);
     const QColor shadow = t.foreground == QColor(Qt::white) ? QColor(0, 0, 0, 160) : QColor(255, 255, 255, 170);
-    auto shadowed = [&](const QRect &box, int flags, const QString &s) {
+    auto shadowed = [&](const QRect &box, const QString &s) {
         p->setPen(shadow);
-        p->drawText(box.translated(1, 1), flags, s);
+        drawIn(p, box.translated(1, 1), Qt::AlignCenter, Large, s);
         p->setPen(t.foreground);
-        p->drawText(box, flags, s);
+        drawIn(p, box, Qt::AlignCenter, Large, s);
     };
     const int x = r.left() + 3, w = r.width() - 6;
     if (m_layout != Picker) {
         // 1: openings today, blanks, "￥" and the minimum charge (the lobby:
         // the room fee) in bold.
-        p->setFont(m_small);
+        p->setFont(m_fonts[Small]);
         const QString head = QString::number(t.openCount) + QStringLiteral("        ￥");
         const QRect line1(x, r.top() + 2, w, 15);
-        p->drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, head);
-        const int headWidth = QFontMetrics(m_small).horizontalAdvance(head);
-        p->setFont(m_smallBold);
-        p->drawText(line1.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    m_layout == Lobby ? t.roomFee : t.minConsume);
+        drawIn(p, line1, Qt::AlignLeft, Small, head);
+        const int headWidth = qCeil(laidOut(Small, head).size().width());
+        p->setFont(m_fonts[SmallBold]);
+        drawIn(p, line1.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft, SmallBold, t.money);
         // 2: spacer; 3: the name, large, bold and shadowed.
-        p->setFont(m_large);
-        shadowed(QRect(r.left(), r.top() + 24, r.width(), 28), Qt::AlignCenter, t.name);
+        p->setFont(m_fonts[Large]);
+        shadowed(QRect(r.left(), r.top() + 24, r.width(), 28), t.name);
         // 4: the type.
-        p->setFont(m_small);
-        p->drawText(QRect(r.left(), r.top() + 53, r.width(), 15), Qt::AlignCenter, t.typeDesc);
+        p->setFont(m_fonts[Small]);
+        drawIn(p, QRect(r.left(), r.top() + 53, r.width(), 15), Qt::AlignCenter, Small, t.typeDesc);
         // 5: the state picture and the guest.
-        const QPixmap pm = roomStatePicture(t.state);
-        p->drawPixmap(x, r.bottom() - 24, pm);
-        p->drawText(QRect(x + 26, r.bottom() - 24, w - 26, 24), Qt::AlignLeft | Qt::AlignVCenter, t.customer);
+        p->drawPixmap(x, r.bottom() - 24, roomStatePicture(t.state));
+        drawIn(p, QRect(x + 26, r.bottom() - 24, w - 26, 24), Qt::AlignLeft, Small, t.customer);
     } else {
-        p->setFont(m_large);
-        shadowed(QRect(r.left(), r.top() + 2, r.width(), 22), Qt::AlignCenter, t.name);
-        p->setFont(m_small);
-        p->drawText(QRect(r.left(), r.top() + 24, r.width(), 14), Qt::AlignCenter, QStringLiteral("￥") + t.roomFee);
-        p->drawText(QRect(r.left(), r.top() + 38, r.width(), 14), Qt::AlignCenter, t.typeDesc);
-        p->drawText(QRect(x, r.top() + 52, w, 14), Qt::AlignLeft | Qt::AlignVCenter, t.customer);
+        p->setFont(m_fonts[Large]);
+        shadowed(QRect(r.left(), r.top() + 2, r.width(), 22), t.name);
+        p->setFont(m_fonts[Small]);
+        drawIn(p, QRect(r.left(), r.top() + 24, r.width(), 14), Qt::AlignCenter, Small, QStringLiteral("￥") + t.money);
+        drawIn(p, QRect(r.left(), r.top() + 38, r.width(), 14), Qt::AlignCenter, Small, t.typeDesc);
+        drawIn(p, QRect(x, r.top() + 52, w, 14), Qt::AlignLeft, Small, t.customer);
     }
     if (selected) {
         p->setPen(QPen(t.foreground == QColor(Qt::white) ? QColor(255, 255, 255) : QColor(0, 0, 128), 3));
@@ -586,41 +615,65 @@ QString TfrmRoomList::boardSql(QVariantMap *params) const
 
 void TfrmRoomList::refreshCounts()
 {
-    // The state counts and the day's openings in one statement.
+    // Without a filter the board holds every enabled room: the counts come
+    // from its rows and only the day's openings are read. With one, the
+    // counts and the openings are one grouped statement. A state without a
+    // row in T_房台状态 counts none.
+    QVector<int> counts(StateBoxes.size(), 0);
+    auto count = [&counts](int code, int n) {
+        if (code >= 0 && code < counts.size()) counts[code] += n;
+    };
     Dataset q(m_dm->ADOConnection);
-    q.setSql(QStringLiteral("SELECT 房台状态代码 AS Code, RoomStateCount AS N FROM V_房台状态统计 "
-                            "UNION ALL SELECT -1, COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 <> 2"));
+    q.setPrepared(true);
+    if (m_allRooms) {
+        const Dataset *rooms = ADOQueryRoomList;
+        const int cState = rooms->fieldIndex(QStringLiteral("房台状态代码"));
+        const int cDesc = rooms->fieldIndex(QStringLiteral("房台状态描述"));
+        for (int r = 0, n = rooms->recordCount(); r < n; ++r) {
+            const QVector<QVariant> &row = rooms->rowAt(r);
+            if (!row[cDesc].isNull()) count(row[cState].toInt(), 1);
+        }
+        q.setSql(QStringLiteral("SELECT -1 AS Code, COUNT(*) AS N FROM T_帐单库 WHERE 帐单状态代码 <> 2"));
+    } else {
+        q.setSql(QStringLiteral("SELECT r.房台状态代码 AS Code, COUNT(*) AS N FROM T_房台库 r "
+                                "JOIN T_房台状态 s ON s.房台状态代码 = r.房台状态代码 WHERE r.启用状态 = 1 "
+                                "GROUP BY r.房台状态代码 "
+                                "UNION ALL SELECT -1, COUNT(*) FROM T_帐单库 WHERE 帐单状态代码 <> 2"));
+    }
     q.open();
-    QHash<int, int> counts;
-    int rows = 0, opened = 0;
+    int opened = 0;
     for (q.first(); !q.eof(); q.next()) {
         const int code = q.field(QStringLiteral("Code")).asInt();
         const int n = q.field(QStringLiteral("N")).asInt();
-        if (code == -1) {
-            opened = n;
-            continue;
-        }
-        ++rows;
-        if (!counts.contains(code)) counts.insert(code, n);
+        if (code == -1) opened = n;
+        else count(code, n);
     }
-    for (int j = 0; j < rows && j < StateBoxes.size(); ++j)
-        StateBoxes[j]->setText(m_stateNames[j] + QLatin1Char('(') + QString::number(counts.value(j, 0)) + QLatin1Char(')'));
+    for (int j = 0; j < StateBoxes.size(); ++j)
+        StateBoxes[j]->setText(m_stateNames[j] + QLatin1Char('(') + QString::number(counts[j]) + QLatin1Char(')'));
     LabelOpenRoomCount->setText(QStringLiteral("今日累计开台：") + QString::number(opened));
 }
 
 void TfrmRoomList::RefreshRoomList()
 {
+    if (!m_dm) return;
+    reloadRooms();
     refreshCounts();
-    CBox_RoomPlaceChange();
+    emit reloaded();
 }
 
 void TfrmRoomList::CBox_RoomPlaceChange()
 {
     if (!m_dm) return;
+    reloadRooms();
+    emit reloaded();
+}
+
+void TfrmRoomList::reloadRooms()
+{
     QVariantMap params;
     const QString sql = boardSql(&params);
+    m_allRooms = params.isEmpty();
     m_dm->RunQuery(ADOQueryRoomList, sql, params, true);
-    emit reloaded();
 }
 
 void TfrmRoomList::ADOQueryRoomListAfterOpen()

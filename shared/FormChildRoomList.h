@@ -15,7 +15,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -34,17 +36,19 @@ struct TRoomTile {
     QString code, name, typeDesc, customer;
     RoomState state = RoomState::Free;
     int openCount = 0;
-    QString minConsume;     // whole or decimal yuan as shown
-    QString roomFee;
+    QString money;          // the minimum charge or the room fee, whole or decimal yuan as shown
     QColor background, foreground;
 };
 
 // Rooms laid out row by row over a fixed number of columns: the room in
-// row r, column c is record r * columns + c + 1 of the dataset.
+// row r, column c is record r * columns + c + 1 of the dataset. A tile
+// shows one amount: the board's the minimum charge, the lobby grid's and
+// the picker's the room fee.
 class TRoomTileModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    TRoomTileModel(Dataset *ds, int columns, QObject *parent = nullptr);
+    enum Amount { MinimumCharge, RoomFee };
+    TRoomTileModel(Dataset *ds, int columns, QObject *parent = nullptr, Amount amount = MinimumCharge);
     // Rebuilds the tiles from the dataset's rows.
     void reload();
     // Lays the same tiles out over another number of columns (at least one).
@@ -66,6 +70,7 @@ public:
 private:
     Dataset *m_ds;
     int m_columns;
+    Amount m_amount;
     QVector<TRoomTile> m_tiles;
 };
 
@@ -79,8 +84,15 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 private:
+    enum FontKind { Small, SmallBold, Large, FontKinds };
+    // The text laid out once in one of the tile fonts: reloads keep the same
+    // names, so a frame draws glyphs that are already shaped.
+    const QStaticText &laidOut(FontKind font, const QString &text) const;
+    // Draws the text in `box` (clipped to it when wider) with the painter's pen.
+    void drawIn(QPainter *p, const QRect &box, Qt::Alignment align, FontKind font, const QString &text) const;
     Layout m_layout;
-    QFont m_small, m_smallBold, m_large;
+    QFont m_fonts[FontKinds];
+    mutable QHash<QString, QStaticText> m_texts[FontKinds];
 };
 
 // The tile grid: fixed cells, no headers, one cell selected at a time.
@@ -187,9 +199,13 @@ protected:
     TDModCore *dm() const { return m_dm; }
     void showDetails();
     void clearDetails();
+    // The state counts and the day's openings.
     void refreshCounts();
+    // Reloads the rooms with the current filters.
+    void reloadRooms();
 
     TDModCore *m_dm;
+    bool m_allRooms = true;     // the rooms shown are every enabled room
     int m_cell = 1;
     QString m_cellRoom;     // the room at the remembered cell
     bool m_opening = false;

@@ -40,7 +40,7 @@ TfrmSelectRoom::TfrmSelectRoom(QWidget *owner, const TRoomFilter &filter, TDModC
 
     ADOQueryRoomList = new Dataset(this, QStringLiteral("ADOQueryRoomList"));
     if (m_dm) ADOQueryRoomList->setDatabase(m_dm->ADOConnection);
-    RoomModel = new TRoomTileModel(ADOQueryRoomList, 10, this);
+    RoomModel = new TRoomTileModel(ADOQueryRoomList, 10, this, TRoomTileModel::RoomFee);
     DBGridRoomList = new TRoomGrid(70, 70, this);
     DBGridRoomList->setObjectName(QStringLiteral("DBGridRoomList"));
     DBGridRoomList->setModel(RoomModel);

@@ -130,8 +130,13 @@ private slots:
         QCOMPARE(b->ADOQueryRoomList->recordCount(), b->RoomModel->roomCount());
         for (int r = 1; r <= b->RoomModel->roomCount(); ++r)
             if (!states.isEmpty()) QVERIFY(states.contains(code(b->RoomModel->tile(r).state)));
-        // The counts do not follow the filters.
+        // The counts do not follow the filters, also when reloaded under them.
         QCOMPARE(b->StateBoxes[3]->text(), QStringLiteral("已入客(2)"));
+        setRoomState(tdb->db(), QStringLiteral("000014"), 9);
+        b->RefreshRoomList();
+        QCOMPARE(b->StateBoxes[9]->text(), QStringLiteral("维修房(2)"));
+        QCOMPARE(b->StateBoxes[3]->text(), QStringLiteral("已入客(2)"));
+        QCOMPARE(b->StateBoxes[0]->text(), QStringLiteral("空房(36)"));
         // Untick again: every state.
         for (int s : states) b->StateBoxes[s]->click();
         if (area == QStringLiteral("全部区域") && type == QStringLiteral("全部类型")) QCOMPARE(b->RoomModel->roomCount(), 40);

@@ -116,6 +116,30 @@ private slots:
         QCOMPARE(Money::fromString(QStringLiteral("-10.05")).percent(50).toString(), QStringLiteral("-5.03"));
         QCOMPARE(Money::fromString(QStringLiteral("12.50")).toDisplay(), QStringLiteral("12.5"));
     }
+
+    void text_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("0.00") << QStringLiteral("0");
+        QTest::newRow("cents only") << qint64(7) << QStringLiteral("0.07") << QStringLiteral("0.07");
+        QTest::newRow("negative cents") << qint64(-50) << QStringLiteral("-0.50") << QStringLiteral("-0.5");
+        QTest::newRow("whole") << qint64(120000) << QStringLiteral("1200.00") << QStringLiteral("1200");
+        QTest::newRow("negative whole") << qint64(-300) << QStringLiteral("-3.00") << QStringLiteral("-3");
+        QTest::newRow("tenths") << qint64(1010) << QStringLiteral("10.10") << QStringLiteral("10.1");
+        QTest::newRow("both digits") << qint64(100105) << QStringLiteral("1001.05") << QStringLiteral("1001.05");
+        QTest::newRow("largest") << qint64(INT64_MAX) << QStringLiteral("92233720368547758.07") << QStringLiteral("92233720368547758.07");
+    }
+
+    void text()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(QString, text);
+        QFETCH(QString, display);
+        QCOMPARE(Money::fromCents(cents).toString(), text);
+        QCOMPARE(Money::fromCents(cents).toDisplay(), display);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstMoney)
