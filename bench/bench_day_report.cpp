@@ -1,6 +1,6 @@
-// The cashier's day report over a month of 10,000 settled bills: the rows
-// with the pay-type pivot and the total row, and the printed pages, against
-// the bare SQL that reads the same rows.
+// The cashier's day report over a month of 10,000 and of 100,000 settled
+// bills: the rows with the pay-type pivot and the total row against the bare
+// SQL that reads the same rows, and the printed pages of the smaller.
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
 #include "bench/BenchStations.h"
 #include "platform/Db.h"
@@ -19,8 +19,6 @@ using namespace ktv;
 using namespace ktv::cashier;
 
 namespace {
-constexpr int kBills = 10000;
-constexpr int kRounds = 5;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
@@ -34,7 +32,7 @@ void execOrThrow(QSqlQuery &q)
 }
 
 // A month of bills: 200 rooms, 30 days, one or two payment lines each.
-void generate(QSqlDatabase &db)
+void generate(QSqlDatabase &db, int count)
 {
     QRandomGenerator rng(20260314);
     const QStringList types = {u("现金"), u("现金"), u("现金"), u("信用卡"), u("会员卡"), u("签单"), u("记帐"), u("公司数"), u("跑单")};
@@ -45,7 +43,7 @@ void generate(QSqlDatabase &db)
                                "记帐保证人, 公司数接待人, 备注) VALUES (?, ?, ?, 1, ?, ?, ?, ?, 100, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         prepareOrThrow(pay, u("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员代码, 收银员姓名, 付款金额, 应收金额, 备注) "
                               "VALUES (?, ?, '人民币', 1, ?, ?, ?, ?, '')"));
-        for (int i = 0; i < kBills; ++i) {
+        for (int i = 0; i < count; ++i) {
             const QDate d = QDate(2026, 2, 1).addDays(i % 30);
             const QString no = d.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0'));
             const int room = int(rng.bounded(200));
@@ -100,31 +98,53 @@ double bareSql(const QSqlDatabase &db, int *rows)
     return t.nsecsElapsed() / 1e6;
 }
 
-template <typename F> double best(F fn)
+template <typename F> double best(int rounds, F fn)
 {
     double b = 1e18;
-    for (int i = 0; i < kRounds; ++i) b = std::min(b, fn());
+    for (int i = 0; i < rounds; ++i) b = std::min(b, fn());
     return b;
 }
 
-void runBench(const char *engine)
+// The best of rounds of two timings taken in turn, so that a busy moment of
+// the machine weighs on both alike.
+template <typename A, typename B> std::pair<double, double> bestInTurn(int rounds, A a, B b)
+{
+    double ba = 1e18, bb = 1e18;
+    for (int i = 0; i < rounds; ++i) {
+        ba = std::min(ba, a());
+        bb = std::min(bb, b());
+    }
+    return {ba, bb};
+}
+
+void runReport(const char *engine, int count, bool pages)
 {
     test::TestDatabase tdb;
     QSqlDatabase db = tdb.db();
     QElapsedTimer g;
     g.start();
-    generate(db);
+    generate(db, count);
+    execSql(db, u("ANALYZE"));
     const double genMs = g.nsecsElapsed() / 1e6;
 
-    int lines = 0;
-    const double bare = best([&] { return bareSql(db, &lines); });
-    int bills = 0;
-    const double rows = best([&] {
-        QElapsedTimer t;
-        t.start();
-        bills = int(BuildDaySumRows(db, 2, QString()).rows.size()) - 1;
-        return t.nsecsElapsed() / 1e6;
-    });
+    const int rounds = count > 20000 ? 3 : 5;
+    int lines = 0, bills = 0;
+    const auto [bare, rows] = bestInTurn(
+        rounds, [&] { return bareSql(db, &lines); },
+        [&] {
+            // The rows are kept, as the report window keeps them: freeing
+            // them is not part of making them.
+            QElapsedTimer t;
+            t.start();
+            const DaySumRows made = BuildDaySumRows(db, 2, QString());
+            const double ms = t.nsecsElapsed() / 1e6;
+            bills = int(made.rows.size()) - 1;
+            return ms;
+        });
+    printf("day report %6d of %6d bills (%6d payment rows)  %-8s  rows with pivot and totals %8.1f ms  bare SQL %8.1f ms  "
+           "ratio %4.2f  goal <= 1.50: %s  (generated in %.0f ms)\n",
+           bills, count, lines, engine, rows, bare, rows / bare, rows / bare <= 1.5 ? "met" : "NOT MET", genMs);
+    if (!pages) return;
     // The printed pages of the same report (layout only, no output).
     const DaySumRows data = BuildDaySumRows(db, 2, QString());
     report::Report r;
@@ -135,16 +155,19 @@ void runBench(const char *engine)
         r.detail.addField(QRectF(i * 23.0, 0, 23, 5.5), data.fields.value(i + 4)).setFormat(report::Format::Money).shrink();
     r.pageFooter.enabled = true;
     r.pageFooter.addSystem(QRectF(0, 0, 190, 6), report::SystemData::PageNumber, u("页码:"));
-    const double layout = best([&] {
+    const double layout = best(rounds, [&] {
         QElapsedTimer t;
         t.start();
         r.prepare();
         return t.nsecsElapsed() / 1e6;
     });
-    printf("day report, %d bills (%d payment rows), %-8s: generated in %.0f ms\n", bills, lines, engine, genMs);
-    printf("  rows with pivot and totals %8.1f ms, bare SQL reading the same rows %8.1f ms, ratio %.2f\n", rows, bare,
-           rows / bare);
-    printf("  page layout of %d pages %8.1f ms\n", r.pageCount(), layout);
+    printf("day report %6d bills  %-8s  page layout of %d pages %8.1f ms\n", bills, engine, r.pageCount(), layout);
+}
+
+void runBench(const char *engine)
+{
+    runReport(engine, 10000, true);
+    runReport(engine, 100000, false);
 }
 } // namespace
 

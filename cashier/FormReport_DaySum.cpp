@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 #include <memory>
 
 namespace ktv::cashier {
@@ -29,12 +30,24 @@ const QStringList kBillColumns = {u("帐单号"), u("房台名称"), u("收银�
                                   u("赠送金额"), u("实收金额"), u("应收金额"), u("最低消费"), u("凭证号"), u("核准人")};
 enum BillCol { cBill, cRoom, cCashier, cBooker, cRate, cDiscount, cGift, cReceived, cDue, cMinimum, cVoucher, cApprover };
 
-struct PayLine { QString type; QString typeCode; Money amount; };
+// The bill column a payment line of a type names on its row: the voucher
+// (the remark of a credit card, the card of a member card) or the approver.
+enum class Names { Nothing, Remark, Card, Signer, Guarantor, Host };
+Names namedBy(const QString &payType)
+{
+    static const QHash<QString, Names> names = {{u("信用卡"), Names::Remark}, {u("会员卡"), Names::Card},
+                                                {u("签单"), Names::Signer},   {u("记帐"), Names::Guarantor},
+                                                {u("挂账"), Names::Guarantor}, {u("公司数"), Names::Host}};
+    return names.value(payType, Names::Nothing);
+}
+
+struct PayLine { int type; Money amount; };     // type: its pay column before the extras are ordered
 struct Bill {
-    QVector<QVariant> head;            // kBillColumns
-    QString remark, card, signer, guarantor, host;
+    QString no, room;
+    QVariant cashier, booker, rate;
+    QString voucher, approver;
     Money discount, gift, received, due, minimum;
-    QVector<PayLine> lines;
+    int firstLine = 0, lineCount = 0;           // its lines in the list of all lines
 };
 } // namespace
 
@@ -64,62 +77,122 @@ DaySumRows BuildDaySumRows(const QSqlDatabase &db, int reportNo, const QString &
     for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(it.key(), it.value());
     if (!q.exec()) throwSqlError(q.lastError(), sql);
 
+    // Pay types by column: the fixed ones, then those the venue added in the
+    // order they are met, with their codes and what they name on the row.
+    QHash<QString, int> typeColumn;
+    QVector<Names> typeNames;
+    for (int k = 0; k < kPayColumns.size(); ++k) {
+        typeColumn.insert(kPayColumns[k], k);
+        typeNames << namedBy(kPayColumns[k]);
+    }
+    QStringList extraNames, extraCodes;
     QVector<Bill> bills;
-    QMap<QString, QString> extraTypes;        // pay types beyond the fixed columns: name -> code
+    QVector<PayLine> lines;
+    // Rooms in the order met, and each bill's room among them.
+    QHash<QString, int> roomIndex;
+    QVector<int> billRoom;
     while (q.next()) {
         const QString no = q.value(0).toString();
-        if (bills.isEmpty() || bills.last().head[cBill].toString() != no) {
+        if (bills.isEmpty() || bills.last().no != no) {
             Bill b;
-            b.head = QVector<QVariant>(kBillColumns.size());
-            b.head[cBill] = no;
-            b.head[cRoom] = q.value(1).toString();
-            b.head[cCashier] = q.value(2);
-            b.head[cBooker] = q.value(3);
-            b.head[cRate] = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toInt());
+            b.no = no;
+            b.room = q.value(1).toString();
+            b.cashier = q.value(2);
+            b.booker = q.value(3);
+            const QVariant rate = q.value(4);
+            if (!rate.isNull()) b.rate = rate.toInt();
             b.discount = Money::fromVariant(q.value(5));
             b.gift = Money::fromVariant(q.value(6));
             b.received = Money::fromVariant(q.value(7));
             b.due = Money::fromVariant(q.value(8));
             b.minimum = Money::fromVariant(q.value(9));
-            b.remark = q.value(10).toString().trimmed();
-            b.card = q.value(11).toString().trimmed();
-            b.signer = q.value(12).toString().trimmed();
-            b.guarantor = q.value(13).toString().trimmed();
-            b.host = q.value(14).toString().trimmed();
-            bills.push_back(b);
+            b.firstLine = int(lines.size());
+            auto room = roomIndex.constFind(b.room);
+            if (room == roomIndex.cend()) room = roomIndex.insert(b.room, int(roomIndex.size()));
+            billRoom << *room;
+            bills.push_back(std::move(b));
         }
         const QString type = q.value(15).toString().trimmed();
         if (type.isEmpty()) continue;
-        bills.last().lines.push_back({type, q.value(17).toString().trimmed(), Money::fromVariant(q.value(16))});
-        if (!kPayColumns.contains(type)) extraTypes.insert(type, q.value(17).toString().trimmed());
+        auto it = typeColumn.constFind(type);
+        if (it == typeColumn.cend()) {
+            it = typeColumn.insert(type, int(typeNames.size()));
+            typeNames << Names::Nothing;
+            extraNames << type;
+            extraCodes << QString();
+        }
+        if (*it >= kPayColumns.size()) extraCodes[*it - kPayColumns.size()] = q.value(17).toString().trimmed();
+        lines.push_back({*it, Money::fromVariant(q.value(16))});
+        Bill &b = bills.last();
+        ++b.lineCount;
+        // Every row repeats its bill's columns: the one this line names is read here.
+        switch (typeNames[*it]) {
+        case Names::Remark: b.voucher = q.value(10).toString().trimmed(); break;
+        case Names::Card: b.voucher = q.value(11).toString().trimmed(); break;
+        case Names::Signer: b.approver = q.value(12).toString().trimmed(); break;
+        case Names::Guarantor: b.approver = q.value(13).toString().trimmed(); break;
+        case Names::Host: b.approver = q.value(14).toString().trimmed(); break;
+        case Names::Nothing: break;
+        }
     }
     q.finish();
-    std::stable_sort(bills.begin(), bills.end(), [](const Bill &a, const Bill &b) {
-        return a.head[cRoom].toString() < b.head[cRoom].toString();
-    });
+
+    // Bills by room name, each room's in bill order: the rooms sorted, then
+    // the bills counted into their room's place.
+    QVector<int> rooms(roomIndex.size());
+    std::iota(rooms.begin(), rooms.end(), 0);
+    QVector<const QString *> roomName(roomIndex.size());
+    for (auto it = roomIndex.cbegin(); it != roomIndex.cend(); ++it) roomName[it.value()] = &it.key();
+    std::sort(rooms.begin(), rooms.end(), [&roomName](int a, int b) { return *roomName[a] < *roomName[b]; });
+    QVector<int> start(rooms.size() + 1, 0);
+    {
+        QVector<int> rank(rooms.size());
+        for (int r = 0; r < rooms.size(); ++r) rank[rooms[r]] = r;
+        for (int &r : billRoom) r = rank[r];
+    }
+    for (int r : billRoom) ++start[r + 1];
+    for (int r = 0; r < rooms.size(); ++r) start[r + 1] += start[r];
+    QVector<int> order(bills.size());
+    for (int i = 0; i < bills.size(); ++i) order[start[billRoom[i]]++] = i;
 
     DaySumRows out;
     out.payColumns = kPayColumns;
-    // Pay types the venue added: by their code, those no longer listed last.
-    QStringList extras = extraTypes.keys();
-    std::stable_sort(extras.begin(), extras.end(), [&](const QString &a, const QString &b) {
-        const QString ca = extraTypes.value(a), cb = extraTypes.value(b);
+    // Pay types the venue added: by their code, those no longer listed last,
+    // by name among equals.
+    QVector<int> extras(extraNames.size());
+    std::iota(extras.begin(), extras.end(), 0);
+    std::sort(extras.begin(), extras.end(), [&](int a, int b) {
+        const QString &ca = extraCodes[a], &cb = extraCodes[b];
         if (ca.isEmpty() != cb.isEmpty()) return cb.isEmpty();
-        return ca < cb;
+        if (ca != cb) return ca < cb;
+        return extraNames[a] < extraNames[b];
     });
-    out.payColumns << extras;
+    QVector<int> column(kPayColumns.size() + extraNames.size());    // met order -> column
+    std::iota(column.begin(), column.begin() + kPayColumns.size(), 0);
+    for (int k = 0; k < extras.size(); ++k) {
+        out.payColumns << extraNames[extras[k]];
+        column[kPayColumns.size() + extras[k]] = int(kPayColumns.size()) + k;
+    }
     out.fields = kBillColumns + out.payColumns;
     const int payBase = int(kBillColumns.size());
     const int width = int(out.fields.size());
 
     Money tDiscount, tGift, tDue, tReceived;
     QVector<Money> tPay(out.payColumns.size());
+    QVector<Money> pay(out.payColumns.size());
+    QVector<bool> used(out.payColumns.size(), false);
     const int count = int(bills.size());
+    out.rows.reserve(count + 1);
     for (int i = 0; i < count; ++i) {
         if (progress) progress(i, count);
-        const Bill &b = bills[i];
-        QVector<QVariant> row(width);
-        for (int c = 0; c < b.head.size(); ++c) row[c] = b.head[c];
+        const Bill &b = bills[order[i]];
+        out.rows.emplace_back(width);
+        QVector<QVariant> &row = out.rows.back();
+        row[cBill] = b.no;
+        row[cRoom] = b.room;
+        row[cCashier] = b.cashier;
+        row[cBooker] = b.booker;
+        row[cRate] = b.rate;
         row[cDiscount] = b.discount.toString();
         row[cGift] = b.gift.toString();
         row[cReceived] = b.received.toString();
@@ -129,36 +202,32 @@ DaySumRows BuildDaySumRows(const QSqlDatabase &db, int reportNo, const QString &
         tGift += b.gift;
         tDue += b.due;
         tReceived += b.received;
-        QVector<Money> pay(out.payColumns.size());
-        QVector<bool> used(out.payColumns.size(), false);
-        QString voucher, approver;
-        for (const PayLine &l : b.lines) {
-            const int k = int(out.payColumns.indexOf(l.type));
-            pay[k] += l.amount;             // every line of a type counts
+        for (int l = b.firstLine; l < b.firstLine + b.lineCount; ++l) {
+            const int k = column[lines[l].type];
+            pay[k] += lines[l].amount;      // every line of a type counts
             used[k] = true;
-            tPay[k] += l.amount;
-            if (l.type == u("信用卡")) voucher = b.remark;
-            else if (l.type == u("会员卡")) voucher = b.card;
-            else if (l.type == u("签单")) approver = b.signer;
-            else if (l.type == u("记帐") || l.type == u("挂账")) approver = b.guarantor;
-            else if (l.type == u("公司数")) approver = b.host;
+            tPay[k] += lines[l].amount;
         }
-        row[cVoucher] = voucher;
-        row[cApprover] = approver;
-        for (int k = 0; k < pay.size(); ++k)
-            if (used[k]) row[payBase + k] = pay[k].toString();
-        out.rows.push_back(row);
+        row[cVoucher] = b.voucher;
+        row[cApprover] = b.approver;
+        for (int l = b.firstLine; l < b.firstLine + b.lineCount; ++l) {
+            const int k = column[lines[l].type];
+            if (!used[k]) continue;
+            row[payBase + k] = pay[k].toString();
+            pay[k] = Money();
+            used[k] = false;
+        }
     }
     if (progress) progress(count, count);
 
-    QVector<QVariant> total(width);
+    out.rows.emplace_back(width);
+    QVector<QVariant> &total = out.rows.back();
     total[cRoom] = u("合计：");
     total[cDiscount] = tDiscount.toString();
     total[cGift] = tGift.toString();
     total[cDue] = tDue.toString();
     total[cReceived] = tReceived.toString();
     for (int k = 0; k < tPay.size(); ++k) total[payBase + k] = tPay[k].toString();
-    out.rows.push_back(total);
     return out;
 }
 

@@ -41,6 +41,16 @@ QStringList billsOf(const DaySumRows &r)
     return out;
 }
 
+// The bills by room name, a room's in bill order, then the total row.
+bool inRoomAndBillOrder(const DaySumRows &r)
+{
+    for (int i = 1; i + 1 < r.rows.size(); ++i) {
+        const QString room = r.rows[i][1].toString(), before = r.rows[i - 1][1].toString();
+        if (room < before || (room == before && r.rows[i][0].toString() <= r.rows[i - 1][0].toString())) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TstDayReport : public QObject {
@@ -214,6 +224,7 @@ private slots:
         QStringList sorted = rooms;
         sorted.sort();
         QCOMPARE(rooms, sorted);
+        QVERIFY(inRoomAndBillOrder(r));
         // Nothing is written to the shared table.
         QCOMPARE(scalar(db, u("SELECT COUNT(*) FROM T_包房营业日报表")).toInt(), 0);
     }
@@ -301,7 +312,8 @@ private slots:
                         // Settled bills only grow; every bill's lines are all there.
                         const bool ok = bills >= expectedBills
                             && total.value(u("现金")).toString() == QStringLiteral("%1").arg(ktv::Money::fromCents(6005LL * bills).toString())
-                            && total.value(u("实收金额")).toString() == ktv::Money::fromCents(10010LL * bills).toString();
+                            && total.value(u("实收金额")).toString() == ktv::Money::fromCents(10010LL * bills).toString()
+                            && inRoomAndBillOrder(r);
                         if (!ok) {
                             ++failures;
                             std::lock_guard<std::mutex> g(errorsLock);
