@@ -522,7 +522,22 @@ void TfrmAccountMagr::ToolButton13Click()
     if (!m_dm->CheckRoomCanOperate(false, RoomCode)) return;
     dlg::showMessage(this, QStringLiteral("注意：收银端的取酒操作，只针对特例处理。落单前系统会提示选择保证人(必须)。"), kTitle,
                      MsgIcon::Warning);
-    showNotYetAvailable(QStringLiteral("取酒"), this);
+    TfrmInput box(this);
+    box.Label->setText(QStringLiteral("请输入会员(存酒)卡号："));
+    box.setTextMode();
+    if (dlg::showModal(&box) == mrOk) {
+        const QString cardNo = box.text().trimmed();
+        try {
+            if (scalar(m_dm->ADOConnection, S("SELECT COUNT(*) FROM T_会员卡存酒库 WHERE 会员卡编号 = :c"), {{S("c"), cardNo}})
+                    .toInt()
+                > 0)
+                showGetMenuFromLibScreen(this, RoomCode, cardNo);
+            else
+                dlg::showMessage(this, QStringLiteral("您输入的会员卡编号不存在，请核对！"), kTitle, MsgIcon::Information);
+        } catch (...) {
+            showCaughtException();
+        }
+    }
     BtnRefreshClick();
 }
 

@@ -7,11 +7,13 @@
 #include "cashier/FormMemCardMgr.h"
 #include "cashier/FormMemberCardSellDetail.h"
 #include "cashier/FormMemberInfo.h"
+#include "cashier/FormPosMenuToLib.h"
 #include "shared/FormFindMember.h"
 #include "shared/FormProperties.h"
 #include "shared/MainWindowFrame.h"
 #include "cashier/FormReport_DaySum.h"
 #include "shared/Operators.h"
+#include "shared/cards/FormInsertICCardWait.h"
 #include "cashier/Screens.h"
 
 namespace ktv::cashier {
@@ -174,7 +176,13 @@ void TfrmMain::M1Click()
     dlg::showModal(&find);
 }
 
-void TfrmMain::S3Click() { showNotYetAvailable(QStringLiteral("会员卡存酒")); }
+void TfrmMain::S3Click()
+{
+    TfrmInsertICWait card(this, ickMember);
+    if (dlg::showModal(&card) != mrOk) return;
+    TfrmPosMenuToLib deposit(this, card.CardNo);
+    dlg::showModal(&deposit);
+}
 void TfrmMain::S1Click()
 {
     TfrmMemeberCardSellDetail sales(this);

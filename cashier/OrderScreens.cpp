@@ -1,6 +1,7 @@
 // The ordering screens the room gates open.
 #include "cashier/DataModule.h"
 #include "platform/Dialogs.h"
+#include "shared/FormGetMenuFromLib.h"
 #include "shared/FormOrderDish.h"
 #include "cashier/FormOrderDish_Bar.h"
 #include "shared/cards/OrderDishCards.h"
@@ -18,6 +19,14 @@ int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomC
         return dlg::showModal(&screen);
     }
     TfrmOrderDish screen(nullptr, mode, roomName, roomCode, accountNo, DMod);
+    return dlg::showModal(&screen);
+}
+
+int showGetMenuFromLibScreen(QWidget *owner, const QString &roomCode, const QString &cardNo)
+{
+    // The witness confirms as a gift giver does: his own manager card.
+    if (!TfrmGetMenuFromLib::ConfirmWitnessCard) TfrmGetMenuFromLib::ConfirmWitnessCard = confirmGiverByManagerCard;
+    TfrmGetMenuFromLib screen(owner, roomCode, cardNo, DMod);
     return dlg::showModal(&screen);
 }
 

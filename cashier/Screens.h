@@ -16,6 +16,9 @@ using namespace ktv::shared;
 // The ordering screen (mode 0 cashier, 1 order clerk, 2 manager); the bar
 // variant for instant-pay rooms when `bar` is set. Returns the modal result.
 int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomCode, const QString &roomName, bool bar);
+// The stored-liquor withdrawal of a member card onto the room's bill, its
+// witness confirmed by his manager card; returns the modal result.
+int showGetMenuFromLibScreen(QWidget *owner, const QString &roomCode, const QString &cardNo);
 // The supplementary bill; returns the modal result.
 int showPatchBillScreen(QObject *owner, const QString &accountNo, const QString &roomCode, const QString &roomName);
 

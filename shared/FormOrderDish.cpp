@@ -379,18 +379,15 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     FormCreate();
 }
 
-void TfrmOrderDish::FormCreate()
+void FillMenuTypeTree(QTreeWidget *tree, TDModCore *dm)
 {
-    if (const QScreen *s = QGuiApplication::primaryScreen(); !s || s->geometry().width() >= 800) setFixedSize(800, 600);
-
-    // Categories under their statistic classes.
-    Dataset classes(m_dm->ADOConnection), types(m_dm->ADOConnection);
-    m_dm->RunQuery(&classes, QStringLiteral("SELECT 统计代码, 统计名称 FROM T_菜类统计分类"), true);
-    m_dm->RunQuery(&types, QStringLiteral("SELECT 菜类代码, 菜类名称, 菜类统计代码 FROM T_菜类库 ORDER BY 菜类代码"), true);
-    const QSignalBlocker quiet(TreeViewMenuType);
-    TreeViewMenuType->clear();
+    Dataset classes(dm->ADOConnection), types(dm->ADOConnection);
+    dm->RunQuery(&classes, QStringLiteral("SELECT 统计代码, 统计名称 FROM T_菜类统计分类"), true);
+    dm->RunQuery(&types, QStringLiteral("SELECT 菜类代码, 菜类名称, 菜类统计代码 FROM T_菜类库 ORDER BY 菜类代码"), true);
+    const QSignalBlocker quiet(tree);
+    tree->clear();
     for (classes.first(); !classes.eof(); classes.next()) {
-        auto *top = new QTreeWidgetItem(TreeViewMenuType, {classes.field(QStringLiteral("统计名称")).asTrimmed()});
+        auto *top = new QTreeWidgetItem(tree, {classes.field(QStringLiteral("统计名称")).asTrimmed()});
         top->setData(0, Qt::UserRole, 0);
         const QString code = classes.field(QStringLiteral("统计代码")).asTrimmed();
         for (types.first(); !types.eof(); types.next()) {
@@ -400,6 +397,13 @@ void TfrmOrderDish::FormCreate()
             child->setData(0, Qt::UserRole, 1);
         }
     }
+}
+
+void TfrmOrderDish::FormCreate()
+{
+    if (const QScreen *s = QGuiApplication::primaryScreen(); !s || s->geometry().width() >= 800) setFixedSize(800, 600);
+
+    FillMenuTypeTree(TreeViewMenuType, m_dm);
     if (QTreeWidgetItem *first = TreeViewMenuType->topLevelItem(0)) TreeViewMenuType->expandRecursively(TreeViewMenuType->indexFromItem(first));
 
     // The price column of this room.

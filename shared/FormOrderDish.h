@@ -25,6 +25,10 @@ enum TOrderDishMode { odmCashier = 0, odmOrderClerk = 1, odmManager = 2 };
 // 提赠方式代码 of a line.
 enum TULType { ultNone = 0, ultGift = 1, ultCommission = 2, ultLiquor = 3 };
 
+// The menu categories under their statistic classes: a top node per class
+// (role 0), under it "code | name" of each of its categories (role 1).
+void FillMenuTypeTree(QTreeWidget *tree, TDModCore *dm);
+
 class TfrmOrderDish : public KDialog {
     Q_OBJECT
 public:
