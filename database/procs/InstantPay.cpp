@@ -13,7 +13,8 @@ QString debtorNameColumn(int flowMode) { return debtorKind(flowMode) + S("人姓
 QString StationBinding::condition(const QString &column) const
 {
     if (!on) return QString();
-    return S(" AND (%1 = :bindmac OR %1 = :bindhost)").arg(column);
+    // Computer names compare without regard to ASCII case, as in S_系统客户端.
+    return S(" AND (%1 = :bindmac OR LOWER(%1) = LOWER(:bindhost))").arg(column);
 }
 
 void StationBinding::bind(QVariantMap &params) const

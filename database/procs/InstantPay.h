@@ -30,7 +30,7 @@ struct StationBinding {
     bool on = false;
     QString macAddr;
     QString computerName;
-    // " AND (<column> = :bindmac OR <column> = :bindhost)" and its values;
+    // " AND (<column> = :bindmac OR LOWER(<column>) = LOWER(:bindhost))" and its values;
     // nothing when off. An empty address or name matches nothing.
     QString condition(const QString &column = QStringLiteral("结算收银MacAddr")) const;
     void bind(QVariantMap &params) const;

@@ -302,6 +302,7 @@ private slots:
         QTest::newRow("on, this adapter") << true << "00163E112233" << 2;
         QTest::newRow("on, this computer") << true << "cashier-east" << 2;
         QTest::newRow("on, unbound") << true << "" << 1;
+        QTest::newRow("on, this computer in other case") << true << "Cashier-East" << 2;
     }
     void reprintStationBinding()
     {
