@@ -247,6 +247,11 @@ private slots:
         // His number on another card is not his card.
         const auto copied = shared::exchangePoints(db, S("200010"), 10, S("000011"), 4242u, S("张明"), S("000001"));
         QCOMPARE(copied.outcome.reason, shared::noExchangeRightText());
+        // A manager no longer enabled approves nothing, with his own card too.
+        execSql(db, S("UPDATE T_高级经营权限人 SET 启用状态 = 0 WHERE 员工代码 = '000011'"));
+        const auto disabled = shared::exchangePoints(db, S("200010"), 10, S("000011"), 1000000011u, S("张明"), S("000001"));
+        execSql(db, S("UPDATE T_高级经营权限人 SET 启用状态 = 1 WHERE 员工代码 = '000011'"));
+        QCOMPARE(disabled.outcome.reason, shared::noExchangeRightText());
         QCOMPARE(scalar(db, S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = '200010'")).toInt(), 70);
         QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志")).toInt(), logs + 1);
     }

@@ -5,6 +5,7 @@
 #include "cashier/DataModule.h"
 #include "database/procs/MemberProcs.h"
 #include "database/procs/OrderProcs.h"
+#include "database/procs/Payments.h"
 #include "database/procs/Procs.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/Clock.h"
@@ -374,6 +375,41 @@ private slots:
                  0);
     }
 
+    // Stations of their own processes at once: two topping one card up and a
+    // third paying bills with it. Every top-up and payment counts once: the
+    // balance is the start plus the top-ups less the payments, the total
+    // spent grows by the payments, and each history row's balance after is its
+    // balance before plus its top-up.
+    void stationsTopUpAndPay()
+    {
+        const QString bill = openRoom(k201);
+        const Money start = money(db, S("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = '100001'"));
+        const Money spent = money(db, S("SELECT 累计消费金额 FROM T_会员卡信息 WHERE 会员卡编号 = '100001'"));
+        const QList<int> codes =
+            runStations({{S("plus"), kCard, S("7")}, {S("plus"), kCard, S("11")}, {S("pay"), kCard, S("5"), bill}});
+        QCOMPARE(codes, QList<int>({0, 0, 0}));
+        // Each station ran 10 times.
+        QCOMPARE(money(db, S("SELECT 余额 FROM T_会员卡信息 WHERE 会员卡编号 = '100001'")),
+                 start + Money::fromYuan(10 * (7 + 11)) - Money::fromYuan(10 * 5));
+        QCOMPARE(money(db, S("SELECT 累计消费金额 FROM T_会员卡信息 WHERE 会员卡编号 = '100001'")), spent + Money::fromYuan(50));
+        QCOMPARE(money(db, S("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 帐单号 = :b AND 备注 = '100001'"), {{S("b"), bill}}),
+                 Money::fromYuan(50));
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '100001'")).toInt(), 20);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_会员卡充值记录明细 WHERE 存后金额 <> 存前金额 + 充值金额")).toInt(), 0);
+    }
+
+    // Two stations changing one card's state from the state both saw: one
+    // change holds and is logged, the other is refused.
+    void stationsChangeState()
+    {
+        const int logs = scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '会员卡状态'")).toInt();
+        const QList<int> codes = runStations({{S("state"), kCard2, S("1")}, {S("state"), kCard2, S("2")}});
+        QCOMPARE(codes.size(), 2);
+        QVERIFY2((codes[0] == 0) != (codes[1] == 0) && codes[0] + codes[1] == 1, qPrintable(QString::number(codes[0] * 10 + codes[1])));
+        QCOMPARE(scalar(db, S("SELECT 状态代码 FROM T_会员卡信息 WHERE 会员卡编号 = '100002'")).toInt(), codes[0] == 0 ? 1 : 2);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '会员卡状态'")).toInt(), logs + 1);
+    }
+
     void stationsTakeLastBottle()
     {
         const QString bill = openRoom(k201);
@@ -430,7 +466,9 @@ private:
 
 // A station of its own process: says ready, waits, then runs its operation
 // and prints the first refusal's code (0 when all were done).
-//   plus CARD YUAN: ten top-ups of YUAN; take BILL CARD: one bottle of 0201 from room 201;
+//   plus CARD YUAN: ten top-ups of YUAN; pay CARD YUAN BILL: ten payments of
+//   YUAN from the card on the open bill; take BILL CARD: one bottle of 0201 from room 201;
+//   state CARD STATE: the card from state 0 to STATE (1: its state had changed);
 //   issue NUMBER: a new card (1: the number was taken).
 static int station(const QStringList &args)
 {
@@ -449,6 +487,19 @@ static int station(const QStringList &args)
                                .factMoney = Money::fromYuan(args[5].toInt()), .userName = S("站点"), .userId = S("000002")};
             code = p.call(dm.ADOConnection).code;
         }
+    } else if (args[3] == QLatin1String("pay")) {
+        // Ten collections of YUAN on the open BILL, each paid from the card.
+        for (int i = 0; i < 10 && code == 0; ++i) {
+            const procs::PaymentLine l{.payType = S("会员卡"), .amount = Money::fromYuan(args[5].toInt()), .note = args[4],
+                                       .cardNo = args[4]};
+            QString why;
+            if (!procs::savePreCollection(dm.ADOConnection, args[6], {l}, l.amount, S("站点"), S("000002"), {}, &why))
+                code = 1;
+        }
+    } else if (args[3] == QLatin1String("state")) {
+        const Outcome o = shared::setCardState(dm.ADOConnection, args[4], shared::kCardNormal, args[5].toInt(), S("冻结"),
+                                               S("站点"), S("000002"));
+        code = o.done() ? 0 : o.reason == shared::cardStateChangedText() ? 1 : 2;
     } else if (args[3] == QLatin1String("take")) {
         procs::GetMenuFromLib t{.roomId = k201, .accountNo = args[4], .cardNo = args[5], .menuId = kWhisky,
                                 .getCount = 1, .ordererName = S("站点"), .ordererId = S("000002")};

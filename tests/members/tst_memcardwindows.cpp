@@ -382,6 +382,7 @@ private slots:
         QVERIFY(w.ADOQueryPushMoneyHis->recordCount() >= 1);
         w.LabelD->click();
         QCOMPARE(w.Notebook->currentIndex(), 2);
+        for (QPushButton *b : {w.BtnDrinkLibDelItem, w.BtnDrinkPost, w.BtnDrinkGet}) QVERIFY(!b->isVisibleTo(&w));
     }
 
     // "制卡" on the contactless reader stores the card's serial, again on a
@@ -549,6 +550,7 @@ private slots:
     void memberWindow()
     {
         execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 2 WHERE 会员卡编号 = '100005'"));
+        const int before = logs("会员卡状态");
         dlg::Script script;
         auto open = [&](const char *card) {
             showMemberInfoForCard(nullptr, S(card));
@@ -580,6 +582,7 @@ private slots:
                  QStringList({S("对不起，您没有针对【会员卡业务】的操作权限。"), S("是否设置此会员卡为【解除冻结】状态？"), S("操作成功！"),
                               S("是否设置此会员卡为【挂失】状态？"), cardStateChangedText()}));
         QCOMPARE(state("100005"), 3);
+        QCOMPARE(logs("会员卡状态"), before + 1);
         QVERIFY(!dm->ADOQueryMemberCard->isActive());
         // A card the manager froze (1) shows here as reported lost.
         script.clear();
