@@ -1,9 +1,14 @@
 #pragma once
 // Stations for the benchmarks: the benchmark runs itself as child processes
 // ("--child" followed by the given arguments) and times them together.
+#include "platform/Db.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
@@ -63,5 +68,34 @@ inline int stationBenchMain(int argc, char **argv, const std::function<int(const
     onBothEngines(bench);
     return 0;
 }
+
+// The bare SQL: runs a SELECT and reads every value of every row. Each text
+// is prepared once, as the programs' statement cache does.
+struct BareSql {
+    QSqlDatabase db;
+    QHash<QString, QSqlQuery> prepared;
+
+    int read(const QString &sql, const QVariantList &values)
+    {
+        auto it = prepared.find(sql);
+        if (it == prepared.end()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
+            it = prepared.insert(sql, q);
+        }
+        QSqlQuery &q = *it;
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        if (!q.exec()) throwSqlError(q.lastError(), sql);
+        const int n = q.record().count();
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < n; ++c) q.value(c);
+            ++rows;
+        }
+        q.finish();
+        return rows;
+    }
+};
 
 } // namespace ktv::bench

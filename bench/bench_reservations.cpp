@@ -17,6 +17,7 @@
 #include <cstdio>
 
 using namespace ktv;
+using bench::BareSql;
 using bench::median;
 
 namespace {
@@ -73,35 +74,6 @@ void generate(QSqlDatabase &db)
     });
     execSql(db, u("ANALYZE T_预订事务"));
 }
-
-// The bare SQL: runs a SELECT and reads every value of every row. Each text
-// is prepared once, as the programs' statement cache does.
-struct BareSql {
-    QSqlDatabase db;
-    QHash<QString, QSqlQuery> prepared;
-
-    int read(const QString &sql, const QVariantList &values)
-    {
-        auto it = prepared.find(sql);
-        if (it == prepared.end()) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
-            it = prepared.insert(sql, q);
-        }
-        QSqlQuery &q = *it;
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (!q.exec()) throwSqlError(q.lastError(), sql);
-        const int n = q.record().count();
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < n; ++c) q.value(c);
-            ++rows;
-        }
-        q.finish();
-        return rows;
-    }
-};
 
 void runBench(const char *engine)
 {

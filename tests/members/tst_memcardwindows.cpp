@@ -105,22 +105,22 @@ private slots:
         TfrmMemCardMgr w;
         w.resize(1024, 768);
         w.show();
-        const QStringList all{S("100001"), S("100002"), S("100003"), S("100004"), S("100005"), S("100006")};
+        const QStringList all{S("100001"), S("100002"), S("100003"), S("100004"), S("100005"), S("100006"), S("100007")};
         QCOMPARE(listed(w), all);
-        QCOMPARE(w.lblDisplayCount->text(), S("总记录数：6"));
+        QCOMPARE(w.lblDisplayCount->text(), S("总记录数：7"));
         QVERIFY(w.lblPageCount->text().startsWith(S("总页数：1  当前第：1 页")));
         QCOMPARE(w.LabelVersion->text(), S("Travok酒吧娱乐管理系统"));
         // No state ticked: every state, as all four.
         for (QCheckBox *c : {w.CheckBox0, w.CheckBox1, w.CheckBox2, w.CheckBox3}) c->click();
         QCOMPARE(listed(w), all);
         w.CheckBox0->click();
-        QCOMPARE(listed(w), QStringList({S("100001"), S("100002"), S("100003")}));
+        QCOMPARE(listed(w), QStringList({S("100001"), S("100002"), S("100003"), S("100007")}));
         // A class node: its cards, and its rights in the panel.
         QTreeWidgetItem *gold = w.TreeViewCardType->topLevelItem(0)->child(0);
         QCOMPARE(gold->text(0), S("(01) 金卡"));
         w.TreeViewCardType->setCurrentItem(gold);
         emit w.TreeViewCardType->itemClicked(gold, 0);
-        QCOMPARE(listed(w), QStringList{S("100001")});
+        QCOMPARE(listed(w), QStringList({S("100001"), S("100007")}));
         QVERIFY(w.PanelCardTypeInfo->isVisibleTo(&w));
         QCOMPARE(w.LabelTypeDes->text(), S("金卡 权限"));
         QCOMPARE(w.CheckBox8->text(), S("允许打折  折扣率：88"));
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(w.lblDisplayCount->text(), S("总记录数：0"));
         QCOMPARE(w.lblPageCount->text(), S("总页数：0  当前第：0 页"));
         w.EditSearchByNo->clear();
-        QCOMPARE(listed(w), QStringList{S("100001")});
+        QCOMPARE(listed(w), QStringList({S("100001"), S("100007")}));
         // The conditions replace the other filters.
         w.ToolBtnInstantOrder->click();
         QVERIFY(w.PanelSearch->isVisibleTo(&w));
@@ -478,7 +478,7 @@ private slots:
         QTest::addColumn<QStringList>("boxes");   // card number, name, certificate
         QTest::addColumn<QStringList>("found");
         QTest::newRow("fuzzy 1000") << true << QStringList{S("1000"), S(""), S("")}
-                                    << QStringList{S("100001"), S("100002"), S("100003"), S("100004"), S("100005"), S("100006")};
+                                    << QStringList{S("100001"), S("100002"), S("100003"), S("100004"), S("100005"), S("100006"), S("100007")};
         QTest::newRow("fuzzy 12") << true << QStringList{S("12"), S(""), S("")} << QStringList();
         QTest::newRow("exact 12") << false << QStringList{S("12"), S(""), S("")} << QStringList();
         QTest::newRow("exact number") << false << QStringList{S("100002"), S(""), S("")} << QStringList{S("100002")};
@@ -643,6 +643,62 @@ private slots:
         script.clear();
         w.BtnDetail->click();
         QCOMPARE(script.messages(), QStringList({S("请选择一条有效的会员卡销售记录。")}));
+    }
+
+    // Pictures of the windows for a look by eye, when KTV_SCREENSHOT_DIR is set.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        auto save = [&](QWidget *w, const char *name) {
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+        };
+        {
+            TfrmMemCardMgr w;
+            w.resize(1280, 800);
+            QVERIFY(w.ADOQueryCardList->locate(S("会员卡编号"), S("100002")));
+            w.DBAdvStringGridClick();
+            QTreeWidgetItem *gold = w.TreeViewCardType->topLevelItem(0)->child(0);
+            w.TreeViewCardType->setCurrentItem(gold);
+            save(&w, "card-manager");
+            w.ToolBtnInstantOrder->click();
+            save(&w, "card-manager-search");
+        }
+        {
+            TfrmMemCardInfo w(nullptr, S("100001"), true);
+            save(&w, "card-editor-member");
+            for (TClickLabel *l : {w.LabelB, w.LabelD}) {
+                l->click();
+                save(&w, qPrintable(S("card-editor-page%1").arg(w.Notebook->currentIndex())));
+            }
+            TfrmMemCardInfo topUps(nullptr, S("100007"), true);
+            topUps.LabelF->click();
+            save(&topUps, "card-editor-page4");
+        }
+        {
+            TfrmMemCardInfo w(nullptr);
+            w.LabelB->click();
+            w.DBCBoxMemCardType->setCurrentText(S("金卡"));
+            save(&w, "card-editor-new");
+        }
+        {
+            dm->ADOQueryMemberCard->close();
+            TfrmFindMember f(nullptr, dm->ADOQueryMemberInfo, dm->ADOQueryMemberCard);
+            f.BtnFind->click();
+            save(&f, "find-member");
+            TfrmMemeberCardSellDetail sales(nullptr);
+            sales.StartDatePicker->setDate(QDate(2024, 1, 1));
+            sales.BitBtn3->click();
+            save(&sales, "card-sales");
+        }
+        dlg::Script script;
+        script.onModal([&](QDialog *d) {
+            save(d, "member-window");
+            d->done(mrCancel);
+        });
+        showMemberInfoForCard(nullptr, S("100004"));
     }
 
 private:
