@@ -242,7 +242,7 @@ void loadDemoHistory(QSqlDatabase &db)
         }
         execSql(db, u("UPDATE T_最大预订服务号 SET 预订服务号 = :n"),
                 {{u("n"), QStringLiteral("S%1%2").arg(open.addDays(-1).toString(u("yyMMdd"))).arg(reservation, 7, 10, QLatin1Char('0'))}});
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
 }
 
 } // namespace ktv::schema

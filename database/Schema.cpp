@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/StoredProc.h"
 #include "database/procs/BillProcs.h"
+#include "database/procs/Procs.h"
 #include "platform/Dataset.h"
 #include "platform/Password.h"
 #include <QDir>
@@ -36,7 +37,15 @@ QStringList statements(Engine engine, const QString &resource)
         }
     }
     if (!current.trimmed().isEmpty()) out << current.trimmed();
-    return out;
+    // A statement for one engine only begins with its name: {{PostgreSQL}}.
+    const QString mine = engine == Engine::PostgreSQL ? QStringLiteral("{{PostgreSQL}}") : QStringLiteral("{{SQLite}}");
+    const QString other = engine == Engine::PostgreSQL ? QStringLiteral("{{SQLite}}") : QStringLiteral("{{PostgreSQL}}");
+    QStringList kept;
+    for (const QString &s : std::as_const(out)) {
+        if (s.startsWith(other)) continue;
+        kept << (s.startsWith(mine) ? s.mid(mine.size()).trimmed() : s);
+    }
+    return kept;
 }
 
 bool exists(const QSqlDatabase &db)
@@ -97,7 +106,7 @@ void create(QSqlDatabase &db, int version)
     runInTransaction(db, [&] {
         runAll(db, stmts);
         for (int i = 0; i < version; ++i) applyMigration(db, all[i]);
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
 }
 
 int version(const QSqlDatabase &db)
@@ -125,7 +134,7 @@ int upgrade(QSqlDatabase &db, const QList<Migration> &all)
                 return;
             applyMigration(db, m);
             done = true;
-        }, 1);
+        }, Isolation::ReadCommitted, 0);
         if (done) ++applied;
     }
     return applied;
@@ -183,7 +192,7 @@ void loadDemoEvening(QSqlDatabase &db)
             execSql(db, QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES (:n, :p, '127.0.0.1')"),
                     {{QStringLiteral("n"), QString::fromLatin1(name)}, {QStringLiteral("p"), port}});
         }
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
 }
 
 QStringList operatorTables()
@@ -253,7 +262,7 @@ void loadDemoData(QSqlDatabase &db, const QString &demoPassword, const QString &
         execSql(db, QStringLiteral("DELETE FROM S_系统客户端 WHERE 主机名 = :n"), {{QStringLiteral("n"), stationName}});
         execSql(db, QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES (:n, :p, '127.0.0.1')"),
                 {{QStringLiteral("n"), stationName}, {QStringLiteral("p"), port}});
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
 }
 
 void loadDemoDay(QSqlDatabase &db)
@@ -292,9 +301,9 @@ void loadDemoDay(QSqlDatabase &db)
                         {{u("b"), no}, {u("t"), u(p.first)}, {u("a"), u(p.second)}, {u("m"), u(b.due)}});
         }
         execSql(db, u("UPDATE T_最大帐单号 SET 帐单序号 = :n"), {{u("n"), n}});
-        execSql(db, u("UPDATE T_最大落单序号 SET 落单序号 = :n"), {{u("n"), n}});
+        procs::setLastOrderNo(db, n);
         execSql(db, u("UPDATE T_经营参数 SET 当前营业日期 = :d"), {{u("d"), day}});
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
 }
 
 } // namespace ktv::schema

@@ -12,7 +12,8 @@
 
 namespace ktv::schema {
 
-// The statements of schema.sql (or demo.sql) with the dialect tokens replaced.
+// The statements of schema.sql (or demo.sql) with the dialect tokens replaced;
+// a statement that begins with {{PostgreSQL}} or {{SQLite}} is for that engine only.
 QStringList statements(Engine engine, const QString &resource = QStringLiteral(":/database/schema.sql"));
 struct Migration {
     int version = 0;     // the version it brings the database to

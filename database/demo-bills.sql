@@ -100,3 +100,5 @@ INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, �
 UPDATE T_最大帐单号 SET 帐单序号 = 8;
 UPDATE T_最大落单序号 SET 落单序号 = 119;
 UPDATE S_最大员工代码 SET 员工代码 = '000019';
+-- PostgreSQL's order numbers go on from the counter row.
+{{PostgreSQL}} SELECT setval('sq_落单序号', (SELECT 落单序号 FROM T_最大落单序号) + 1, false);

@@ -167,7 +167,7 @@ bool TfrmEmployAuditEdit::Save()
     runInTransaction(db, [&] {
         markApplicantAccepted(db, applicant);
         m_ds->post();
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
     setItemEditors(false);
     m_createdHere = false;
     return true;

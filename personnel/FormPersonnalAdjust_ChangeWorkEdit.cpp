@@ -132,7 +132,7 @@ bool TfrmPersonnalAdjust_ChangeWorkEdit::Save()
             applyChangeToFile(db, fileNo, m_ds->value(QStringLiteral("变动后部门")), m_ds->value(QStringLiteral("变动后职务")),
                               m_ds->value(QStringLiteral("变动后基本工资")), m_ds->value(QStringLiteral("变动后人事状态")));
         m_ds->post();
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
     return true;
 }
 

@@ -235,7 +235,7 @@ bool TfrmPersonnelEdit::Save()
                                 m_ds->field(QStringLiteral("职务")).asString(),
                                 Clock::now().date().toString(QStringLiteral("yyyy-MM")));
             m_ds->post();
-        }, 1);
+        }, Isolation::ReadCommitted, 0);
         m_newRow = false;
     } else {
         m_ds->post();

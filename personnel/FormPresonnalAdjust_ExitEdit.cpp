@@ -69,7 +69,7 @@ bool TfrmPresonnalAdjust_ExitEdit::Save()
     runInTransaction(db, [&] {
         setFileState(db, fileNo, 5);
         m_ds->post();
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Db.h"
 #include "platform/Log.h"
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -14,6 +15,8 @@ DbError::DbError(const QString &message, const QString &nativeCode, const QStrin
       m_lost(connectionLost) {}
 
 QString connectionLostMessage() { return QStringLiteral("数据库连接已中断，请稍后重试。"); }
+
+QString tryAgainMessage() { return QStringLiteral("操作未能完成，请稍后重试。"); }
 
 bool DbError::isSerializationFailure() const
 {
@@ -82,10 +85,11 @@ void reopenIfLost(QSqlDatabase &db)
 }
 
 namespace {
-// Transaction depth per connection name; only the outermost level talks to the server.
+// Transaction depth per connection name (a connection belongs to one thread);
+// only the outermost level talks to the server.
 QHash<QString, int> &depths()
 {
-    static QHash<QString, int> d;
+    thread_local QHash<QString, int> d;
     return d;
 }
 
@@ -102,7 +106,7 @@ bool inTransaction(const QSqlDatabase &db)
     return depths().value(db.connectionName()) > 0;
 }
 
-void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int maxAttempts)
+void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, Isolation isolation, int retryMs)
 {
     int &depth = depths()[db.connectionName()];
     if (depth > 0) {
@@ -111,15 +115,23 @@ void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int max
         --depth;
         return;
     }
-    const bool pg = engineOf(db) == Engine::PostgreSQL;
+    QString begin;
+    if (engineOf(db) == Engine::SQLite)
+        begin = isolation == Isolation::ReadOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    else if (isolation == Isolation::Serializable)
+        begin = QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    else if (isolation == Isolation::ReadOnly)
+        begin = QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY");
+    else
+        begin = QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+    QElapsedTimer retrying;   // from the first failure: a long wait for a lock is no failure
     bool reopened = false;
     for (int attempt = 1;; ++attempt) {
         reopenIfLost(db);
         bool committing = false;
         try {
             depth = 1;
-            execOrThrow(db, pg ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
-                               : QStringLiteral("BEGIN IMMEDIATE"));
+            execOrThrow(db, begin);
             fn();
             committing = true;
             execOrThrow(db, QStringLiteral("COMMIT"));
@@ -136,12 +148,17 @@ void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int max
                 continue;
             }
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            if (!e.isSerializationFailure() || attempt >= maxAttempts)
-                throw;
-            // Back off, growing and with jitter, so concurrent stations do not
-            // collide again at once.
-            const int cap = qMin(200, 2 << qMin(attempt, 7));
-            QThread::msleep(QRandomGenerator::global()->bounded(1, cap + 1));
+            if (!e.isSerializationFailure()) throw;
+            if (!retrying.isValid()) retrying.start();
+            const qint64 left = retryMs - retrying.elapsed();
+            if (left <= 0) {
+                writeLog(QStringLiteral("transaction given up after %1 attempts: ").arg(attempt) + e.detail());
+                throw DbError(tryAgainMessage(), e.nativeCode(), e.detail());
+            }
+            // Back off, growing and with jitter, so the stations that collided
+            // do not collide again at once.
+            const int cap = qMin(100, 2 << qMin(attempt, 6));
+            QThread::msleep(qMin<qint64>(left, QRandomGenerator::global()->bounded(1, cap + 1)));
         } catch (...) {
             depth = 0;
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

@@ -64,14 +64,30 @@ void reopenIfLost(QSqlDatabase &db);
 // Forgets the statements prepared on a connection (defined with the cache).
 void forgetPreparedStatements(const QSqlDatabase &db);
 
+// How a transaction runs on PostgreSQL; ReadOnly also keeps a SQLite
+// transaction from taking the write lock (BEGIN, one snapshot to read).
+enum class Isolation { ReadCommitted, Serializable, ReadOnly };
+
+// How long, from its first failure, a transaction is tried again after
+// deadlocks and serialization failures before the user is asked to try again.
+constexpr int kTransactionRetryMs = 5000;
+
+// What the user reads when a transaction still failed after its retries
+// (nothing was changed).
+QString tryAgainMessage();
+
 // Runs fn as one transaction. SQLite takes the write lock up front
-// (BEGIN IMMEDIATE); PostgreSQL runs SERIALIZABLE and the whole function is
-// retried a bounded number of times on a serialization failure or deadlock,
-// so fn must have no effects outside the database. When the connection is
-// already inside a transaction opened here, fn joins it. A transaction cut
-// off by a lost connection runs again whole once on a new connection; one
-// lost at its COMMIT is not run again (it may have been applied).
-void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, int maxAttempts = 40);
+// (BEGIN IMMEDIATE); PostgreSQL runs at the given isolation (READ COMMITTED:
+// fn takes its row locks itself, see lockRows in the procedures). A deadlock
+// or serialization failure runs the whole function again until retryMs have
+// passed since the first one (0: no retry), so fn must have no effects outside the database; then a
+// DbError with tryAgainMessage() is thrown. When the connection is already
+// inside a transaction opened here, fn joins it (and its isolation). A
+// transaction cut off by a lost connection runs again whole once on a new
+// connection; one lost at its COMMIT is not run again (it may have been
+// applied).
+void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, Isolation isolation = Isolation::ReadCommitted,
+                      int retryMs = kTransactionRetryMs);
 bool inTransaction(const QSqlDatabase &db);
 
 // Dialect pieces: the few texts that differ between the engines.

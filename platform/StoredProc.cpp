@@ -331,19 +331,24 @@ int StoredProc::execProc()
 
     ProcContext finalCtx(m_db);
     int rc = 0;
-    auto attempt = [&]() {
-        ProcContext ctx(m_db);
+    QHash<QString, QVariant> drawn;
+    auto run = [&](const ProcFn &fn, ProcContext &ctx) {
         for (const ProcParam &p : def->params) {
             ctx.params.insert(key(p.name), p);
             if (p.dir != ParamDir::Output) ctx.values.insert(key(p.name), inputs.value(key(p.name)));
         }
         try {
-            rc = def->fn(ctx);
+            rc = fn(ctx);
         } catch (const ProcParamError &e) {
             rc = ctx.refuse(kProcBadParameter, e.reason());
         } catch (const MoneyOverflow &) {
             rc = ctx.refuse(kProcMoneyOutOfRange, QStringLiteral("金额超出范围。"));
         }
+    };
+    auto attempt = [&]() {
+        ProcContext ctx(m_db);
+        ctx.drawn = drawn;
+        run(def->fn, ctx);
         finalCtx.values = ctx.values;
         finalCtx.resultFields = ctx.resultFields;
         finalCtx.resultRows = ctx.resultRows;
@@ -352,6 +357,18 @@ int StoredProc::execProc()
     };
 
     const bool joined = inTransaction(m_db);
+    if (def->before) {
+        ProcContext ctx(m_db);
+        run(def->before, ctx);
+        if (rc != 0) {
+            m_return = rc;
+            m_reason = ctx.reason();
+            for (const ProcParam &o : def->params)
+                if (o.dir == ParamDir::Output) m_values.remove(key(o.name));
+            return rc;
+        }
+        drawn = ctx.drawn;
+    }
     try {
         if (joined) {
             QSqlQuery sp(m_db);
@@ -365,7 +382,7 @@ int StoredProc::execProc()
                 throw;
             }
         } else {
-            runInTransaction(m_db, attempt);
+            runInTransaction(m_db, attempt, def->isolation);
         }
     } catch (const Refusal &) {
         // nothing was kept; rc and the reason tell the caller why

@@ -3,6 +3,7 @@
 // its name (ASCII case ignored) with its parameter list. A call runs as one
 // transaction (or joins the caller's, inside a savepoint); a non-zero
 // return value rolls back everything the procedure did.
+#include "platform/Db.h"
 #include "platform/Money.h"
 #include <QObject>
 #include <QSqlDatabase>
@@ -73,6 +74,8 @@ public:
 
     // Filled by the caller.
     QHash<QString, QVariant> values;   // keys lower-case, with '@'
+    // What the procedure's `before` step kept for its body (by name).
+    QHash<QString, QVariant> drawn;
     QHash<QString, ProcParam> params;
 private:
     QString m_reason;
@@ -85,6 +88,13 @@ struct ProcDef {
     QList<ProcParam> params;
     ProcFn fn;
     bool hasReturnValue = true;
+    // PostgreSQL's isolation for the call's own transaction.
+    Isolation isolation = Isolation::ReadCommitted;
+    // Runs before the call's transaction (inside the caller's when it joins
+    // one), once however often the body is retried, and whatever the body
+    // returns: numbers drawn from counters that may leave gaps. What it puts
+    // in ctx.drawn reaches the body; it returns 0 or a refusal.
+    ProcFn before = {};
 };
 
 namespace ProcRegistry {

@@ -198,7 +198,7 @@ Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &ite
     Outcome o = Outcome::ok();
     runInTransaction(db, [&] {
         o = Outcome::ok();
-        if (scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息 WHERE 会员卡编号 = :c AND 状态代码 = 0"), {{S("c"), card}}).toInt() == 0) {
+        if (!procs::lockRow(db, procs::Locked::OpenMemberCard, card)) {
             o = Outcome::refused(S("会员卡【%1】不存在或状态非正常，不能存酒。").arg(card));
             return;
         }

@@ -255,7 +255,6 @@ int modificationMenuProc(ProcContext &c)
         // The former giver's charge comes back before the new one is checked.
         if (placed && oldKind == 1 && !oldGiver.isEmpty()) chargeGifts(db, oldGiver, d, -1);
         if (kind == 1) {
-            execSql(db, S("UPDATE T_高级经营权限人 SET 已赠送金额 = 已赠送金额 WHERE 员工代码 = :g"), {{S("g"), giverId}});
             const int rc = checkGiver(c, giverId, billNo, d, true, Money(), Money());
             if (rc != 0) return c.refuse(c.reason().contains(S("次数")) ? 4 : 3, c.reason());
             if (placed) chargeGifts(db, giverId, d, 1);
@@ -319,7 +318,7 @@ int menuSendBackProc(ProcContext &c)
     const QString billNo = scalar(db, S("SELECT 帐单号 FROM T_消费明细库 WHERE ID = :id"), {{S("id"), id}}).toString().trimmed();
     if (!lockOpenBill(db, billNo)) return c.refuse(1, S("帐单不存在或已经结帐。"));
     // The line itself, so two stations returning it take turns.
-    execSql(db, S("UPDATE T_消费明细库 SET 数量 = 数量 WHERE ID = :id"), {{S("id"), id}});
+    lockRow(db, Locked::Line, id);
     Dataset line(db);
     openLine(line, id);
     const qint64 left = returnable(db, line);

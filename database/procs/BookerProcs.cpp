@@ -30,7 +30,7 @@ Outcome changeBooker(const QSqlDatabase &connection, const BookerChange &c)
             result = changed;
             return;
         }
-        execSql(db, S("UPDATE T_房台库 SET 预订服务号 = 预订服务号 WHERE 房台代码 = :c"), {{S("c"), c.roomCode}});
+        lockRow(db, Locked::Room, c.roomCode);
         Dataset room(db);
         room.setSql(S("SELECT 房台名称, 房台状态代码, 帐单号, 预订服务号, 房台类型描述, 房台区域描述 FROM V_RoomStateDisplay "
                       "WHERE 房台代码 = :c"));

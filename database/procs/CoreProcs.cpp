@@ -29,9 +29,24 @@ QString businessDay(const QSqlDatabase &db) { return businessDay(freshSysOptions
 
 qint64 nextOrderNo(const QSqlDatabase &db)
 {
-    const QVariant v = scalar(db, QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
-    if (!v.isValid()) throw DbError(QStringLiteral("T_最大落单序号 没有记录"));
+    const QVariant v = isPostgres(db)
+        ? scalar(db, S("SELECT nextval('sq_落单序号')"))
+        : scalar(db, S("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
+    if (!v.isValid()) throw DbError(S("T_最大落单序号 没有记录"));
     return v.toLongLong();
+}
+
+qint64 lastOrderNo(const QSqlDatabase &db)
+{
+    return scalar(db, isPostgres(db) ? S("SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM sq_落单序号")
+                                     : S("SELECT 落单序号 FROM T_最大落单序号"))
+        .toLongLong();
+}
+
+void setLastOrderNo(const QSqlDatabase &db, qint64 n)
+{
+    execSql(db, S("UPDATE T_最大落单序号 SET 落单序号 = :n"), {{S("n"), n}});
+    if (isPostgres(db)) scalar(db, S("SELECT setval('sq_落单序号', :n, false)"), {{S("n"), n + 1}});
 }
 
 namespace {

@@ -177,6 +177,8 @@ void settleInstantPayBills(const QSqlDatabase &db)
             [&](const QSqlQuery &q) { bills << q.value(0).toString().trimmed(); });
     const QString now = Clock::nowStamp();
     for (const QString &b : bills) {
+        // Locked before its payments are summed: a collection at this moment waits or is done.
+        if (!lockOpenBill(db, b)) continue;
         const Money paid = sumMoney(db, S("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 帐单号 = :b"), {{S("b"), b}});
         execSql(db, S("UPDATE T_帐单库 SET 实收金额 = :p, 结算时间 = :t, 付款方式 = :w, 帐单状态代码 = 1 WHERE 帐单号 = :b"),
                 {{S("p"), paid.toVariant()}, {S("t"), now}, {S("w"), settlementPayTypes(db, b).left(50)}, {S("b"), b}});
@@ -433,10 +435,12 @@ Outcome HalvikExercise::call(const QSqlDatabase &db) const
 
 void registerDayCloseProcedures()
 {
+    // SERIALIZABLE: a step sums and moves whole tables while stations work,
+    // so it reads one snapshot of the day.
     ProcRegistry::add({S("usp_Halvik"),
                        {in("@DoAction", ParamType::Integer), in("@WorkDay", ParamType::Text, 10),
                         in("@Station", ParamType::Text, 64)},
-                       halvik});
+                       halvik, true, Isolation::Serializable});
     ProcRegistry::add({S("usp_Halvik_Exercise"), {in("@DoAction", ParamType::Integer), in("@Station", ParamType::Text, 64)},
                        halvikExercise});
 }

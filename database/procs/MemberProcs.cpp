@@ -13,9 +13,7 @@ LockedCard lockMemberCard(const QSqlDatabase &db, const QString &cardNo)
 {
     LockedCard card;
     const QVariantMap p{{S("c"), cardNo}};
-    if (cardNo.isEmpty()
-        || execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 余额 WHERE 会员卡编号 = :c AND 状态代码 = 0"), p) != 1)
-        return card;
+    if (!lockRow(db, Locked::OpenMemberCard, cardNo)) return card;
     eachRow(db, S("SELECT 余额, 累计消费金额 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), p, [&](const QSqlQuery &q) {
         card.found = true;
         card.balance = Money::fromVariant(q.value(0));

@@ -82,7 +82,7 @@ int lockAndCheck(ProcContext &c, MoveWay way, const QString &sourceCode, const Q
     QStringList rooms{sourceCode, destCode};
     rooms.sort();
     for (const QString &r : rooms)
-        execSql(db, S("UPDATE T_房台库 SET 房台状态代码 = 房台状态代码 WHERE 房台代码 = :c"), {{S("c"), r}});
+        lockRow(db, Locked::Room, r);
 
     p.source = readRoom(db, sourceCode);
     p.dest = readRoom(db, destCode);

@@ -42,6 +42,7 @@ struct LineRequest {
     QString giverName, giverId, ordererName, ordererId;
     // Automatic orders: no limit of lines, set meals with their required members.
     bool automatic = false;
+    qint64 orderNo = 0;   // drawn before the transaction; 0: drawn when written
 };
 
 } // namespace
@@ -51,9 +52,10 @@ int checkGiver(ProcContext &c, const QString &giverId, const QString &bill, cons
 {
     const QSqlDatabase &db = c.db;
     if (giverId.isEmpty()) return c.refuse(7, S("赠送必须指定赠送人。"));
+    // The giver's row is locked: gifts of one giver are checked one after the other.
     Dataset g(db);
     g.setSql(S("SELECT 员工姓名, 启用状态, 启用允许赠送, 最高赠送额, 已赠送金额, 最高赠送次数, 赠送限额率 "
-               "FROM T_高级经营权限人 WHERE 员工代码 = :g"));
+               "FROM T_高级经营权限人 WHERE 员工代码 = :g") + forUpdate(db));
     g.bind(S("g"), giverId);
     if (g.open() == 0 || !g.field(S("启用状态")).asBool() || !g.field(S("启用允许赠送")).asBool())
         return c.refuse(7, S("赠送人【%1】没有赠送权限。").arg(giverId));
@@ -210,7 +212,10 @@ Line lineOf(const Dataset &item, const Dataset &room, qint64 count)
 int orderDish(ProcContext &c, LineRequest r)
 {
     const QSqlDatabase &db = c.db;
-    // The bill with the room it is ordered for.
+    // The bill first, then the room, then read: lines of one bill are
+    // written one after the other, and the room's state holds until commit.
+    lockRow(db, Locked::Bill, r.bill);
+    lockRow(db, Locked::Room, r.room);
     Dataset room(db);
     room.setSql(S("SELECT b.房台代码 AS 帐单房台代码, b.帐单状态代码, b.收入类别, r.房台状态代码, r.帐单号 AS 房台帐单号, "
                   "r.房台名称, r.出品部门代码1, r.出品部门代码2, r.出品部门代码3 "
@@ -257,8 +262,6 @@ int orderDish(ProcContext &c, LineRequest r)
         d.counts.insert(head.item, head.count);
         d.value = head.price.times(head.count);
         d.lines = 1;
-        // Concurrent gifts of one giver are taken one after the other.
-        execSql(db, S("UPDATE T_高级经营权限人 SET 已赠送金额 = 已赠送金额 WHERE 员工代码 = :g"), {{S("g"), r.giverId}});
         const Money billSales = sumMoney(db, pendingSql("SELECT SUM(金额) FROM T_消费明细库 WHERE 帐单号 = :b "
                                                         "AND 提赠方式代码 <> 1 AND {PENDING}"), {{S("b"), r.bill}});
         const Money billGifts = sumMoney(db, pendingSql("SELECT SUM(金额) FROM T_消费明细库 WHERE 帐单号 = :b "
@@ -347,7 +350,7 @@ int orderDish(ProcContext &c, LineRequest r)
         for (const Line &l : *lines)
             if (!l.price.times(l.count).fitsColumn()) return c.refuse(9, S("点菜金额超出范围。"));
 
-    const qint64 orderNo = nextOrderNo(db);
+    const qint64 orderNo = r.orderNo > 0 ? r.orderNo : nextOrderNo(db);
     insertLine(db, r, orderNo, head);
     for (const Line &m : members) insertLine(db, r, orderNo, m);
     for (const Line &g : promoted) insertLine(db, r, orderNo, g);
@@ -367,7 +370,16 @@ int orderDishProc(ProcContext &c)
     r.giverId = c.text(S("@ULM_ID"));
     r.ordererName = c.text(S("@OrderDish_Man_Name"));
     r.ordererId = c.text(S("@OrderDish_Man_ID"));
+    r.orderNo = c.drawn.value(S("落单序号")).toLongLong();
     return orderDish(c, r);
+}
+
+// The line's order number is drawn before its transaction: stations
+// ordering at once do not queue on the counter.
+int drawOrderNo(ProcContext &c)
+{
+    c.drawn.insert(S("落单序号"), nextOrderNo(c.db));
+    return 0;
 }
 
 } // namespace
@@ -376,9 +388,10 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
                 const QList<qint64> &only, bool automatic)
 {
     const QSqlDatabase &db = c.db;
-    // The bill and the room are taken first, so placings on one bill follow
+    // The bill and the room are locked first, so placings on one bill follow
     // one another and each sees what the one before placed.
-    execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = :b"), {{S("b"), billNo}});
+    lockRow(db, Locked::Bill, billNo);
+    lockRow(db, Locked::Room, roomCode);
     Dataset bill(db);
     bill.setSql(S("SELECT b.房台代码, b.帐单状态代码, b.收入类别, b.启用消费限制, b.消费限制金额, b.应收金额, b.菜类消费金额, "
                   "r.房台状态代码, r.帐单号 AS 房台帐单号 FROM T_帐单库 b LEFT JOIN T_房台库 r ON r.房台代码 = :r "
@@ -449,13 +462,15 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
         }
     }
 
+    // People after the bill and the room: the order clerk, then the givers
+    // (checkGiver locks each).
+    const bool bookDebt = instant && (flowMode == 0 || flowMode == 2);
+    if (bookDebt) lockRow(db, Locked::Clerk, ordererId);
     for (auto it = gifts.cbegin(); it != gifts.cend(); ++it) {
-        execSql(db, S("UPDATE T_高级经营权限人 SET 已赠送金额 = 已赠送金额 WHERE 员工代码 = :g"), {{S("g"), it.key()}});
         if (checkGiver(c, it.key(), billNo, it.value(), false, giftTotal - it.value().value, sales) != 0)
             return c.refuse(5, c.reason());
     }
 
-    const bool bookDebt = instant && (flowMode == 0 || flowMode == 2);
     Dataset clerk(db);
     clerk.setSql(S("SELECT 落单金额上限, 当前落单金额 FROM T_点单员 WHERE 员工代码 = :u"));
     clerk.bind(S("u"), ordererId);
@@ -665,7 +680,7 @@ void registerOrderProcedures()
                         in("@ULM_Name", ParamType::Text, 8), in("@ULM_ID", ParamType::Text, 6),
                         in("@OrderDish_Man_Name", ParamType::Text, 8), in("@OrderDish_Man_ID", ParamType::Text, 6),
                         in("@OrderUnitNo", ParamType::Text, 10)},
-                       orderDishProc});
+                       orderDishProc, true, Isolation::ReadCommitted, drawOrderNo});
     ProcRegistry::add({S("usp_CommitOrderDish"),
                        {in("@AccountNo", ParamType::Text, 15), in("@RoomID", ParamType::Text, 6),
                         in("@OrderMan_Name", ParamType::Text, 8), in("@OrderMan_ID", ParamType::Text, 6)},

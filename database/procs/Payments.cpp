@@ -201,9 +201,7 @@ Money receivedBy(const QList<PaymentLine> &lines)
 // meanwhile is refused.
 void claimOpenBill(const QSqlDatabase &db, const QString &bill)
 {
-    if (bill.isEmpty()
-        || execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = :b AND 帐单状态代码 = 0"),
-                   {{S("b"), bill}}) != 1)
+    if (!lockOpenBill(db, bill))
         refuse(S("帐单不存在或已经结帐。"), kRefusedBill);
 }
 

@@ -21,11 +21,26 @@ void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &para
     while (q.next()) fn(q);
 }
 
-bool lockOpenBill(const QSqlDatabase &db, const QString &bill)
+QString forUpdate(const QSqlDatabase &db, const QString &alias)
 {
-    return !bill.isEmpty()
-        && execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = :b AND 帐单状态代码 = 0"),
-                   {{S("b"), bill}}) == 1;
+    if (!isPostgres(db)) return {};
+    return alias.isEmpty() ? S(" FOR UPDATE") : S(" FOR UPDATE OF ") + alias;
+}
+
+bool lockRow(const QSqlDatabase &db, Locked what, const QVariant &key)
+{
+    if (key.isNull() || key.toString().isEmpty()) return false;
+    const char *sql = "";
+    switch (what) {
+    case Locked::Bill: sql = "SELECT 1 FROM T_帐单库 WHERE 帐单号 = :k"; break;
+    case Locked::OpenBill: sql = "SELECT 1 FROM T_帐单库 WHERE 帐单号 = :k AND 帐单状态代码 = 0"; break;
+    case Locked::Room: sql = "SELECT 1 FROM T_房台库 WHERE 房台代码 = :k"; break;
+    case Locked::Line: sql = "SELECT 1 FROM T_消费明细库 WHERE ID = :k"; break;
+    case Locked::Clerk: sql = "SELECT 1 FROM T_点单员 WHERE 员工代码 = :k"; break;
+    case Locked::Giver: sql = "SELECT 1 FROM T_高级经营权限人 WHERE 员工代码 = :k"; break;
+    case Locked::OpenMemberCard: sql = "SELECT 1 FROM T_会员卡信息 WHERE 会员卡编号 = :k AND 状态代码 = 0"; break;
+    }
+    return scalar(db, S(sql) + forUpdate(db), {{S("k"), key}}).isValid();
 }
 
 Outcome callNamed(const QSqlDatabase &db, const QString &name, const QVariantMap &in, QVariantMap *outs)

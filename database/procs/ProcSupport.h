@@ -30,9 +30,21 @@ Money sumMoney(const QSqlDatabase &db, const QString &sql, const QVariantMap &pa
 void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
              const std::function<void(const QSqlQuery &)> &fn);
 
-// Locks an open bill (a guarded no-op update of its row, taken before the
-// rows that depend on it); false when there is none.
-bool lockOpenBill(const QSqlDatabase &db, const QString &bill);
+// Row locks. Every transaction takes them in one order: the bill row first,
+// then the room (and the bill's lines), then the people rows whose figures
+// change (order clerk, giver, member card). On PostgreSQL (READ COMMITTED) the row is read FOR
+// UPDATE and held to the end of the transaction: a second station waits and
+// then reads it as the first left it. On SQLite BEGIN IMMEDIATE already
+// holds the whole database and the row is only read.
+enum class Locked { Bill, OpenBill, Room, Line, Clerk, Giver, OpenMemberCard };
+// Locks the row of `key` (OpenBill: a bill with 帐单状态代码 0; Line: a
+// T_消费明细库 ID; OpenMemberCard: a card with 状态代码 0); false when there
+// is none.
+bool lockRow(const QSqlDatabase &db, Locked what, const QVariant &key);
+inline bool lockOpenBill(const QSqlDatabase &db, const QString &bill) { return lockRow(db, Locked::OpenBill, bill); }
+// The clause that locks what a SELECT reads (" FOR UPDATE", or " FOR UPDATE
+// OF alias" for one table of a join); empty on SQLite.
+QString forUpdate(const QSqlDatabase &db, const QString &alias = {});
 
 // Runs a registered procedure (its own transaction, or a savepoint in the
 // caller's): the outcome, and the output parameters by name in `outs`. The

@@ -17,8 +17,14 @@ void writeOperationLog(const QSqlDatabase &db, const QString &userName, const QS
 // the business date of now before the first day is opened.
 QString businessDay(const QSqlDatabase &db);
 QString businessDay(const TSysOptInfo &options);
-// The next order sequence number (one atomic statement).
+// The next order sequence number: on PostgreSQL from a sequence no
+// transaction holds, on SQLite one UPDATE ... RETURNING of the counter row
+// (on its own when no transaction is open). Numbers never repeat; a
+// transaction rolled back leaves a gap.
 qint64 nextOrderNo(const QSqlDatabase &db);
+// The last order sequence number given, and setting it (loaders).
+qint64 lastOrderNo(const QSqlDatabase &db);
+void setLastOrderNo(const QSqlDatabase &db, qint64 n);
 // The T_菜品库 price column that applies to a room now: one of
 // 包房单价1-3 or 大厅单价1-3.
 QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode);

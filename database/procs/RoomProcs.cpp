@@ -92,8 +92,10 @@ int openRoom(ProcContext &c, OpenKind kind)
     if (guests < 1 || guests > kMaxGuests)
         return c.refuse(4, S("客户人数必须在1到%1之间。").arg(kMaxGuests));
 
+    // The room is locked: what the bill takes from it holds until commit;
+    // the state guard of the claim below decides between stations.
     Dataset r(db);
-    r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1"));
+    r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1") + forUpdate(db));
     r.bind(S("c"), room);
     if (r.open() == 0) return c.refuse(1, S("房台不存在或未启用"));
     const TSysOptInfo opt = freshSysOptions(db);
@@ -246,7 +248,7 @@ int priceRuleProc(ProcContext &c)
 QString createInstantPayBill(const QSqlDatabase &db, const QString &roomCode, const QString &day)
 {
     Dataset r(db);
-    r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1 AND 启用即付款结算 = 1"));
+    r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1 AND 启用即付款结算 = 1") + forUpdate(db));
     r.bind(S("c"), roomCode);
     if (r.open() == 0) return QString();
     const QString bill = newBillNo(db, day);
@@ -377,9 +379,9 @@ void registerRoomProcedures()
     ProcRegistry::add({S("Usp_CheckConsumeIsOutLimit"),
                        {in("@AccountNo", ParamType::Text, 15), in("@DishCode", ParamType::Text, 4),
                         in("@DishQuantity", ParamType::Integer), inout("@CanConsumeMoney", ParamType::Money)},
-                       checkConsumeIsOutLimit});
+                       checkConsumeIsOutLimit, true, Isolation::ReadOnly});
     ProcRegistry::add({S("harnix_000118"), {in("@RoomID", ParamType::Text, 6), out("@ExecPriceField", ParamType::Text, 10)},
-                       priceRuleProc, false});
+                       priceRuleProc, false, Isolation::ReadOnly});
 }
 
 } // namespace ktv::procs

@@ -44,6 +44,8 @@ Outcome orderSetMealWithMembers(QSqlDatabase db, const QString &billNo, const QS
 {
     try {
         runInTransaction(db, [&] {
+            // The bill first, as the ordering that follows takes it.
+            if (order) lockRow(db, Locked::Bill, billNo);
             if (order)
                 execSql(db, S("DELETE FROM T_备落单套餐成员明细 WHERE 帐单号 = :b AND 套餐方案代码 = :p"),
                         {{S("b"), billNo}, {S("p"), planCode}});

@@ -81,7 +81,7 @@ int station(const QString &step, const QString &arg, const QString &goFile)
             if (waiting.next() && waiting.value(0).toInt() > 0) break;
             QThread::msleep(10);
         }
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
     printf("done\n");
     return 0;
 }

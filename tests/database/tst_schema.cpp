@@ -31,7 +31,7 @@ int loadDemoWhatFits(QSqlDatabase &db)
             }
             q.exec(QStringLiteral("RELEASE SAVEPOINT demo"));
         }
-    }, 1);
+    }, Isolation::ReadCommitted, 0);
     return left;
 }
 

@@ -1,6 +1,7 @@
 // The day close (usp_Halvik) and the practice close (usp_Halvik_Exercise)
 // on a written business day, on both engines.
 #include "database/procs/DayCloseProcs.h"
+#include "database/procs/Procs.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/Clock.h"
 #include "shared/DModCore.h"
@@ -246,7 +247,7 @@ private slots:
         QMap<QString, int> before;
         for (const QString &t : kept) before[t] = count(t.toUtf8().constData());
         const qint64 billCounter = one(s("SELECT 帐单序号 FROM T_最大帐单号")).toLongLong();
-        const qint64 orderCounter = one(s("SELECT 落单序号 FROM T_最大落单序号")).toLongLong();
+        const qint64 orderCounter = procs::lastOrderNo(db);
         execSql(db, s("UPDATE T_点单员 SET 当前落单金额 = -5"));
         execSql(db, s("INSERT INTO T_历史帐单库 (帐单号, 查询日期) VALUES ('2603010000001', '2026-03-01')"));
         execSql(db, s("INSERT INTO T_走客登记明细 (查询日期) VALUES ('2026-03-14')"));
@@ -266,7 +267,7 @@ private slots:
         QCOMPARE(money(s("SELECT 已赠送金额 FROM T_高级经营权限人 WHERE 员工代码 = '000011'")).cents(), 0);
         for (const QString &t : kept) QCOMPARE(count(t.toUtf8().constData()), before[t]);
         QCOMPARE(one(s("SELECT 帐单序号 FROM T_最大帐单号")).toLongLong(), billCounter + 12);
-        QCOMPARE(one(s("SELECT 落单序号 FROM T_最大落单序号")).toLongLong(), orderCounter);
+        QCOMPARE(procs::lastOrderNo(db), orderCounter);
         QCOMPARE(one(s("SELECT 当前营业日期 FROM T_经营参数")).toString(), s("2026-03-14"));
     }
 };

@@ -939,12 +939,67 @@ private slots:
         }
     }
 
+    // Twenty stations, each placing orders of one line back to back, on one
+    // bill or each on a bill of its own: every line is placed exactly once,
+    // each order under a number of its own, and no station sees an error.
+    void twentyStations_data()
+    {
+        QTest::addColumn<bool>("oneBill");
+        QTest::newRow("one bill") << true;
+        QTest::newRow("twenty bills") << false;
+    }
+    void twentyStations()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(bool, oneBill);
+        constexpr int kStations = 20, kOrders = 10;
+        QStringList rooms{kRoom};
+        for (int i = 1; i < kStations; ++i) {
+            const QString room = QStringLiteral("%1").arg(13 + i, 6, 10, QLatin1Char('0'));
+            if (!oneBill) QCOMPARE(openRoom(db, room), 0);
+            rooms << room;
+        }
+        tdb->applyEnvironment();
+        test::Installation inst({S("libAmbrel.so")});
+        QList<QProcess *> stations;
+        for (int i = 0; i < kStations; ++i) {
+            const QString room = oneBill ? kRoom : rooms[i];
+            auto *p = new QProcess(this);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {S("--station"), S("orders"), QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), billOf(db, room),
+                      room, inst.dir()});
+            stations << p;
+        }
+        for (QProcess *p : stations) {
+            while (!p->canReadLine()) QVERIFY2(p->waitForReadyRead(120000), p->readAllStandardError().constData());
+            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        }
+        for (QProcess *p : stations) p->write("go\n");
+        for (QProcess *p : stations) {
+            QVERIFY(p->waitForFinished(300000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            QCOMPARE(p->readAllStandardOutput().trimmed().split('\n'), QByteArrayList(kOrders, "0 0"));
+        }
+        const int all = kStations * kOrders;
+        QCOMPARE(lines(), all);
+        QCOMPARE(lines(S("COALESCE(明细号, '') <> '' AND 出品状态 = '刚落单'")), all);
+        QCOMPARE(scalar(db, S("SELECT COUNT(DISTINCT 落单序号) FROM T_消费明细库")).toInt(), all);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM (SELECT DISTINCT 帐单号, 明细号 FROM T_消费明细库) o")).toInt(), all);
+        for (int i = 0; i < kStations; ++i)
+            QCOMPARE(lines(QStringLiteral("点菜人代码 = '9%1'").arg(i, 5, 10, QLatin1Char('0'))), kOrders);
+        if (!oneBill)
+            for (const QString &room : rooms)
+                QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b"), {{S("b"), billOf(db, room)}}).toInt(),
+                         kOrders);
+    }
+
     void cleanupTestCase() { Clock::useSystem(); }
 };
 
 // A station of its own process: with "ceiling" it adds three lines, says
 // ready, waits and places them; with "lines" it says ready, waits and adds
-// six lines. It prints the return values.
+// six lines; with "orders" it says ready, waits and places ten orders of one
+// line each. It prints the return values; an error ends it with code 5.
 static int station(const QStringList &args)
 {
     const QString mode = args[2], op = args[3], bill = args[4], room = args[5];
@@ -967,6 +1022,16 @@ static int station(const QStringList &args)
     std::getline(std::cin, go);
     if (ceiling) {
         printf("%d\n", commitOrder(db, bill, room, o.ordererName, op));
+    } else if (mode == QLatin1String("orders")) {
+        try {
+            for (int i = 0; i < 10; ++i) {
+                const int ordered = orderDish(db, bill, o);
+                printf("%d %d\n", ordered, commitOrder(db, bill, room, o.ordererName, op));
+            }
+        } catch (const DbError &e) {
+            fprintf(stderr, "%s\n", qPrintable(e.detail()));
+            return 5;
+        }
     } else {
         for (int i = 0; i < 6; ++i) printf("%d\n", orderDish(db, bill, o));
     }

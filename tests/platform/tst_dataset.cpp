@@ -208,9 +208,45 @@ private slots:
             if (attempts == 1) // another station commits a change to the row we read
                 execSql(other, QStringLiteral("UPDATE t_probe SET 金额 = 金额 + 1"));
             execSql(db, QStringLiteral("UPDATE t_probe SET 金额 = :v"), {{QStringLiteral("v"), before + 10}});
-        });
+        }, Isolation::Serializable);
         QCOMPARE(attempts, 2);
         QCOMPARE(scalar(db, QStringLiteral("SELECT CAST(金额 AS INTEGER) FROM t_probe")).toInt(), 11);
+    }
+
+    // A transaction that keeps failing on a deadlock or a serialization
+    // failure is run again until its time is up, then refused with the
+    // try-again message, and leaves nothing behind.
+    void retriesEndWithTryAgain_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("serialization failure") << QStringLiteral("40001");
+        QTest::newRow("deadlock") << QStringLiteral("40P01");
+        QTest::newRow("busy") << QStringLiteral("5");
+    }
+    void retriesEndWithTryAgain()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, code);
+        int attempts = 0;
+        try {
+            runInTransaction(db, [&] {
+                ++attempts;
+                execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('lost')"));
+                throw DbError(QStringLiteral("could not serialize access"), code);
+            }, Isolation::ReadCommitted, 30);
+            QFAIL("the transaction was not refused");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), tryAgainMessage());
+            QCOMPARE(e.nativeCode(), code);
+        }
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe WHERE 名称 = 'lost'")).toInt(), 0);
+        // With no time to retry it runs once.
+        attempts = 0;
+        QVERIFY_THROWS_EXCEPTION(DbError, runInTransaction(db, [&] {
+            ++attempts;
+            throw DbError(QStringLiteral("deadlock detected"), code);
+        }, Isolation::ReadCommitted, 0));
+        QCOMPARE(attempts, 1);
     }
 };
 

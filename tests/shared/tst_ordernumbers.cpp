@@ -1,9 +1,10 @@
 // Order numbers taken by several processes from one database are all
-// distinct: the counter is one atomic statement.
+// distinct: the counter is one atomic statement (a sequence on PostgreSQL).
 #include "shared/DModCore.h"
 #include "platform/IniFile.h"
 #include <QApplication>
 #include "database/Schema.h"
+#include "database/procs/Procs.h"
 #include "tests/support/TestDb.h"
 #include <QProcess>
 #include <QSet>
@@ -45,7 +46,7 @@ private slots:
             QCOMPARE(n, perProcess);
         }
         QCOMPARE(seen.size(), 2 * perProcess);
-        QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT 落单序号 FROM T_最大落单序号")).toLongLong(), qint64(2 * perProcess));
+        QCOMPARE(procs::lastOrderNo(tdb.db()), qint64(2 * perProcess));
     }
 };
 
