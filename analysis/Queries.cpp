@@ -185,6 +185,8 @@ void rebuildBusinessSum(QSqlDatabase db, const DateWindow &w, Dataset *into)
                                .arg(sums.join(u(", ")));
     const QString insertSql = u("INSERT INTO T_历史日营业汇总统计表 (查询日期, 房台区域描述, %1) VALUES ('统计', '统计合计', %2)")
                                   .arg(columns.join(u(", ")), binds.join(u(", ")));
+    // SERIALIZABLE: every station rebuilds the one '统计' row; its delete,
+    // insert and read must not see another station's row.
     runInTransaction(db, [&] {
         execSql(db, u("DELETE FROM T_历史日营业汇总统计表 WHERE 查询日期 = :k"), {{u("k"), u("统计")}});
         const Read s(db, sumSql, w.params());
@@ -202,7 +204,7 @@ void rebuildBusinessSum(QSqlDatabase db, const DateWindow &w, Dataset *into)
         into->bind(u("t"), w.to);
         into->bind(u("k"), u("统计"));
         into->open();
-    });
+    }, Isolation::Serializable);
 }
 
 // ---- 出品查询

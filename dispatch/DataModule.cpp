@@ -330,6 +330,8 @@ QString TDMod::RunnerOfCard(const QString &cardNo, quint32 serial)
 
 void TDMod::BuildOutputSummary(const std::function<void(int count, int index)> &progress)
 {
+    // SERIALIZABLE: the department's stations rebuild the same rows; the
+    // delete, inserts and read must not see another station's rows.
     runInTransaction(ADOConnection, [&] {
         execSql(ADOConnection, S("DELETE FROM T_出品日汇总报表 WHERE 部门代码 = :d"), {{S("d"), OutMarkDept}});
         // Items with a confirmed line; their sums count every line of the item.
@@ -376,7 +378,7 @@ void TDMod::BuildOutputSummary(const std::function<void(int count, int index)> &
                  S("SELECT ID, 菜品代码, 菜品名称, 单位, 买单数, 赠送数, 取消数, 合计 FROM T_出品日汇总报表 "
                    "WHERE 部门代码 = :d ORDER BY CASE WHEN ID IS NULL THEN 1 ELSE 0 END, ID"),
                  {{S("d"), OutMarkDept}}, true);
-    });
+    }, Isolation::Serializable);
 }
 
 QString TDMod::DepartmentName()

@@ -21,12 +21,14 @@ const QString kFreeRoom = S("000014");
 const QString kBill = S("$bill");          // stands for the open bill of kRoom
 const QString kDear = S("0104");           // an item priced at the top of money's range
 
-// Everything a refused call could have touched, as sorted row texts.
+// Everything a refused call could have touched, as sorted row texts. The
+// order-number counter is left out: an order draws its number before its
+// transaction, and a refusal leaves a gap.
 QStringList snapshot(const QSqlDatabase &db)
 {
     QStringList rows;
     for (const char *table : {"T_房台库", "T_帐单库", "T_消费明细库", "T_备落单套餐成员明细", "T_高级经营权限人",
-                              "T_赠送人可赠菜品库", "T_点单员", "S_系统操作日志", "T_最大落单序号", "T_最大帐单号", "T_预订事务"}) {
+                              "T_赠送人可赠菜品库", "T_点单员", "S_系统操作日志", "T_最大帐单号", "T_预订事务"}) {
         QSqlQuery q(db);
         if (!q.exec(S("SELECT * FROM ") + S(table))) throwSqlError(q.lastError());
         while (q.next()) {
