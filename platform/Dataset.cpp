@@ -5,7 +5,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <cmath>
+#include <list>
+#include <unordered_map>
 #include <cstdio>
 
 namespace ktv {
@@ -39,8 +42,10 @@ void bindAll(QSqlQuery &q, const QVariantMap &named, const QVariantList &positio
 
 // Prepared statements are kept per connection (its driver) and reused, so
 // a statement is prepared once per connection instead of once per call.
-// Every caller reads a result to its end and finishes it before the same
-// text runs again.
+// When the cache is full the least recently used idle statement goes; a
+// statement whose result is still being read is never dropped, and a text
+// asked for again while its statement is being read runs on a statement of
+// its own.
 class StatementCache : public QObject {
 public:
     static StatementCache &of(const QSqlDatabase &db)
@@ -56,42 +61,135 @@ public:
         }
         return *c;
     }
-    QHash<QString, QSqlQuery> statements;
+
+    // The cached statement for key, marked as the most recently used.
+    QSqlQuery *find(const QString &key)
+    {
+        auto it = m_entries.find(key);
+        if (it == m_entries.end()) return nullptr;
+        m_order.splice(m_order.begin(), m_order, it->second.use);
+        return &it->second.query;
+    }
+
+    QSqlQuery *insert(const QString &key, const QSqlQuery &q)
+    {
+        remove(key);
+        m_order.push_front(key);
+        auto &e = m_entries[key];
+        e.query = q;
+        e.use = m_order.begin();
+        evict();
+        return &e.query;
+    }
+
+    void remove(const QString &key)
+    {
+        auto it = m_entries.find(key);
+        if (it == m_entries.end()) return;
+        m_order.erase(it->second.use);
+        m_entries.erase(it);
+    }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_order.clear();
+    }
+
+    void setCapacity(int n)
+    {
+        m_capacity = qMax(1, n);
+        evict();
+    }
+
+    QStringList keys() const { return QStringList(m_order.cbegin(), m_order.cend()); }
+
+private:
+    struct Entry {
+        QSqlQuery query;
+        std::list<QString>::iterator use;
+    };
+
+    void evict()
+    {
+        auto it = m_order.end();
+        while (int(m_entries.size()) > m_capacity && it != m_order.begin()) {
+            --it;
+            auto e = m_entries.find(*it);
+            if (e->second.query.isActive()) continue;   // its rows are being read
+            m_entries.erase(e);
+            it = m_order.erase(it);
+        }
+    }
+
+    std::unordered_map<QString, Entry> m_entries;
+    std::list<QString> m_order;   // most recently used first
+    int m_capacity = 500;
 };
+
+// Statements the server can prepare; others (DDL, transaction control,
+// settings, ANALYZE) run directly.
+bool preparable(const QString &sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*(SELECT|WITH|INSERT|UPDATE|DELETE|VALUES)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return head.match(sql).hasMatch();
+}
+
+QSqlQuery newQuery(const QSqlDatabase &db, QSql::NumericalPrecisionPolicy precision)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(precision);
+    return q;
+}
 
 QSqlQuery runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
                   const QVariantList &positional, QSql::NumericalPrecisionPolicy precision)
 {
-    if (named.isEmpty() && positional.isEmpty()) {
-        // Nothing to bind: run it directly (PostgreSQL cannot prepare DDL).
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(precision);
-        if (!q.exec(sql))
+    if (!preparable(sql)) {
+        QSqlQuery q = newQuery(db, precision);
+        if (!named.isEmpty() || !positional.isEmpty()) {
+            if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
+            bindAll(q, named, positional);
+            if (!q.exec()) throwSqlError(q.lastError(), sql);
+        } else if (!q.exec(sql)) {
             throwSqlError(q.lastError(), sql);
+        }
         return q;
     }
     StatementCache &cache = StatementCache::of(db);
     // A statement is prepared once for each way of reading its numbers.
     const QString key = precision == QSql::HighPrecision ? sql : QString::number(int(precision)) + QLatin1Char('|') + sql;
-    auto it = cache.statements.find(key);
-    if (it == cache.statements.end()) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(precision);
+    const QSqlQuery *cached = cache.find(key);
+    const bool shared = cached && !cached->isActive();
+    QSqlQuery q = shared ? *cached : newQuery(db, precision);
+    if (!shared) {
         if (!q.prepare(sql))
             throwSqlError(q.lastError(), sql);
-        if (cache.statements.size() >= 500) cache.statements.clear();
-        it = cache.statements.insert(key, q);
+        if (!cached) cache.insert(key, q);
     }
-    QSqlQuery q = *it;
     bindAll(q, named, positional);
-    if (!q.exec()) {
-        const QSqlError err = q.lastError();
-        cache.statements.remove(key);   // prepared afresh next time
-        throwSqlError(err, sql);
+    if (q.exec()) return q;
+    const QSqlError err = q.lastError();
+    // A statement stays prepared after a failure of its data (a constraint,
+    // a serialization failure). PostgreSQL refuses a plan whose result
+    // columns changed since it was prepared (a table altered meanwhile):
+    // it is prepared afresh, at once outside a transaction.
+    const QString code = err.nativeErrorCode();
+    if (code != QLatin1String("0A000") && code != QLatin1String("26000")) throwSqlError(err, sql);
+    if (!cached || shared) cache.remove(key);
+    if (!inTransaction(db)) {
+        QSqlQuery again = newQuery(db, precision);
+        if (again.prepare(sql)) {
+            bindAll(again, named, positional);
+            if (again.exec()) {
+                cache.insert(key, again);
+                return again;
+            }
+        }
     }
-    return q;
+    throwSqlError(err, sql);
 }
 
 bool isRead(const QString &sql)
@@ -136,7 +234,7 @@ void forgetPreparedStatements(const QSqlDatabase &db)
         if (g_previousHandler) g_previousHandler(t, c, m);
         else fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(t, c, m)));
     });
-    StatementCache::of(db).statements.clear();
+    StatementCache::of(db).clear();
     qInstallMessageHandler(g_previousHandler);
 }
 
@@ -544,12 +642,19 @@ void Dataset::deleteRecord()
     fire();
 }
 
-int execSql(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
+namespace {
+QVariantMap colonNames(const QVariantMap &params)
 {
     QVariantMap named;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         named.insert(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    QSqlQuery q = runQuery(db, sql, named, {});
+    return named;
+}
+} // namespace
+
+int execSql(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery q = runQuery(db, sql, colonNames(params), {});
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -557,14 +662,33 @@ int execSql(const QSqlDatabase &db, const QString &sql, const QVariantMap &param
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
 {
-    QVariantMap named;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        named.insert(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    QSqlQuery q = runQuery(db, sql, named, {});
+    QSqlQuery q = runQuery(db, sql, colonNames(params), {});
     QVariant v;
     if (q.next()) v = q.value(0);
     q.finish();
     return v;
+}
+
+void forEachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
+                const std::function<void(const QSqlQuery &)> &fn)
+{
+    QSqlQuery q = runQuery(db, sql, colonNames(params), {});
+    // The statement is free for the next caller however fn leaves.
+    struct Finish {
+        QSqlQuery &q;
+        ~Finish() { q.finish(); }
+    } finish{q};
+    while (q.next()) fn(q);
+}
+
+void setStatementCacheCapacity(const QSqlDatabase &db, int statements)
+{
+    StatementCache::of(db).setCapacity(statements);
+}
+
+QStringList cachedStatements(const QSqlDatabase &db)
+{
+    return StatementCache::of(db).keys();
 }
 
 } // namespace ktv

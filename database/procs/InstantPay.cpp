@@ -26,17 +26,6 @@ void StationBinding::bind(QVariantMap &params) const
     params.insert(S("bindhost"), value(computerName));
 }
 
-QString keyList(const QList<qint64> &keys, QVariantMap &params, const QString &prefix)
-{
-    QStringList names;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString name = prefix + QString::number(i);
-        names << QLatin1Char(':') + name;
-        params.insert(name, keys[i]);
-    }
-    return S(" IN (%1)").arg(names.join(S(", ")));
-}
-
 // ---- Harnix_000010
 
 namespace {
@@ -107,9 +96,9 @@ bool markInstantLinesPaid(const QSqlDatabase &db, const InstantCollection &c, QS
     };
     if (c.ids.isEmpty() || c.debtorCode.trimmed().isEmpty()) return refuse(collectedElsewhereMessage());
     QVariantMap p{{S("b"), c.accountNo}, {S("d"), c.debtorCode}};
-    const QString ids = keyList(c.ids, p);
+    const QString ids = inList(db, S("ID"), S("ids"), c.ids, p);
     const QString lines = S("FROM T_消费明细库 WHERE 帐单号 = :b AND %1 = :d AND 付款状态 = '未付款' AND 取消单否 = 0 "
-                            "AND COALESCE(明细号, '') <> '' AND ID")
+                            "AND COALESCE(明细号, '') <> '' AND ")
                               .arg(debtorCodeColumn(c.flowMode))
                           + ids;
     // What the lines booked on the debtor: their sales, gifts left out; in
@@ -123,14 +112,15 @@ bool markInstantLinesPaid(const QSqlDatabase &db, const InstantCollection &c, QS
     u.insert(S("u"), c.collectorId);
     const int marked = execSql(db,
                                S("UPDATE T_消费明细库 SET 付款状态 = '已付款', 收款人姓名 = :n, 收款人代码 = :u WHERE 帐单号 = :b "
-                                 "AND %1 = :d AND 付款状态 = '未付款' AND 取消单否 = 0 AND COALESCE(明细号, '') <> '' AND ID")
+                                 "AND %1 = :d AND 付款状态 = '未付款' AND 取消单否 = 0 AND COALESCE(明细号, '') <> '' AND ")
                                        .arg(debtorCodeColumn(c.flowMode))
                                    + ids,
                                u);
     if (marked != c.ids.size()) return refuse(collectedElsewhereMessage());
     if (c.flowMode == 2) {
         QVariantMap r{{S("b"), c.accountNo}};
-        execSql(db, S("UPDATE T_消费明细库 SET 出品状态 = '刚落单' WHERE 帐单号 = :b AND 出品状态 = '待付款' AND ID") + keyList(c.ids, r),
+        execSql(db, S("UPDATE T_消费明细库 SET 出品状态 = '刚落单' WHERE 帐单号 = :b AND 出品状态 = '待付款' AND ")
+                        + inList(db, S("ID"), S("ids"), c.ids, r),
                 r);
     }
     if (!booked.isZero())

@@ -36,9 +36,6 @@ struct StationBinding {
     void bind(QVariantMap &params) const;
 };
 
-// " IN (:k0, :k1, ...)" with one parameter per key, added to params.
-QString keyList(const QList<qint64> &keys, QVariantMap &params, const QString &prefix = QStringLiteral("k"));
-
 // Harnix_000010: the part of `noncePayMoney` (the ticked amount that counts
 // toward the minimum) still to be paid on the bill. When the table's minimum
 // was collected in advance (已收取最低消费 = 1), what is left of it after the

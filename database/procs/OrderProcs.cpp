@@ -488,19 +488,22 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
     const qint64 batch = scalar(db, S("SELECT COUNT(DISTINCT 明细号) FROM T_消费明细库 WHERE 帐单号 = :b AND COALESCE(明细号, '') <> ''"),
                                 {{S("b"), billNo}}).toLongLong() + 1;
     const QString held = instant && flowMode == 2 ? S("待付款") : S("刚落单");
-    QStringList idList;
-    for (qint64 id : ids) idList << QString::number(id);
-    // The ids are numbers read from the table just above.
-    const QString idIn = S(" AND ID IN (%1)").arg(idList.join(QLatin1Char(',')));
+    QVariantMap placing{{S("b"), billNo}};
+    const QString idIn = S(" AND ") + inList(db, S("ID"), S("ids"), ids, placing);
     const QString now = Clock::nowStamp();
+    QVariantMap placed = placing;
+    placed.insert(S("m"), QString::number(batch));
+    placed.insert(S("d"), now);
+    placed.insert(S("t"), now.mid(11));
+    placed.insert(S("s"), held);
     execSql(db,
             S("UPDATE T_消费明细库 SET 明细号 = :m, 日期 = :d, 落单时间 = :t, "
               "出品状态 = CASE WHEN 确认出品否 = 1 THEN '不出品' ELSE :s END WHERE 帐单号 = :b") + idIn,
-            {{S("m"), QString::number(batch)}, {S("d"), now}, {S("t"), now.mid(11)}, {S("s"), held}, {S("b"), billNo}});
+            placed);
     if (instant)
         execSql(db, S("UPDATE T_消费明细库 SET 付款状态 = CASE WHEN 提赠方式代码 = 3 THEN '已付款' ELSE '未付款' END "
                       "WHERE 帐单号 = :b") + idIn,
-                {{S("b"), billNo}});
+                placing);
     if (isClerk && !sales.isZero())
         execSql(db, S("UPDATE T_点单员 SET 当前落单金额 = 当前落单金额 + :v WHERE 员工代码 = :u"),
                 {{S("v"), sales.toVariant()}, {S("u"), ordererId}});

@@ -12,13 +12,7 @@ Money sumMoney(const QSqlDatabase &db, const QString &sql, const QVariantMap &pa
 void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
              const std::function<void(const QSqlQuery &)> &fn)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) throwSqlError(q.lastError(), sql);
-    while (q.next()) fn(q);
+    forEachRow(db, sql, params, fn);
 }
 
 QString forUpdate(const QSqlDatabase &db, const QString &alias)

@@ -4,6 +4,7 @@
 #include "platform/Db.h"
 #include "platform/StoredProc.h"
 #include "tests/support/TestDb.h"
+#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -126,6 +127,85 @@ private slots:
         ds.open();
         QCOMPARE(ds.field(QStringLiteral("n")).asInt(), 0);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+    }
+
+    // Statements are prepared whether they bind values or not, and the
+    // cache drops the least recently used one when full: inside a
+    // transaction too, never the one whose rows are being read.
+    void statementCacheDropsLeastRecentlyUsed()
+    {
+        KTV_REQUIRE_ENGINE();
+        const auto probe = [](int n) { return QStringLiteral("SELECT %1 AS n FROM t_probe").arg(n); };
+        setStatementCacheCapacity(db, 3);
+        auto restore = qScopeGuard([&] { setStatementCacheCapacity(db, 500); });
+        for (int n : {1, 2, 3, 1, 4}) scalar(db, probe(n));
+        QCOMPARE(cachedStatements(db), (QStringList{probe(4), probe(1), probe(3)}));
+
+        // Fifty statements inside one transaction: the cache keeps the last
+        // three, the transaction goes on.
+        runInTransaction(db, [&] {
+            execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('a'), ('b')"));
+            for (int n = 10; n < 60; ++n) scalar(db, probe(n));
+            QCOMPARE(cachedStatements(db), (QStringList{probe(59), probe(58), probe(57)}));
+            execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('c')"));
+        });
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 3);
+
+        // While its rows are read, a statement outlives the statements run
+        // for each row, its own text among them (on PostgreSQL another
+        // statement run meanwhile would discard the rows not yet read).
+        if (test::engine() != Engine::SQLite) return;
+        const QString outer = QStringLiteral("SELECT 名称 FROM t_probe ORDER BY 名称");
+        QStringList names;
+        int inner = 100;
+        forEachRow(db, outer, {}, [&](const QSqlQuery &q) {
+            names << q.value(0).toString();
+            for (int k = 0; k < 5; ++k) scalar(db, probe(inner++));
+            QVERIFY(cachedStatements(db).contains(outer));
+            QCOMPARE(scalar(db, outer).toString(), QStringLiteral("a"));
+        });
+        QCOMPARE(names, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(cachedStatements(db).size(), 3);
+    }
+
+    // ID lists are bound as one value: the same statement serves any
+    // number of IDs, and text values cannot break out of the list.
+    void idListsAreBound_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("many") << 1500;
+    }
+
+    void idListsAreBound()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(int, count);
+        runInTransaction(db, [&] {
+            for (int i = 0; i < 2000; ++i)
+                execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES (:n)"), {{QStringLiteral("n"), QString::number(i % 7)}});
+        });
+        QList<qint64> all;
+        forEachRow(db, QStringLiteral("SELECT ID FROM t_probe ORDER BY ID"), {},
+                   [&](const QSqlQuery &q) { all << q.value(0).toLongLong(); });
+        QList<qint64> chosen;
+        for (int i = 0; i < count; ++i) chosen << all[(i * 13) % all.size()];
+        chosen << -5;   // no such row
+
+        QVariantMap p;
+        const QString sql = QStringLiteral("UPDATE t_probe SET 启用状态 = 1 WHERE ") + inList(db, QStringLiteral("ID"), QStringLiteral("ids"), chosen, p);
+        QVERIFY(!sql.contains(QString::number(all.first())));
+        QCOMPARE(execSql(db, sql, p), count);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe WHERE 启用状态 = 1")).toInt(), count);
+
+        const QStringList texts{QStringLiteral("1"), QStringLiteral("a\"b"), QStringLiteral("c,d}"), QStringLiteral("e\\"),
+                                QStringLiteral("x') OR 1=1 --")};
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('a\"b'), ('c,d}'), ('e\\'), ('other')"));
+        QVariantMap t;
+        const QString names = inList(db, QStringLiteral("名称"), QStringLiteral("names"), texts.mid(0, count == 0 ? 0 : 5), t);
+        const int ones = scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe WHERE 名称 = '1'")).toInt();
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe WHERE ") + names, t).toInt(), count == 0 ? 0 : ones + 3);
     }
 
     void procedureRefusalRollsBack()
