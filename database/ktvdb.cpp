@@ -16,6 +16,7 @@
 #include "platform/Password.h"
 #include "database/AttendanceImport.h"
 #include "database/Schema.h"
+#include "database/procs/DayCloseProcs.h"
 #include "platform/Dataset.h"
 #include "shared/StationMessages.h"
 #include <QNetworkInterface>
@@ -213,6 +214,7 @@ int main(int argc, char **argv)
                 }
             } else {
                 schema::create(db);
+                procs::refreshStatistics(db);
                 out << "created the venue database: " << place << "\n";
             }
             if (args.contains(QLatin1String("--demo"))) {
@@ -227,6 +229,7 @@ int main(int argc, char **argv)
                 schema::loadDemoEvening(db);
                 schema::loadDemoHistory(db);
                 schema::loadDemoDay(db);
+                procs::refreshStatistics(db);
                 // The day wizard's demo operation passwords, unless set.
                 if (!hasOperationPassword(QStringLiteral("Halvik"))) setOperationPassword(QStringLiteral("Halvik"), QStringLiteral("2468"));
                 if (!hasOperationPassword(QStringLiteral("Demo_Halvik")))

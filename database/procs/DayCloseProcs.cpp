@@ -71,13 +71,20 @@ QString clearCopied(const QString &live, const QString &history, const QString &
 
 } // namespace
 
-// Fresh statistics for the tables a step moved rows in. SQLite samples a
-// bounded number of rows, so a year of history costs no more than a day.
+// Fresh statistics for the tables a step moved rows in, or for every
+// table. SQLite samples a bounded number of rows, so a year of history
+// costs no more than a day.
 void refreshStatistics(const QSqlDatabase &db, const QStringList &tables)
 {
     if (tables.isEmpty()) return;
     if (!isPostgres(db)) execSql(db, S("PRAGMA analysis_limit = 1000"));
     for (const QString &t : tables) execSql(db, S("ANALYZE ") + t);
+}
+
+void refreshStatistics(const QSqlDatabase &db)
+{
+    if (!isPostgres(db)) execSql(db, S("PRAGMA analysis_limit = 1000"));
+    execSql(db, S("ANALYZE"));
 }
 
 // The tables whose rows the step with this number moved or removed: the

@@ -26,6 +26,9 @@ QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step);
 // The tables whose statistics are refreshed after the step (ANALYZE).
 QStringList tablesMovedBy(int step);
 void refreshStatistics(const QSqlDatabase &db, const QStringList &tables);
+// The planner's statistics of every table: after a database is created and
+// after bulk loads.
+void refreshStatistics(const QSqlDatabase &db);
 
 // The business day of a close that began and has not finished ("" when none).
 QString unfinishedDayClose(const QSqlDatabase &db);

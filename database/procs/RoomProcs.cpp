@@ -19,24 +19,6 @@ QString nextBillNo(const QSqlDatabase &db, const QString &day)
     return d.toString(S("yyMMdd")) + QStringLiteral("%1").arg(v.toLongLong() % 10000000, 7, 10, QLatin1Char('0'));
 }
 
-// A bill number no bill holds yet: a counter that fell behind the bills
-// (restored from an older backup, edited by hand) skips the numbers taken
-// instead of handing out a settled bill's number again.
-QString newBillNo(const QSqlDatabase &db, const QString &day)
-{
-    for (int tries = 0; tries < 10000; ++tries) {
-        const QString bill = nextBillNo(db, day);
-        if (scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt() == 0) return bill;
-    }
-    throw DbError(S("T_最大帐单号 的帐单序号落后于帐单库，请联系管理员"));
-}
-
-QString homeCurrency(const QSqlDatabase &db)
-{
-    const QVariant v = scalar(db, S("SELECT 币种 FROM T_汇率 WHERE 汇率 = 1 ORDER BY 币种"));
-    return v.isValid() ? v.toString().trimmed() : S("人民币");
-}
-
 struct OpenKind { bool second; };
 
 // What a new bill takes from its room and the parameters.
@@ -49,9 +31,8 @@ struct BillStart {
 
 // The values of a bill opened on room `r` (a T_房台库 row): fees, minimum
 // charge, ceiling, tax and service rates.
-QVariantMap openBillValues(const QSqlDatabase &db, const Dataset &r, const BillStart &s)
+QVariantMap openBillValues(const TSysOptInfo &opt, const Dataset &r, const BillStart &s)
 {
-    const TSysOptInfo opt = freshSysOptions(db);
     const Rate tax = opt.SysOpt_TaxRate;
     const int minMode = opt.SysOpt_MinConsumeMode;
     const bool instant = r.field(S("启用即付款结算")).asBool();
@@ -67,18 +48,29 @@ QVariantMap openBillValues(const QSqlDatabase &db, const Dataset &r, const BillS
             {S("hp"), r.field(S("小时费单价")).asMoney().toVariant()}, {S("pp"), r.field(S("节目费单价")).asMoney().toVariant()},
             {S("mp"), minPrice.toVariant()}, {S("ma"), minAmount.toVariant()}, {S("sr"), opt.SysOpt_ServiceRate.toVariant()},
             {S("tr"), tax.toVariant()}, {S("to"), tax.isPositive() ? 1 : 0}, {S("lo"), limit.cents() > 0 ? 1 : 0}, {S("la"), limit.toVariant()},
-            {S("cur"), homeCurrency(db)}, {S("guest"), r.field(S("客户姓名")).asTrimmed()}, {S("res"), s.reserveNo},
+            {S("guest"), r.field(S("客户姓名")).asTrimmed()}, {S("res"), s.reserveNo},
             {S("bc"), s.bookerCode}, {S("bn"), s.bookerName}, {S("card"), s.memberCard}};
 }
 
-void insertOpenBill(const QSqlDatabase &db, const QVariantMap &values)
+// Inserts the new bill of `values` under the next bill number and returns
+// it. A counter that fell behind the bills (restored from an older backup,
+// edited by hand) skips the numbers taken instead of handing out a settled
+// bill's number again. The currency is the one whose rate is 1.
+QString insertOpenBill(const QSqlDatabase &db, QVariantMap values)
 {
-    execSql(db, S("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 查询日期, 消费人数, "
-                  "房台费, 小时费单价, 节目费单价, 最低消费单价, 最低消费金额, 服务费率, 税率, 启用收取税费, 启用消费限制, "
-                  "消费限制金额, 币种, 汇率, 折扣率, 客户姓名, 预订服务号, 订位人代码, 订位人姓名, 会员卡编号, 帐单打印次数) "
-                  "VALUES (:b, :rc, :rn, 0, :ic, :t, :d, :g, :fee, :hp, :pp, :mp, :ma, :sr, :tr, :to, :lo, :la, :cur, 1, "
-                  "100, :guest, :res, :bc, :bn, :card, 0)"),
-            values);
+    for (int tries = 0; tries < 10000; ++tries) {
+        values.insert(S("b"), nextBillNo(db, values.value(S("d")).toString()));
+        if (execSql(db, S("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 查询日期, 消费人数, "
+                          "房台费, 小时费单价, 节目费单价, 最低消费单价, 最低消费金额, 服务费率, 税率, 启用收取税费, 启用消费限制, "
+                          "消费限制金额, 币种, 汇率, 折扣率, 客户姓名, 预订服务号, 订位人代码, 订位人姓名, 会员卡编号, 帐单打印次数) "
+                          "VALUES (:b, :rc, :rn, 0, :ic, :t, :d, :g, :fee, :hp, :pp, :mp, :ma, :sr, :tr, :to, :lo, :la, "
+                          "COALESCE((SELECT TRIM(币种) FROM T_汇率 WHERE 汇率 = 1 ORDER BY 币种 LIMIT 1), '人民币'), 1, "
+                          "100, :guest, :res, :bc, :bn, :card, 0) ON CONFLICT (帐单号) DO NOTHING"),
+                    values)
+            == 1)
+            return values.value(S("b")).toString();
+    }
+    throw DbError(S("T_最大帐单号 的帐单序号落后于帐单库，请联系管理员"));
 }
 
 // The common part of the two openings.
@@ -142,11 +134,22 @@ int openRoom(ProcContext &c, OpenKind kind)
                   {{S("b"), roomBill}}).toInt() > 0)
         bill = roomBill;
 
-    // Claim the room: the state guard decides between concurrent stations.
+    // The bill, then the room's claim: its state guard decides between
+    // concurrent stations, and a refusal undoes the bill.
+    const QVariantMap values = openBillValues(opt, r,
+                                              {.bill = bill, .day = day, .now = now, .guests = guests,
+                                               .second = kind.second, .reserveNo = reserveNo, .bookerCode = bookerCode,
+                                               .bookerName = bookerName, .memberCard = memberCard});
+    if (!bill.isEmpty()) {
+        execSql(db, S("UPDATE T_帐单库 SET 开台时间 = :t, 消费人数 = :g, 房台费 = :fee, 小时费单价 = :hp, 节目费单价 = :pp, "
+                      "最低消费单价 = :mp, 最低消费金额 = :ma, 服务费率 = :sr, 税率 = :tr, 启用收取税费 = :to, "
+                      "启用消费限制 = :lo, 消费限制金额 = :la WHERE 帐单号 = :b"),
+                values);
+    } else {
+        bill = insertOpenBill(db, values);
+    }
     const RoomRule &rule = procedureRoomRules().rule(kind.second ? RoomOp::SecondOpen : RoomOp::Open);
     const RoomState newState = member ? RoomState::Member : RoomState::Occupied;
-    const bool reused = !bill.isEmpty();
-    if (!reused) bill = newBillNo(db, day);
     QVariantMap claim{{S("s"), code(newState)}, {S("b"), bill}, {S("r"), reserveNo}, {S("c"), room}};
     const QString guard = rule.accepts.sqlCondition(S("房台状态代码"), S("f"), &claim);
     const int claimed = execSql(db,
@@ -155,19 +158,6 @@ int openRoom(ProcContext &c, OpenKind kind)
                                 claim);
     if (claimed != 1)
         return c.refuse(2, kind.second ? S("房台并非【结帐未走房】状态") : S("房台并非【空闲】状态，可能已被其他站点开台"));
-
-    const QVariantMap values = openBillValues(db, r,
-                                              {.bill = bill, .day = day, .now = now, .guests = guests,
-                                               .second = kind.second, .reserveNo = reserveNo, .bookerCode = bookerCode,
-                                               .bookerName = bookerName, .memberCard = memberCard});
-    if (reused) {
-        execSql(db, S("UPDATE T_帐单库 SET 开台时间 = :t, 消费人数 = :g, 房台费 = :fee, 小时费单价 = :hp, 节目费单价 = :pp, "
-                      "最低消费单价 = :mp, 最低消费金额 = :ma, 服务费率 = :sr, 税率 = :tr, 启用收取税费 = :to, "
-                      "启用消费限制 = :lo, 消费限制金额 = :la WHERE 帐单号 = :b"),
-                values);
-    } else {
-        insertOpenBill(db, values);
-    }
     if (!reserveNo.isEmpty())
         execSql(db, S("UPDATE T_预订事务 SET 预订受理否 = 1 WHERE 预订服务号 = :n"), {{S("n"), reserveNo}});
 
@@ -251,8 +241,7 @@ QString createInstantPayBill(const QSqlDatabase &db, const QString &roomCode, co
     r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1 AND 启用即付款结算 = 1") + forUpdate(db));
     r.bind(S("c"), roomCode);
     if (r.open() == 0) return QString();
-    const QString bill = newBillNo(db, day);
-    insertOpenBill(db, openBillValues(db, r, {.bill = bill, .day = day, .now = Clock::nowStamp(), .guests = 1}));
+    const QString bill = insertOpenBill(db, openBillValues(freshSysOptions(db), r, {.day = day, .now = Clock::nowStamp(), .guests = 1}));
     execSql(db, S("UPDATE T_房台库 SET 帐单号 = :b WHERE 房台代码 = :c"), {{S("b"), bill}, {S("c"), roomCode}});
     return bill;
 }

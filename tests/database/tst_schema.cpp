@@ -255,6 +255,12 @@ private slots:
         QCOMPARE(ktvdb({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force")}, &text), 0);
         QVERIFY2(text.contains(QLatin1String("station Cashier-1 on UDP port 8001")), qPrintable(text));
         QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT 系统交互端口号 FROM S_系统客户端 WHERE 主机名 = 'Cashier-1'")).toInt(), 8001);
+        // The planner knows the loaded rows.
+        QVERIFY(scalar(tdb.db(), test::engine() == Engine::PostgreSQL
+                                     ? QStringLiteral("SELECT reltuples FROM pg_class WHERE relname = 't_房台库'")
+                                     : QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'T_房台库'"))
+                    .toDouble()
+                > 0);
         // Open rooms of both kinds to move, merge and swap, each bill on its one room.
         QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_房台库 r JOIN T_帐单库 b ON b.帐单号 = r.帐单号 "
                                                  "AND b.房台代码 = r.房台代码 AND b.帐单状态代码 = 0 WHERE r.房台状态代码 = 3 "
