@@ -7,6 +7,7 @@
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
 #include "bench/BenchStations.h"
 #include "database/Schema.h"
+#include "database/procs/DayCloseProcs.h"
 #include "dispatch/FormMain.h"
 #include "platform/print/PrintService.h"
 #include "tests/support/TestDb.h"
@@ -30,17 +31,24 @@ QString S(const char *utf8) { return QString::fromUtf8(utf8); }
 
 void makeYear(QSqlDatabase &db)
 {
-    // Three departments; every line produced but a few cancelled ones.
+    // A year of evenings in three departments; every line produced but a
+    // few cancelled ones.
+    constexpr int kDays = 365;
+    const QDate first(2025, 3, 10);
     runInTransaction(db, [&] {
-        execSql(db, S("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                      "INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 菜类代码, 单位, "
-                      "单价, 数量, 金额, 点菜人姓名, 点菜人代码, 落单时间, 确认出品否, 出品状态, 出品部门代码, 取消单否, 出品时间) "
-                      "SELECT 'B' || (i / 8), '2025-06-01 20:00:00', i, '1', '000013', '201', '0101', '青岛啤酒', '01', '瓶', "
-                      "25, 1, 25, '吴强', '000009', '20:00:00', 1, '已出品', "
-                      "CASE i % 3 WHEN 0 THEN '000001' WHEN 1 THEN '000002' ELSE '000003' END, "
-                      "CASE WHEN i % 97 = 0 THEN 1 ELSE 0 END, '20:05:00' FROM n").arg(kLines));
+        for (int day = 0; day < kDays; ++day) {
+            const int from = qint64(kLines) * day / kDays, to = qint64(kLines) * (day + 1) / kDays;
+            execSql(db, S("WITH RECURSIVE n(i) AS (SELECT CAST(:f AS INTEGER) UNION ALL SELECT i + 1 FROM n WHERE i < CAST(:t AS INTEGER)) "
+                          "INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 菜类代码, 单位, "
+                          "单价, 数量, 金额, 点菜人姓名, 点菜人代码, 落单时间, 确认出品否, 出品状态, 出品部门代码, 取消单否, 出品时间) "
+                          "SELECT 'B' || (i / 8), :d, i, '1', '000013', '201', '0101', '青岛啤酒', '01', '瓶', "
+                          "25, 1, 25, '吴强', '000009', '20:00:00', 1, '已出品', "
+                          "CASE i % 3 WHEN 0 THEN '000001' WHEN 1 THEN '000002' ELSE '000003' END, "
+                          "CASE WHEN i % 97 = 0 THEN 1 ELSE 0 END, '20:05:00' FROM n"),
+                    {{S("f"), from + 1}, {S("t"), to}, {S("d"), first.addDays(day).toString(S("yyyy-MM-dd 20:00:00"))}});
+        }
     });
-    execSql(db, S("ANALYZE"));
+    procs::refreshStatistics(db);
 }
 
 qint64 g_orderNo = 10000000;

@@ -1,6 +1,7 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Log.h"
+#include "platform/Statements.h"
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -136,6 +137,20 @@ bool preparable(const QString &sql)
     return head.match(sql).hasMatch();
 }
 
+// A statement stays prepared after a failure of the data it ran on: a
+// constraint, a serialization failure, a refusal, a transaction already
+// failed. After any other failure it is dropped and prepared afresh next
+// time; dropping it also reads the rest of what the server sent, so a
+// connection the server ended shows as lost.
+bool keepsStatement(const QSqlDatabase &db, const QSqlError &err)
+{
+    if (!isPostgres(db)) return true;
+    const QString code = err.nativeErrorCode();
+    for (const char *cls : {"22", "23", "40", "P0"})
+        if (code.startsWith(QLatin1String(cls))) return true;
+    return code == QLatin1String("25P02");
+}
+
 QSqlQuery newQuery(const QSqlDatabase &db, QSql::NumericalPrecisionPolicy precision)
 {
     QSqlQuery q(db);
@@ -172,14 +187,12 @@ QSqlQuery runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap 
     bindAll(q, named, positional);
     if (q.exec()) return q;
     const QSqlError err = q.lastError();
-    // A statement stays prepared after a failure of its data (a constraint,
-    // a serialization failure). PostgreSQL refuses a plan whose result
-    // columns changed since it was prepared (a table altered meanwhile):
-    // it is prepared afresh, at once outside a transaction.
-    const QString code = err.nativeErrorCode();
-    if (code != QLatin1String("0A000") && code != QLatin1String("26000")) throwSqlError(err, sql);
+    if (keepsStatement(db, err)) throwSqlError(err, sql);
     if (!cached || shared) cache.remove(key);
-    if (!inTransaction(db)) {
+    // PostgreSQL refuses a plan whose result columns changed since it was
+    // prepared (a table altered meanwhile): outside a transaction it is
+    // prepared again at once.
+    if (err.nativeErrorCode() == QLatin1String("0A000") && !inTransaction(db)) {
         QSqlQuery again = newQuery(db, precision);
         if (again.prepare(sql)) {
             bindAll(again, named, positional);

@@ -12,8 +12,6 @@
 #include <QVector>
 #include <functional>
 
-class QSqlQuery;
-
 namespace ktv {
 
 class Dataset;
@@ -175,15 +173,5 @@ private:
 int execSql(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 // Runs a SELECT and returns the first column of its first row (invalid when none).
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
-
-// Runs a SELECT and hands each row to fn, on the connection's prepared
-// statement for the text.
-void forEachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
-                const std::function<void(const QSqlQuery &)> &fn);
-
-// The prepared-statement cache of a connection: how many statements it
-// keeps (500 unless set), and the texts it holds, most recently used first.
-void setStatementCacheCapacity(const QSqlDatabase &db, int statements);
-QStringList cachedStatements(const QSqlDatabase &db);
 
 } // namespace ktv

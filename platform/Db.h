@@ -4,8 +4,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
-#include <QStringList>
-#include <QVariantMap>
 #include <functional>
 #include <stdexcept>
 
@@ -98,13 +96,5 @@ QString blobType(Engine e);
 // A LIKE pattern for the texts that begin with `text`, with its %, _ and
 // backslashes escaped: written as "column LIKE :p ESCAPE '\'".
 QString likePrefixPattern(const QString &text);
-// "<column> is one of values", the whole list bound as the one parameter
-// `name` (added to params): an array on PostgreSQL, a JSON array read by
-// json_each on SQLite. The statement text is the same for any number of
-// values, none included.
-QString inList(const QSqlDatabase &db, const QString &column, const QString &name, const QList<qint64> &values,
-               QVariantMap &params);
-QString inList(const QSqlDatabase &db, const QString &column, const QString &name, const QStringList &values,
-               QVariantMap &params);
 
 } // namespace ktv

@@ -3,6 +3,7 @@
 #include "database/procs/Procs.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/Statements.h"
 
 namespace ktv::procs {
 

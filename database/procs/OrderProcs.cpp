@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/Statements.h"
 #include "platform/Money.h"
 #include "database/procs/OrderProcs.h"
 #include "database/procs/Procs.h"

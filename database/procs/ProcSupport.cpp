@@ -1,6 +1,7 @@
 #include "database/procs/ProcSupport.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/Statements.h"
 
 namespace ktv::procs {
 

@@ -3,6 +3,7 @@
 #include "platform/Rate.h"
 #include "platform/Db.h"
 #include "platform/StoredProc.h"
+#include "platform/Statements.h"
 #include "tests/support/TestDb.h"
 #include <QSqlQuery>
 #include <QtTest>
