@@ -3,12 +3,15 @@
 #include "platform/Clock.h"
 #include "platform/Db.h"
 #include "platform/IniFile.h"
+#include "platform/Statements.h"
 #include "platform/print/PrintService.h"
 #include "shared/FormLogon.h"
 #include "shared/StationMessages.h"
 #include "shared/cards/CardRoutines.h"
 #include <QHash>
 #include <QMap>
+#include <QSet>
+#include <QSqlQuery>
 #include <cstdlib>
 
 namespace ktv::dispatch {
@@ -190,13 +193,14 @@ std::optional<StoredTicket> TDMod::ClaimNewOrderGroup(const NewGroup &group)
     StoredTicket ticket;
     try {
         runInTransaction(ADOConnection, [&] {
-            for (const qint64 id : group.ids)
-                if (execSql(ADOConnection,
-                            S("UPDATE T_消费明细库 SET 出品状态 = '待出品' WHERE ID = :id AND 出品部门代码 = :d "
-                              "AND 出品状态 = '刚落单' AND 取消单否 = 0 AND 确认出品否 = 0"),
-                            {{S("id"), id}, {S("d"), OutMarkDept}})
-                    != 1)
-                    throw Taken{};
+            QVariantMap p{{S("d"), OutMarkDept}};
+            if (execSql(ADOConnection,
+                        S("UPDATE T_消费明细库 SET 出品状态 = '待出品' WHERE 出品部门代码 = :d AND 出品状态 = '刚落单' "
+                          "AND 取消单否 = 0 AND 确认出品否 = 0 AND ")
+                            + inList(ADOConnection, S("ID"), S("ids"), group.ids, p),
+                        p)
+                != group.ids.size())
+                throw Taken{};
             QString number;
             ticket.text = BuildTicketText(group.rows, group.roomName, group.rows.first().ordererName, QString(), &number);
             ticket.id = storeTicket(number, ticket.text);
@@ -218,15 +222,19 @@ int TDMod::MoveNewLinesToPending()
 
 // ---- output
 
-TicketRow TDMod::readLine(qint64 id, QString *roomCode)
+QHash<qint64, std::pair<TicketRow, QString>> TDMod::readLines(const QList<qint64> &ids)
 {
+    QVariantMap p;
     Dataset q(ADOConnection);
-    q.setSql(S("SELECT 帐单号, 房台代码, 房台名称, 点菜人姓名, 菜品名称, 数量, 单位, 单价, 金额, 提赠人姓名, "
-               "提赠方式代码, 出品要求 FROM T_消费明细库 WHERE ID = :id"));
-    q.bind(S("id"), id);
-    if (q.open() == 0) throw DbError(S("出品明细 %1 不存在").arg(id));
-    if (roomCode) *roomCode = q.field(S("房台代码")).asTrimmed();
-    return rowOf(q);
+    q.setSql(S("SELECT ID, 帐单号, 房台代码, 房台名称, 点菜人姓名, 菜品名称, 数量, 单位, 单价, 金额, 提赠人姓名, "
+               "提赠方式代码, 出品要求 FROM T_消费明细库 WHERE ")
+             + inList(ADOConnection, S("ID"), S("ids"), ids, p));
+    for (auto it = p.cbegin(); it != p.cend(); ++it) q.bind(it.key(), it.value());
+    q.open();
+    QHash<qint64, std::pair<TicketRow, QString>> lines;
+    for (q.first(); !q.eof(); q.next())
+        lines.insert(q.field(S("ID")).asInt64(), {rowOf(q), q.field(S("房台代码")).asTrimmed()});
+    return lines;
 }
 
 QList<StoredTicket> TDMod::storeOutputTickets(const QList<qint64> &ids, OutputKind kind, const QString &runnerName)
@@ -244,11 +252,13 @@ QList<StoredTicket> TDMod::storeOutputTickets(const QList<qint64> &ids, OutputKi
         run.clear();
     };
     // Lines of one room that follow each other share a ticket.
+    const QHash<qint64, std::pair<TicketRow, QString>> lines = readLines(ids);
     for (const qint64 id : ids) {
-        QString room;
-        const TicketRow row = readLine(id, &room);
+        const auto line = lines.constFind(id);
+        if (line == lines.cend()) throw DbError(S("出品明细 %1 不存在").arg(id));
+        const QString &room = line->second;
         if (!run.isEmpty() && room != runRoom) finish();
-        run << row;
+        run << line->first;
         runRoom = room;
     }
     finish();
@@ -263,24 +273,27 @@ Confirmation TDMod::ConfirmOutput(const QList<qint64> &chosen, const TakeOut &ta
             result = Confirmation();
             const QString when = Clock::timeText();
             // A line confirmed by another station meanwhile is that station's.
+            QVariantMap p{{S("t"), when}, {S("n"), UserName}, {S("u"), UserID}, {S("rc"), takeOut.runnerCode},
+                          {S("rn"), takeOut.runnerName}, {S("d"), OutMarkDept}};
+            QSet<qint64> confirmed;
+            forEachRow(ADOConnection,
+                       S("UPDATE T_消费明细库 SET 出品状态 = '已出品', 确认出品否 = 1, 出品时间 = :t, "
+                         "出品人姓名 = :n, 出品人代码 = :u, 传菜人代码 = :rc, 传菜人姓名 = :rn "
+                         "WHERE 出品部门代码 = :d AND 确认出品否 = 0 AND ")
+                           + inList(ADOConnection, S("ID"), S("ids"), chosen, p) + S(" RETURNING ID"),
+                       p, [&](const QSqlQuery &q) { confirmed.insert(q.value(0).toLongLong()); });
             for (const qint64 id : chosen)
-                if (execSql(ADOConnection,
-                            S("UPDATE T_消费明细库 SET 出品状态 = '已出品', 确认出品否 = 1, 出品时间 = :t, "
-                              "出品人姓名 = :n, 出品人代码 = :u, 传菜人代码 = :rc, 传菜人姓名 = :rn "
-                              "WHERE ID = :id AND 出品部门代码 = :d AND 确认出品否 = 0"),
-                            {{S("t"), when}, {S("n"), UserName}, {S("u"), UserID}, {S("rc"), takeOut.runnerCode},
-                             {S("rn"), takeOut.runnerName}, {S("id"), id}, {S("d"), OutMarkDept}})
-                    == 1)
-                    result.confirmed << id;
+                if (confirmed.contains(id)) result.confirmed << id;
             if (takeOut.raiseDebt) {
                 // The runner collects what the lines booked: their uncancelled
                 // sales, gifts left out.
-                for (const qint64 id : result.confirmed)
-                    result.unpaid += Money::fromVariant(
-                        scalar(ADOConnection,
-                               S("SELECT 金额 FROM V_即付款消费明细 WHERE ID = :id AND 付款状态 = '未付款' "
-                                 "AND 取消单否 = 0 AND 提赠方式代码 <> 1"),
-                               {{S("id"), id}}));
+                QVariantMap u;
+                result.unpaid = Money::fromVariant(
+                    scalar(ADOConnection,
+                           S("SELECT SUM(金额) FROM V_即付款消费明细 WHERE 付款状态 = '未付款' AND 取消单否 = 0 "
+                             "AND 提赠方式代码 <> 1 AND ")
+                               + inList(ADOConnection, S("ID"), S("ids"), result.confirmed, u),
+                           u));
                 Dataset r(ADOConnection);
                 r.setSql(S("SELECT 落单金额上限, 当前落单金额 FROM T_点单员 WHERE 员工代码 = :c")
                          + (isPostgres(ADOConnection) ? S(" FOR UPDATE") : QString()));

@@ -7,8 +7,10 @@
 #include "dispatch/Tickets.h"
 #include "platform/Outcome.h"
 #include "shared/DModCore.h"
+#include <QHash>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace ktv::dispatch {
 using namespace ktv::shared;
@@ -124,7 +126,8 @@ private:
     // of one room, each with a new number, stored.
     QList<StoredTicket> storeOutputTickets(const QList<qint64> &ids, OutputKind kind, const QString &runnerName);
     qint64 storeTicket(const QString &number, const QString &text);
-    TicketRow readLine(qint64 id, QString *roomCode);
+    // The lines of `ids` by ID, each with its room code.
+    QHash<qint64, std::pair<TicketRow, QString>> readLines(const QList<qint64> &ids);
     bool m_unprinted = false;
 };
 

@@ -350,13 +350,13 @@ void TfrmMain::LoadPendingItems()
                      "点菜人姓名, 传菜人姓名, 金额 FROM T_消费明细库 WHERE 出品状态 = '待出品' AND 取消单否 = 0 "
                      "AND 确认出品否 = 0 AND 出品部门代码 = :d ORDER BY 落单序号, ID"),
                    {{S("d"), m_dm->OutMarkDept}}, true);
-    bool added = false;
+    const int listed = ListView->topLevelItemCount();
     for (m_dm->ADOQuery->first(); !m_dm->ADOQuery->eof(); m_dm->ADOQuery->next()) {
         if (IsItemListed(m_dm->ADOQuery->field(S("ID")).asInt64())) continue;
         addEntry(*m_dm->ADOQuery);
-        added = true;
     }
-    if (added) recolour();
+    // Rows are appended: the rows above keep their colours.
+    recolour(listed);
 }
 
 void TfrmMain::addEntry(const Dataset &row)
@@ -384,9 +384,9 @@ void TfrmMain::addEntry(const Dataset &row)
     setChosen(ListView->indexOfTopLevelItem(item), false);
 }
 
-void TfrmMain::recolour()
+void TfrmMain::recolour(int from)
 {
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+    for (int i = from; i < ListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = ListView->topLevelItem(i);
         const QBrush b = i % 2 == 0 ? QBrush(kEvenRow) : QBrush();
         for (int c = 0; c < kPendingColumns; ++c) item->setBackground(c, b);

@@ -104,7 +104,8 @@ protected:
 
 private:
     void addEntry(const Dataset &row);
-    void recolour();
+    // Alternate row colours, from row `from` on.
+    void recolour(int from = 0);
     void rebuildTree(const QList<NewGroup> &groups);
     void chooseTopGroup();
     // Confirms the chosen entries as `t` says; when done, removes them from

@@ -51,13 +51,14 @@ class StatementCache : public QObject {
 public:
     static StatementCache &of(const QSqlDatabase &db)
     {
-        static QHash<const QSqlDriver *, StatementCache *> caches;
+        // Never destroyed: a driver may outlive the program's statics.
+        static auto *caches = new QHash<const QSqlDriver *, StatementCache *>;
         QSqlDriver *drv = db.driver();
-        StatementCache *&c = caches[drv];
+        StatementCache *&c = (*caches)[drv];
         if (!c) {
             c = new StatementCache;
             QObject::connect(drv, &QObject::destroyed, c, [drv] {
-                delete caches.take(drv);
+                delete caches->take(drv);
             });
         }
         return *c;
@@ -162,7 +163,8 @@ QSqlQuery newQuery(const QSqlDatabase &db, QSql::NumericalPrecisionPolicy precis
 QSqlQuery runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
                   const QVariantList &positional, QSql::NumericalPrecisionPolicy precision)
 {
-    if (!preparable(sql)) {
+    // A connection that is not open (none configured) keeps nothing.
+    if (!preparable(sql) || !db.isOpen()) {
         QSqlQuery q = newQuery(db, precision);
         if (!named.isEmpty() || !positional.isEmpty()) {
             if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);

@@ -4,6 +4,8 @@
 #include "platform/Dataset.h"
 #include "platform/Password.h"
 #include "database/Schema.h"
+#include "database/procs/DayCloseProcs.h"
+#include "platform/Statements.h"
 #include "platform/Clock.h"
 #include "tests/support/TestDb.h"
 #include <QFileInfo>
@@ -226,6 +228,29 @@ private slots:
             if (QFileInfo::exists(f)) QVERIFY2(!(QFile::permissions(f) & others), qPrintable(f));
         QVERIFY(QFile::permissions(file) & QFile::WriteOwner);
         QCOMPARE(tool(QStringLiteral("check")), 0);
+    }
+
+    // After ANALYZE over a table of produced lines, the production poll
+    // reads its department's just-placed lines through their index.
+    void productionPollStaysAnIndexSearch()
+    {
+        KTV_REQUIRE_ENGINE();
+        test::TestDatabase tdb;
+        QSqlDatabase db = tdb.db();
+        const auto u = [](const char *s) { return QString::fromUtf8(s); };
+        execSql(db, u("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+                      "INSERT INTO T_消费明细库 (帐单号, 落单序号, 数量, 确认出品否, 出品状态, 出品部门代码, 取消单否) "
+                      "SELECT 'B' || (i / 8), i, 1, 1, '已出品', "
+                      "CASE i % 3 WHEN 0 THEN '000001' WHEN 1 THEN '000002' ELSE '000003' END, 0 FROM n"));
+        execSql(db, u("INSERT INTO T_消费明细库 (帐单号, 落单序号, 数量, 出品状态, 出品部门代码) VALUES ('B1', 40000, 1, '刚落单', '000002')"));
+        procs::refreshStatistics(db);
+        const bool pg = test::engine() == Engine::PostgreSQL;
+        QString plan;
+        forEachRow(db,
+                   (pg ? u("EXPLAIN ") : u("EXPLAIN QUERY PLAN "))
+                       + u("SELECT ID FROM V_刚落单菜品明细 WHERE 出品部门代码 = '000002' ORDER BY 落单序号, ID"),
+                   {}, [&](const QSqlQuery &q) { plan += q.value(pg ? 0 : 3).toString() + QLatin1Char('\n'); });
+        QVERIFY2(plan.contains(QLatin1String("ix_consume_just_placed")), qPrintable(plan));
     }
 
     // Stations registered, listed and removed; the demo registers this
