@@ -1,5 +1,6 @@
 // Order numbers taken by 8 concurrent processes, through the data module's
-// GetNextOrderNo, against the bare UPDATE ... RETURNING loop.
+// GetNextOrderNo, against the bare UPDATE ... RETURNING loop; numbers per
+// second from the first to the last, counted in batches of 100.
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
 #include "shared/DModCore.h"
 #include "platform/IniFile.h"
@@ -16,30 +17,34 @@ using namespace ktv::shared;
 namespace {
 constexpr int kProcesses = 8;
 constexpr int kPerProcess = 2000;
+constexpr int kBatch = 100;
 
-int child(const QString &mode, int n, const QString &programDir)
+int child(const QString &mode, const QString &programDir)
 {
     setProgramDirForTests(programDir);
     TDModCore dm;
     if (!dm.ConnectDatabase()) return 3;
-    if (mode == QLatin1String("ktv")) {
-        for (int i = 0; i < n; ++i) dm.GetNextOrderNo();
-    } else {
-        QSqlQuery q(dm.ADOConnection);
-        q.prepare(QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
-        for (int i = 0; i < n; ++i) {
-            if (!q.exec() || !q.next()) return 4;
+    QSqlQuery q(dm.ADOConnection);
+    q.prepare(QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
+    return bench::stationLoop([&](int) {
+        for (int i = 0; i < kBatch; ++i) {
+            if (mode == QLatin1String("ktv")) {
+                dm.GetNextOrderNo();
+                continue;
+            }
+            if (!q.exec() || !q.next()) return false;
             q.finish();
         }
-    }
-    return 0;
+        return true;
+    });
 }
 
 double run(const QString &mode, const QString &programDir)
 {
     QList<QStringList> children;
-    for (int i = 0; i < kProcesses; ++i) children << QStringList{mode, QString::number(kPerProcess), programDir};
-    return kProcesses * kPerProcess / bench::runStations(children);
+    for (int i = 0; i < kProcesses; ++i) children << QStringList{mode, programDir};
+    const bench::Timings t = bench::runSaturated(children, kPerProcess / kBatch);
+    return t.perSecond() * kBatch;
 }
 
 void runBench(const char *engine)
@@ -57,5 +62,5 @@ void runBench(const char *engine)
 int main(int argc, char **argv)
 {
     return bench::stationBenchMain(
-        argc, argv, [](const QStringList &a) { return a.size() == 3 ? child(a[0], a[1].toInt(), a[2]) : 2; }, runBench);
+        argc, argv, [](const QStringList &a) { return a.size() == 2 ? child(a[0], a[1]) : 2; }, runBench);
 }

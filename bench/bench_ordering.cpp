@@ -1,14 +1,20 @@
 // Ordering by concurrent stations: each station adds orders of five lines
 // through usp_OrderDish and places them through usp_CommitOrderDish, on its
-// own room, against the bare statements the two procedures run. Orders per
-// second and the 99th-percentile latency of an order (five adds and the
-// placing). 8 stations on SQLite, 20 on PostgreSQL when KTV_TEST_PG_HOST is set.
+// own room, against the bare statements the two procedures run. Two cases:
+// saturated (the stations order back to back: orders per second from the
+// first order to the last, 8 stations on SQLite, 20 on PostgreSQL, the
+// better of two runs of each taken in turn) and a
+// Saturday night (20 stations, each placing an order every 2 seconds on
+// average after a random pause: latency percentiles and failed orders).
+// Each case times at least 2,000 orders. PostgreSQL runs when
+// KTV_TEST_PG_HOST is set.
 #include "bench/BenchStations.h"
 #include "platform/Clock.h"
 #include "shared/DModCore.h"
 #include "platform/IniFile.h"
 #include "database/Schema.h"
 #include "database/procs/OrderProcs.h"
+#include "database/procs/Procs.h"
 #include "database/procs/RoomProcs.h"
 #include "tests/support/TestDb.h"
 #include <QApplication>
@@ -25,7 +31,9 @@ using namespace ktv;
 using namespace ktv::shared;
 
 namespace {
-constexpr int kOrders = 20;          // per station
+constexpr int kSamples = 2000;      // orders timed in each case and mode
+constexpr int kNightStations = 20;
+constexpr double kNightPauseMs = 2000;
 constexpr int kLinesPerOrder = 5;
 const char *const kItems[kLinesPerOrder] = {"0101", "0501", "0402", "0602", "0301"};
 
@@ -39,10 +47,13 @@ class Bare {
 public:
     explicit Bare(QSqlDatabase db) : m_db(db)
     {
-        auto prep = [&](QSqlQuery &q, const char *sql) {
+        auto prep = [&](QSqlQuery &q, const char *sql, const QString &tail = QString()) {
             q = QSqlQuery(m_db);
-            if (!q.prepare(S(sql))) throwSqlError(q.lastError());
+            if (!q.prepare(S(sql) + tail)) throwSqlError(q.lastError());
         };
+        const QString forUpdate = isPostgres(m_db) ? S(" FOR UPDATE") : QString();
+        prep(lockBill, "SELECT 1 FROM T_帐单库 WHERE 帐单号 = :b", forUpdate);
+        prep(lockRoom, "SELECT 1 FROM T_房台库 WHERE 房台代码 = :c", forUpdate);
         prep(bill, "SELECT b.房台代码 AS 帐单房台代码, b.帐单状态代码, b.收入类别, r.房台状态代码, r.帐单号 AS 房台帐单号, "
                    "r.房台名称, r.出品部门代码1, r.出品部门代码2, r.出品部门代码3 "
                    "FROM T_帐单库 b LEFT JOIN T_房台库 r ON r.房台代码 = :c WHERE b.帐单号 = :b");
@@ -57,11 +68,9 @@ public:
         prep(pending, "SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b AND 点菜人代码 = :u "
                       "AND COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = '' AND 取消单否 = 0");
         prep(params, "SELECT 菜品单价执行模式, 大厅菜品执行单价, 包房菜品执行单价 FROM T_经营参数 ORDER BY ID");
-        prep(counter, "UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号");
         prep(insert, "INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 菜类代码, "
                      "单位, 单价, 数量, 金额, 提赠方式代码, 点菜人姓名, 点菜人代码, 落单时间, 出品状态, 出品部门代码) "
                      "VALUES (:b, :t, :o, '', :r, :rn, :d, :n, :c, :u, :p, 1, :p, 0, 'bench', :op, :tt, '', :dept)");
-        prep(touch, "UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = :b");
         prep(billRoom, "SELECT b.房台代码, b.帐单状态代码, b.收入类别, b.启用消费限制, b.消费限制金额, b.应收金额, b.菜类消费金额, "
                        "r.房台状态代码, r.帐单号 AS 房台帐单号 FROM T_帐单库 b LEFT JOIN T_房台库 r ON r.房台代码 = :r "
                        "WHERE b.帐单号 = :b");
@@ -73,9 +82,14 @@ public:
                     "AND 点菜人代码 = :u AND COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = '' AND 取消单否 = 0");
     }
 
+    // The order number is drawn before the line's transaction; the bill's
+    // row is locked first, then the room's.
     void orderLine(const QString &billNo, const QString &roomNo, const QString &itemCode, const QString &op)
     {
+        const qint64 orderNo = procs::nextOrderNo(m_db);
         runInTransaction(m_db, [&] {
+            run(lockBill, {{S(":b"), billNo}});
+            run(lockRoom, {{S(":c"), roomNo}});
             const QString roomName = run(bill, {{S(":b"), billNo}, {S(":c"), roomNo}}).value(S("房台名称")).toString();
             run(room, {{S(":c"), roomNo}});
             run(params, {});
@@ -84,7 +98,6 @@ public:
             const QString name = it.value(S("菜品名称")).toString(), cat = it.value(S("菜类代码")).toString(),
                           unit = it.value(S("单位")).toString(), dept = it.value(S("出品部门代码")).toString();
             run(pending, {{S(":b"), billNo}, {S(":u"), op}});
-            const qint64 orderNo = run(counter, {}).value(0).toLongLong();
             const QString now = Clock::nowStamp();
             run(insert, {{S(":b"), billNo}, {S(":t"), now}, {S(":o"), orderNo}, {S(":r"), roomNo}, {S(":rn"), roomName},
                          {S(":d"), itemCode}, {S(":n"), name}, {S(":c"), cat}, {S(":u"), unit}, {S(":p"), price},
@@ -95,7 +108,8 @@ public:
     void placeOrder(const QString &billNo, const QString &roomNo, const QString &op)
     {
         runInTransaction(m_db, [&] {
-            run(touch, {{S(":b"), billNo}});
+            run(lockBill, {{S(":b"), billNo}});
+            run(lockRoom, {{S(":c"), roomNo}});
             run(billRoom, {{S(":b"), billNo}, {S(":r"), roomNo}});
             run(lines, {{S(":b"), billNo}, {S(":r"), roomNo}, {S(":u"), op}});
             const QString m = QString::number(run(batch, {{S(":b"), billNo}}).value(0).toLongLong() + 1);
@@ -118,7 +132,7 @@ private:
         return first;
     }
     QSqlDatabase m_db;
-    QSqlQuery bill, room, item, pending, params, counter, insert, touch, billRoom, lines, batch, place;
+    QSqlQuery lockBill, lockRoom, bill, room, item, pending, params, insert, billRoom, lines, batch, place;
 };
 
 int child(const QString &mode, int set, int station, const QString &programDir)
@@ -132,87 +146,83 @@ int child(const QString &mode, int set, int station, const QString &programDir)
     const QString billNo = scalar(db, S("SELECT 帐单号 FROM T_房台库 WHERE 房台代码 = :c"), {{S("c"), room}}).toString();
     const QString op = S("%1").arg(station, 6, 10, QLatin1Char('0'));
     Bare bare(db);
-    for (int n = 0; n < kOrders; ++n) {
-        QElapsedTimer t;
-        t.start();
-        try {
-            if (mode == QLatin1String("ktv")) {
-                for (const char *item : kItems)
-                    if (!procs::OrderDish{.roomId = room, .accountNo = billNo, .menuId = S(item), .ordererName = S("bench"),
-                                          .ordererId = op}
-                             .call(db)
-                             .done())
-                        return 4;
-                if (!procs::CommitOrderDish{.accountNo = billNo, .roomId = room, .ordererName = S("bench"), .ordererId = op}
-                         .call(db)
-                         .done())
-                    return 5;
-            } else {
-                for (const char *item : kItems) bare.orderLine(billNo, room, S(item), op);
-                bare.placeOrder(billNo, room, op);
-            }
-            printf("%lld\n", static_cast<long long>(t.nsecsElapsed() / 1000));
-        } catch (const DbError &e) {
-            // Retries exhausted under contention: counted, not timed.
-            printf("failed\n");
-            fprintf(stderr, "%s\n", e.what());
+    // One order: five lines added, then placed.
+    return bench::stationLoop([&](int) {
+        if (mode == QLatin1String("bare")) {
+            for (const char *item : kItems) bare.orderLine(billNo, room, S(item), op);
+            bare.placeOrder(billNo, room, op);
+            return true;
         }
-    }
-    return 0;
+        for (const char *item : kItems)
+            if (!procs::OrderDish{.roomId = room, .accountNo = billNo, .menuId = S(item), .ordererName = S("bench"),
+                                  .ordererId = op}
+                     .call(db)
+                     .done())
+                return false;
+        return procs::CommitOrderDish{.accountNo = billNo, .roomId = room, .ordererName = S("bench"), .ordererId = op}
+            .call(db)
+            .done();
+    });
 }
 
-struct Result { double ordersPerSecond = 0; double p99ms = 0; int failed = 0; };
-
-Result run(const QString &mode, int set, int stations, const QString &programDir)
+// The stations of one case and mode, each on its own room of `set`.
+QList<QStringList> stationsOf(const QString &mode, int set, int stations, const QString &programDir)
 {
-    QList<QProcess *> procs;
-    QElapsedTimer t;
-    t.start();
-    for (int s = 0; s < stations; ++s) {
-        auto *p = new QProcess;
-        p->start(QCoreApplication::applicationFilePath(),
-                 {S("--child"), mode, QString::number(set), QString::number(s), programDir});
-        procs << p;
-    }
-    QList<qint64> latencies;
-    Result r;
-    for (QProcess *p : procs) {
-        p->waitForFinished(-1);
-        if (p->exitCode() != 0) fprintf(stderr, "station failed: %d %s\n", p->exitCode(), p->readAllStandardError().constData());
-        for (const QByteArray &l : p->readAllStandardOutput().split('\n')) {
-            if (l == "failed") ++r.failed;
-            else if (!l.isEmpty()) latencies << l.toLongLong();
-        }
-        delete p;
-    }
-    const double seconds = t.nsecsElapsed() / 1e9;
-    std::sort(latencies.begin(), latencies.end());
-    r.ordersPerSecond = latencies.size() / seconds;
-    if (!latencies.isEmpty()) r.p99ms = latencies[qMin(latencies.size() - 1, qsizetype(latencies.size() * 0.99))] / 1000.0;
-    return r;
+    QList<QStringList> out;
+    for (int s = 0; s < stations; ++s) out << QStringList{mode, QString::number(set), QString::number(s), programDir};
+    return out;
 }
 
-void runBench(const char *engine, int stations)
+void runBench(const char *engine)
 {
+    const bool pg = std::strcmp(engine, "postgres") == 0;
+    const int saturated = pg ? 20 : 8;
     registerAllProcedures();
     test::TestDatabase tdb(true);
     QSqlDatabase db = tdb.db();
-    for (int set = 1; set <= 2; ++set)
-        for (int s = 0; s < stations; ++s) {
+    // Rooms 1 and 2: saturated, bare and procedures; 3 and 4: the night.
+    for (int set = 1; set <= 4; ++set)
+        for (int s = 0; s < (set <= 2 ? saturated : kNightStations); ++s) {
             execSql(db, S("INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 启用状态, 出品部门代码1) "
                           "VALUES (:c, :n, '02', '03', 1, '000001')"),
                     {{S("c"), roomCode(set, s)}, {S("n"), S("B") + roomCode(set, s)}});
             procs::OpenRoom{.roomId = roomCode(set, s), .userName = S("bench"), .userId = S("000001"), .consumerCount = 2}
                 .call(db);
         }
+    execSql(db, S("ANALYZE"));
     tdb.applyEnvironment();
     test::Installation inst({S("libAmbrel.so")});
-    const Result bare = run(S("bare"), 1, stations, inst.dir());
-    const Result ktv = run(S("ktv"), 2, stations, inst.dir());
-    printf("ordering, %d stations x %d orders of %d lines, %-8s: procedures %6.1f orders/s (p99 %7.1f ms, %d failed), "
-           "bare statements %6.1f orders/s (p99 %7.1f ms, %d failed), ratio %.2f\n",
-           stations, kOrders, kLinesPerOrder, engine, ktv.ordersPerSecond, ktv.p99ms, ktv.failed, bare.ordersPerSecond,
-           bare.p99ms, bare.failed, ktv.ordersPerSecond > 0 ? bare.ordersPerSecond / ktv.ordersPerSecond : 0.0);
+
+    const int perStation = (kSamples + saturated - 1) / saturated;
+    const auto [bare, ktv] = bench::bestInTurn(
+        2, [&] { return bench::runSaturated(stationsOf(S("bare"), 1, saturated, inst.dir()), perStation); },
+        [&] { return bench::runSaturated(stationsOf(S("ktv"), 2, saturated, inst.dir()), perStation); });
+    const double ratio = ktv.perSecond() > 0 ? bare.perSecond() / ktv.perSecond() : 0.0;
+    printf("ordering saturated, %2d stations x %d orders of %d lines, %-8s: procedures %6.1f orders/s (p50 %6.1f ms, "
+           "p99 %7.1f ms, %d failed), bare statements %6.1f orders/s (p50 %6.1f ms, p99 %7.1f ms, %d failed), "
+           "ratio %.2f, goal <= 1.30: %s\n",
+           saturated, perStation, kLinesPerOrder, engine, ktv.perSecond(), ktv.percentileMs(0.5), ktv.percentileMs(0.99),
+           ktv.failed, bare.perSecond(), bare.percentileMs(0.5), bare.percentileMs(0.99), bare.failed, ratio,
+           ratio > 0 && ratio <= 1.3 ? "met" : "NOT MET");
+    fflush(stdout);
+
+    const int perNight = (kSamples + kNightStations - 1) / kNightStations;
+    double bareNight = 0, ktvNight = 0;
+    const bench::Timings nbare =
+        bench::runPaced(stationsOf(S("bare"), 3, kNightStations, inst.dir()), perNight, kNightPauseMs, 20260314, &bareNight);
+    QElapsedTimer real;
+    real.start();
+    const bench::Timings nktv =
+        bench::runPaced(stationsOf(S("ktv"), 4, kNightStations, inst.dir()), perNight, kNightPauseMs, 20260314, &ktvNight);
+    const double realSeconds = real.nsecsElapsed() / 1e9;
+    printf("ordering Saturday night, %d stations x %d orders (one every %.0f s on average), %-8s: procedures p50 %6.1f ms, "
+           "p99 %7.1f ms, %d failed; bare statements p50 %6.1f ms, p99 %7.1f ms, %d failed; "
+           "%.0f s of the night in %.0f s%s\n",
+           kNightStations, perNight, kNightPauseMs / 1000, engine, nktv.percentileMs(0.5), nktv.percentileMs(0.99),
+           nktv.failed, nbare.percentileMs(0.5), nbare.percentileMs(0.99), nbare.failed, ktvNight, realSeconds,
+           pg ? (nktv.percentileMs(0.99) < 50 && nktv.failed == 0 ? ", goal p99 < 50 ms and none failed: met"
+                                                                   : ", goal p99 < 50 ms and none failed: NOT MET")
+              : "");
     fflush(stdout);
 }
 } // namespace
@@ -222,5 +232,5 @@ int main(int argc, char **argv)
     return bench::stationBenchMain(
         argc, argv,
         [](const QStringList &a) { return a.size() == 4 ? child(a[0], a[1].toInt(), a[2].toInt(), a[3]) : 2; },
-        [](const char *engine) { runBench(engine, std::strcmp(engine, "postgres") == 0 ? 20 : 8); });
+        runBench);
 }

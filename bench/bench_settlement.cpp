@@ -143,32 +143,29 @@ int child(const QString &mode, int station)
     prepareConnection(db);
     const QChar m = mode == QLatin1String("ktv") ? QLatin1Char('K') : QLatin1Char('R');
     BareSettlement bare(db);
-    for (int i = 0; i < kBillsPerStation; ++i) {
+    return bench::stationLoop([&](int i) {
         const QString b = billNo(m, station, i), c = cardNo(m, station);
-        if (m == QLatin1Char('K')) {
-            procs::PaymentLine card;
-            card.payType = u("会员卡");
-            card.cardNo = c;
-            card.amount = Money::fromYuan(100);
-            procs::PaymentLine cash;
-            cash.amount = Money::fromYuan(118);
-            const Outcome o = procs::saveSettlement(db, b, {card, cash}, u("李红"), u("000002"));
-            if (!o.done()) {
-                fprintf(stderr, "%s\n", qPrintable(o.reason));
-                return 4;
-            }
-        } else {
+        if (m != QLatin1Char('K')) {
             bare.settle(db, b, c);
+            return true;
         }
-    }
-    return 0;
+        procs::PaymentLine card;
+        card.payType = u("会员卡");
+        card.cardNo = c;
+        card.amount = Money::fromYuan(100);
+        procs::PaymentLine cash;
+        cash.amount = Money::fromYuan(118);
+        const Outcome o = procs::saveSettlement(db, b, {card, cash}, u("李红"), u("000002"));
+        if (!o.done()) fprintf(stderr, "%s\n", qPrintable(o.reason));
+        return o.done();
+    });
 }
 
 double settlementsPerSecond(const QString &mode)
 {
     QList<QStringList> children;
     for (int s = 0; s < kStations; ++s) children << QStringList{mode, QString::number(s)};
-    return kStations * kBillsPerStation / bench::runStations(children);
+    return bench::runSaturated(children, kBillsPerStation).perSecond();
 }
 
 void runBench(const char *engine)
