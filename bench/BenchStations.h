@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -158,21 +159,23 @@ inline void readAnswers(Station &s, Timings &t)
     }
 }
 
+// Ends the stations; what they said on stderr (less Qt's note on the
+// runtime folder) is printed once per distinct line with its count.
 inline void stopStations(std::vector<Station> &stations)
 {
     for (Station &s : stations) {
         s.process->write("quit\n");
         s.process->closeWriteChannel();
     }
+    QMap<QByteArray, int> said;
     for (Station &s : stations) {
         s.process->waitForFinished(-1);
-        // What a station says on stderr, less Qt's note on the runtime folder.
-        QByteArrayList said;
+        if (s.process->exitCode() != 0) fprintf(stderr, "a station ended with exit code %d\n", s.process->exitCode());
         for (const QByteArray &l : s.process->readAllStandardError().split('\n'))
-            if (!l.trimmed().isEmpty() && !l.startsWith("QStandardPaths:")) said << l;
-        if (s.process->exitCode() != 0 || !said.isEmpty())
-            fprintf(stderr, "station (exit %d): %s\n", s.process->exitCode(), said.join('\n').left(2000).constData());
+            if (!l.trimmed().isEmpty() && !l.startsWith("QStandardPaths:")) ++said[l.trimmed().left(300)];
     }
+    for (auto it = said.cbegin(); it != said.cend(); ++it)
+        fprintf(stderr, "stations said %d times: %s\n", it.value(), it.key().constData());
 }
 } // namespace detail
 
