@@ -66,7 +66,7 @@ TfrmPosMenuToLib::TfrmPosMenuToLib(QWidget *owner, const QString &cardNo)
     TreeViewMenuType = new QTreeWidget(PanelAdd);
     TreeViewMenuType->setObjectName(S("TreeViewMenuType"));
     TreeViewMenuType->setHeaderHidden(true);
-    TreeViewMenuType->setFixedWidth(150);
+    TreeViewMenuType->setFixedWidth(120);
     DBGridMenu = new DBGrid(ADOQueryMenu, {}, PanelAdd);
     DBGridMenu->setObjectName(S("DBGridMenu"));
     DBGridMenu->horizontalHeader()->setStretchLastSection(true);
@@ -145,13 +145,14 @@ void TfrmPosMenuToLib::FormCreate()
 {
     // The price column of the venue's price set; another value shows none.
     const int set = scalar(m_dm->ADOConnection, S("SELECT 包房菜品执行单价 FROM T_经营参数")).toInt();
-    QList<DatasetModel::Column> columns{{S("菜品代码"), S("菜品代码"), 70}, {S("菜品名称"), S("菜品名称"), 140}, {S("单位"), S("单位"), 50}};
+    QList<DatasetModel::Column> columns{{S("菜品代码"), S("菜品代码"), 64}, {S("菜品名称"), S("菜品名称"), 110}, {S("单位"), S("单位"), 40}};
     if (set >= 1 && set <= 3) {
         m_priceField = S("包房单价%1").arg(set);
         columns << DatasetModel::Column{m_priceField, S("单价"), 70};
         DBGridMenu->gridModel()->setMoneyFields({m_priceField});
     }
     DBGridMenu->gridModel()->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c) DBGridMenu->setColumnWidth(c, columns[c].width);
     FillMenuTypeTree(TreeViewMenuType, m_dm);
     m_dm->RunQuery(ADOQueryMenu, S("SELECT * FROM T_菜品库 WHERE 启用状态 = 1 ORDER BY 菜品代码"), true);
     loadStored();

@@ -220,7 +220,9 @@ void TfrmMain::Timer2Timer()
     quint32 serial = 0;
     const bool read =
         ReadCardNoByType(m_dm->CardType, quint16(m_dm->ICDrvPort), quint32(m_dm->ICDrvBaud), false, number, serial) == 0;
-    // No card, or not the card of the turn: the turn ends.
+    // No card, or not the card of the turn: the turn ends, but not while a
+    // withdrawal reads the member's and the witness's cards.
+    if (frmRoomList && frmRoomList->SwappingCards) return;
     if (!read || (m_cardTurn && (number != m_cardNo || serial != m_cardSerial))) {
         if (frmRoomList) {
             frmRoomList->CloseChildWindows();

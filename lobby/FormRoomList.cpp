@@ -4,7 +4,9 @@
 #include "platform/Application.h"
 #include "platform/Db.h"
 #include "platform/Library.h"
+#include "shared/FormGetMenuFromLib.h"
 #include "shared/FormOrderDish.h"
+#include "shared/cards/OrderDishCards.h"
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -100,8 +102,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDMod *dm)
         tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(ToolButton10);
-    // Stored-liquor withdrawal is not offered here; the summary stays hidden.
-    ToolButton2->setEnabled(false);
+    // The summary stays hidden.
     ToolButton5->setVisible(false);
 
     // Area panel.
@@ -252,6 +253,7 @@ void TfrmRoomList::CloseChildWindows()
 {
     if (frmOrderQuery) frmOrderQuery->done(mrCancel);
     if (frmOrderDish) frmOrderDish->done(mrCancel);
+    if (frmGetMenuFromLib) frmGetMenuFromLib->done(mrCancel);
 }
 
 void TfrmRoomList::BtnRefreshClick() { LoadRoomList(); }
@@ -291,7 +293,25 @@ void TfrmRoomList::ToolButton1Click()
 
 void TfrmRoomList::ToolButton2Click()
 {
-    // Stored-liquor withdrawal is not offered at the terminal.
+    const QString room = m_roomCode;
+    if (room.isEmpty() || !m_dm->CheckRoomCanOperate(room)) return;
+    SwappingCards = true;
+    const auto turnBack = qScopeGuard([this] { SwappingCards = false; });
+    TfrmInsertICWait card(this, ickMember);
+    if (dlg::showModal(&card) != mrOk) return;
+    const QString cardNo = card.CardNo.trimmed();
+    if (scalar(m_dm->ADOConnection, QStringLiteral("SELECT COUNT(*) FROM T_会员卡存酒库 WHERE 会员卡编号 = :c"),
+               {{QStringLiteral("c"), cardNo}})
+            .toInt()
+        == 0) {
+        dlg::showMessage(this, QStringLiteral("此会员卡没有存酒。"), kTitle, MsgIcon::Information);
+        return;
+    }
+    // The witness confirms as a gift giver does: his own manager card.
+    if (!TfrmGetMenuFromLib::ConfirmWitnessCard) TfrmGetMenuFromLib::ConfirmWitnessCard = confirmGiverByManagerCard;
+    TfrmGetMenuFromLib window(this, room, cardNo, m_dm);
+    frmGetMenuFromLib = &window;
+    dlg::showModal(&window);
 }
 
 void TfrmRoomList::ToolButton3Click()

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 namespace ktv::shared {
+class TfrmGetMenuFromLib;
 class TfrmOrderDish;
 }
 
@@ -47,9 +48,14 @@ public:
     shared::TRoomTileModel *RoomModel;
     shared::TRoomGrid *DBGridRoomList;
 
-    // The ordering and order-query windows while they are open.
+    // The ordering, order-query and stored-liquor windows while they are open.
     QPointer<shared::TfrmOrderDish> frmOrderDish;
     QPointer<TfrmOrderQuery> frmOrderQuery;
+    QPointer<shared::TfrmGetMenuFromLib> frmGetMenuFromLib;
+    // True while a withdrawal asks for the member's and the witness's cards:
+    // the operator's card is off the reader meanwhile, which does not end
+    // the turn until the withdrawal is over.
+    bool SwappingCards = false;
 
     void FormCreate();
     // Reopens the room query for the operator and the area, keeping the
@@ -62,7 +68,8 @@ public:
     QString selectedRoomCode() const { return m_roomCode; }
     // Selects the tile of a record (from 1).
     void selectRecord(int record);
-    // Closes the order query and the ordering window, where open.
+    // Closes the order query, the ordering and the stored-liquor windows,
+    // where open.
     void CloseChildWindows();
 
     void BtnRefreshClick();

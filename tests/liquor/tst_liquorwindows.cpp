@@ -2,6 +2,7 @@
 // item and their refusals, write-offs by a manager's card, and withdrawals
 // onto a bill placed only when the chosen witness shows his own card.
 #include "cashier/DataModule.h"
+#include "cashier/FormAccountMagr.h"
 #include "cashier/FormPosMenuToLib.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/Clock.h"
@@ -408,6 +409,56 @@ private slots:
         execSql(db, S("UPDATE T_会员卡信息 SET 状态代码 = 0 WHERE 会员卡编号 = :c"), {{S("c"), kCard}});
         w.ToolBtnCancel->click();
         QCOMPARE(stock("0201"), 2);
+    }
+
+    // The bill window's 取酒 asks for the card number and opens the
+    // withdrawal only for a card with stored liquor.
+    void billWindowPickUp()
+    {
+        TfrmAccountMagr w(nullptr, bill, k201, S("201"));
+        dlg::Script script;
+        script.onModal(test::inputCount(S("999999")));
+        w.ToolButton13->click();
+        QCOMPARE(script.messages(), QStringList({S("注意：收银端的取酒操作，只针对特例处理。落单前系统会提示选择保证人(必须)。"),
+                                                 S("您输入的会员卡编号不存在，请核对！")}));
+        script.clear();
+        QString opened;
+        script.onModal(test::inputCount(S("100001")));
+        script.onModal([&](QDialog *d) {
+            auto *g = static_cast<TfrmGetMenuFromLib *>(d);
+            opened = g->objectName() + S("|") + g->CurAccountNo + S("|") + g->MemberCardNo;
+            d->done(mrCancel);
+        });
+        w.ToolButton13->click();
+        QCOMPARE(opened, S("TfrmGetMenuFromLib|") + bill + S("|100001"));
+        QCOMPARE(script.pendingModals(), 0);
+    }
+
+    // Pictures of the windows for a look by eye, when KTV_SCREENSHOT_DIR is set.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        auto save = [&](QWidget *w, const char *name) {
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+        };
+        setStock("0201", 3);
+        setStock("0202", 2);
+        dlg::Script script;
+        TfrmPosMenuToLib deposit(nullptr, kCard);
+        save(&deposit, "liquor-deposit");
+        deposit.BtnAdd->click();
+        chooseItem(deposit, S("0203"));
+        save(&deposit, "liquor-deposit-add");
+        deposit.BtnCancelAdd->click();
+        deposit.hide();
+        TfrmGetMenuFromLib take(nullptr, k201, kCard, dm.get());
+        this->take(take, "0201", "1", script);
+        this->take(take, "0202", "2", script);
+        save(&take, "liquor-withdrawal");
+        take.ToolBtnCancel->click();
     }
 };
 

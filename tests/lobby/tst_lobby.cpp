@@ -536,7 +536,7 @@ private slots:
         KTV_REQUIRE_ENGINE();
         auto clerk = grid(kClerk);
         QVERIFY(clerk->ToolButton3->isEnabled());
-        QVERIFY(!clerk->ToolButton2->isEnabled());
+        QVERIFY(clerk->ToolButton2->isEnabled());
         QVERIFY(!clerk->ToolButton5->isVisibleTo(clerk.get()));
         QVERIFY(clerk->ToolButton10->isEnabled());
         auto noRight = grid(kClerkNoOpen);

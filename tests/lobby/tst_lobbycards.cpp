@@ -5,7 +5,9 @@
 // windows. Also the lobby's build of the insert-card prompt.
 #include "lobby/FormMain.h"
 #include "platform/IniFile.h"
+#include "shared/FormGetMenuFromLib.h"
 #include "shared/cards/FormInsertICCardWait.h"
+#include "tests/support/DialogScripts.h"
 #include "tests/cards/CardFixture.h"
 #include "tests/lobby/LobbyFixture.h"
 #include <QSignalSpy>
@@ -204,6 +206,60 @@ private slots:
         QVERIFY(!main.cardTurn());
         QVERIFY(main.Timer->isActive());
         QVERIFY(main.Timer2->isActive());
+    }
+
+    // A withdrawal at the terminal: the member's card and the witness's own
+    // card take the clerk's place on the reader without ending the turn; the
+    // bottle goes onto the selected table's bill with the witness.
+    void withdrawalAtTheTerminal()
+    {
+        KTV_REQUIRE_ENGINE();
+        IniFile(m_inst->etc(U("Device.config"))).writeBool(U("LocalRunCfg"), U("UseICCardDrv"), true);
+        const auto noReader = qScopeGuard([this] { QFile::remove(m_inst->etc(U("Device.config"))); });
+        shared::TfrmGetMenuFromLib::ConfirmWitnessCard = nullptr;
+        const QString bill = openOnBill(db, kHall);
+        card("000009", kClerkSerial, U("wu"));
+        TfrmMain main(dm.get());
+        dlg::Script script;
+        script.onModal(logOnWith(U("1234")));
+        script.onModal([&](QDialog *d) {
+            auto *g = static_cast<TfrmRoomList *>(d);
+            QVERIFY(g->ToolButton2->isEnabled());
+            g->selectRecord(g->RoomModel->recordOfCode(kHall));
+            g->ToolButton2Click();
+            QVERIFY(!g->SwappingCards);
+        });
+        script.onModal([&](QDialog *d) {   // the member's card
+            card("100001", 5, U("member"));
+            main.Timer2Timer();   // another card: the turn goes on meanwhile
+            QVERIFY(main.frmRoomList);
+            static_cast<shared::TfrmInsertICWait *>(d)->TimerTimer();
+        });
+        script.onModal([&](QDialog *d) {
+            auto *w = static_cast<shared::TfrmGetMenuFromLib *>(d);
+            QCOMPARE(w->CurAccountNo, bill);
+            QCOMPARE(w->ADOQueryMC_MenuLib->field(U("菜品代码")).asTrimmed(), U("0201"));
+            w->BtnAdd->click();
+            script.answerYes();
+            w->ToolButton1->click();
+        });
+        script.onModal(test::inputCount(U("1")));
+        script.onModal(test::pickMan(kManager));
+        script.onModal([&](QDialog *d) {   // the witness's own card, then the clerk's again
+            card("000011", kManagerSerial, U("boss"));
+            static_cast<shared::TfrmInsertICWait *>(d)->TimerTimer();
+            card("000009", kClerkSerial, U("wu"));
+        });
+        main.TimerTimer();
+        QCOMPARE(script.pendingModals(), 0);
+        QCOMPARE(script.messages(), QStringList{U("是否确认落单？\n\n注意：点击“确认后必须选择保证人才能提交。”")});
+        QCOMPARE(scalar(db, U("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b AND 提赠方式代码 = 3 AND 明细号 <> '' "
+                              "AND 提赠人姓名 = '黄志强' AND 点菜人代码 = '000009'"),
+                        {{U("b"), bill}})
+                     .toInt(),
+                 1);
+        QCOMPARE(scalar(db, U("SELECT 数量 FROM T_会员卡存酒库 WHERE 会员卡编号 = '100001' AND 菜品代码 = '0201'")).toInt(), 0);
+        execSql(db, U("UPDATE T_会员卡存酒库 SET 数量 = 1 WHERE 会员卡编号 = '100001' AND 菜品代码 = '0201'"));
     }
 
     void cardTakenAwayDuringTheLogon()
