@@ -1,7 +1,7 @@
 #include "reception/FormMemberInfo.h"
 #include "platform/Application.h"
 #include "reception/DataModule.h"
-#include "shared/NotYetAvailable.h"
+#include "shared/FormFindMember.h"
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -211,6 +211,12 @@ void TfrmMemberInfo::ListViewSelectItem(int index)
                        {{S("c"), CardNo}}, true);
 }
 
-void TfrmMemberInfo::ToolButton5Click() { showNotYetAvailable(S("查找"), this); }
+void TfrmMemberInfo::ToolButton5Click()
+{
+    // The search reopens the member datasets: the view and its card number
+    // follow the member chosen there.
+    TfrmFindMember find(this, DMod->ADOQueryMemberInfo, DMod->ADOQueryMemberCard, 0);
+    dlg::showModal(&find);
+}
 
 } // namespace ktv::reception

@@ -7,7 +7,7 @@
 #include "reception/Screens.h"
 #include "shared/FormSelectMan.h"
 #include "shared/FormSelectRoom.h"
-#include "shared/NotYetAvailable.h"
+#include "shared/FormFindMember.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -40,11 +40,14 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a.toString() == b.toString();
 }
 
-// Without the member search the booking stays off.
-bool findMember(QWidget *owner, QString *, QString *)
+// The member search in its returning mode: the member chosen, if any.
+bool findMember(QWidget *owner, QString *name, QString *card)
 {
-    showNotYetAvailable(QStringLiteral("查找会员"), owner);
-    return false;
+    TfrmFindMember find(owner, DMod->ADOQueryMemberInfo, DMod->ADOQueryMemberCard, 0);
+    if (dlg::showModal(&find) != mrOk) return false;
+    *name = find.MemberName;
+    *card = find.MemberCardNo;
+    return true;
 }
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "reception/FormInstandAccountMagr.h"
 #include "reception/FormMemberInfo.h"
 #include "reception/FormReport_Collect.h"
+#include "shared/FormFindMember.h"
 #include "shared/FormSelectMan.h"
 #include "reception/Screens.h"
 #include "tests/report/PdfTools.h"
@@ -378,6 +379,24 @@ private slots:
             v->ListView->setCurrentRow(2);
             QCOMPARE(v->LabelCaption->text(), u("充值记录"));
             QCOMPARE(dm->ADOQueryMC_PlusMoneyHIS->recordCount(), 2);
+            // "查找": the view and its card number follow the member chosen.
+            dlg::Script find;
+            find.onModal([](QDialog *f) {
+                auto *search = qobject_cast<TfrmFindMember *>(f);
+                QVERIFY(search);
+                QCOMPARE(search->Mode, 0);
+                search->EditMemberCardNo->setText(u("100002"));
+                search->BtnFindClick();
+                search->BtnOKClick();
+            });
+            v->ToolButton5Click();
+            QCOMPARE(v->LabelCardNo->text(), u("100002"));
+            QCOMPARE(v->CardNo, u("100002"));
+            QCOMPARE(name->text(), u("林美玲"));
+            v->ListView->setCurrentRow(3);
+            v->ListView->setCurrentRow(2);
+            QCOMPARE(dm->ADOQueryMC_PlusMoneyHIS->recordCount(),
+                     scalar(db, u("SELECT COUNT(*) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '100002'")).toInt());
             const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
             if (!dir.isEmpty()) {
                 v->ListView->setCurrentRow(1);

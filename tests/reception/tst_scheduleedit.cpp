@@ -12,6 +12,7 @@
 #include "reception/FormScheduleEdit.h"
 #include "reception/FormScheduleRoomList.h"
 #include "reception/Screens.h"
+#include "shared/FormFindMember.h"
 #include "shared/FormSelectMan.h"
 #include "shared/FormSelectRoom.h"
 #include "tests/support/TestVenue.h"
@@ -318,7 +319,8 @@ private slots:
     }
 
     // Unticking the member box clears the guest and the card; ticking it
-    // without the member search leaves it unticked.
+    // takes the member chosen in the member search, and a search closed
+    // without a choice leaves the box unticked.
     void memberBox()
     {
         KTV_REQUIRE_ENGINE();
@@ -332,14 +334,31 @@ private slots:
         QCOMPARE(w.DBEditGuest->text(), QString());
         QCOMPARE(w.DBEditCardNo->text(), QString());
         dlg::Script s;
+        s.modalResult(mrCancel);
         w.DBChkBoxMember->click();
         QCOMPARE(s.records.size(), 1);
-        QCOMPARE(s.records.first().objectName, QStringLiteral("TfrmNotYetAvailable"));
+        QCOMPARE(s.records.first().objectName, QStringLiteral("TfrmFindMember"));
         QVERIFY(!w.DBChkBoxMember->isChecked());
         w.BtnAdd->click();
         QCOMPARE(stored(db, QStringLiteral("S0000000000401"), "启用会员预订").toInt(), 0);
         QVERIFY(stored(db, QStringLiteral("S0000000000401"), "会员卡编号").isNull());
         QCOMPARE(stored(db, QStringLiteral("S0000000000401"), "客户姓名").toString(), QString());
+
+        TfrmScheduleEdit again(nullptr);
+        s.onModal([](QDialog *d) {
+            auto *find = static_cast<TfrmFindMember *>(d);
+            find->EditMemberCardNo->setText(QStringLiteral("100002"));
+            find->BtnFindClick();
+            find->BtnOKClick();
+        });
+        again.DBChkBoxMember->click();
+        QVERIFY(again.DBChkBoxMember->isChecked());
+        QCOMPARE(again.DBEditGuest->text(), text("林美玲"));
+        QCOMPARE(again.DBEditCardNo->text(), QStringLiteral("100002"));
+        again.BtnAdd->click();
+        QCOMPARE(stored(db, QStringLiteral("S0000000000401"), "启用会员预订").toInt(), 1);
+        QCOMPARE(stored(db, QStringLiteral("S0000000000401"), "会员卡编号").toString().trimmed(), QStringLiteral("100002"));
+        QCOMPARE(stored(db, QStringLiteral("S0000000000401"), "客户姓名").toString().trimmed(), text("林美玲"));
     }
 
     // ---- the room box
