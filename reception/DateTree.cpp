@@ -1,6 +1,7 @@
 #include "reception/DateTree.h"
 #include "reception/DataModule.h"
 #include <QMap>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace ktv::reception {
@@ -19,7 +20,8 @@ void buildDateTree(QTreeWidget *tree, const QString &rootText, const QString &ta
         if (date.isEmpty()) continue;
         QTreeWidgetItem *&month = months[date.left(7)];
         if (!month) month = new QTreeWidgetItem(root, {date.left(7)});
-        new QTreeWidgetItem(month, {date});
+        auto *day = new QTreeWidgetItem(month, {date});
+        day->setIcon(0, tree->style()->standardIcon(QStyle::SP_FileIcon));
         last = month;
     }
     if (!expand) return;

@@ -3,9 +3,12 @@
 #include "reception/DataModule.h"
 #include "reception/DateTree.h"
 #include "reception/Screens.h"
+#include "shared/FormChildRoomList.h"
 #include "shared/StationMessages.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -20,6 +23,26 @@ const char *const kStateConditions[4] = {
     "取消预订否 = 0 AND 预订受理否 = 1",
 };
 QString today() { return TDModCore::GetBusinessDate(Clock::now()).toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The 排房状态 column as a picture: a reserved room's for an assigned
+// reservation, a free room's for one without a room.
+class AssignedIcon : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem blank = option;
+        blank.text.clear();
+        QStyledItemDelegate::paint(p, blank, QModelIndex());
+        const QVariant v = index.data();
+        if (!v.isValid() || v.toString().isEmpty()) return;
+        const QPixmap pm = roomStatePicture(v.toInt() == 1 ? RoomState::Reserved : RoomState::Free);
+        const QSize size = pm.size().boundedTo(option.rect.size());
+        QRect target(QPoint(), size);
+        target.moveCenter(option.rect.center());
+        p->drawPixmap(target, pm);
+    }
+};
 } // namespace
 
 QString scheduleFilterCondition(const QString &filter, QVariantMap &params)
@@ -104,7 +127,7 @@ TfrmSchedule::TfrmSchedule(QWidget *owner) : KDialog(owner, Qt::Dialog | Qt::Fra
     rightColumn->addLayout(buttons);
 
     DBGridSchedule = new DBGrid(DMod->ADOQuerySchedule,
-                                {{QStringLiteral("排房状态"), QString(), 24},
+                                {{QStringLiteral("排房状态"), QStringLiteral(" "), 28},
                                  {QStringLiteral("预订受理否"), QStringLiteral("到位否"), 50},
                                  {QStringLiteral("预留日期"), QStringLiteral("预留日期"), 140},
                                  {QStringLiteral("预订房台名称"), QStringLiteral("房台"), 70},
@@ -124,6 +147,7 @@ TfrmSchedule::TfrmSchedule(QWidget *owner) : KDialog(owner, Qt::Dialog | Qt::Fra
     DBGridSchedule->setObjectName(QStringLiteral("DBGridSchedule"));
     DBGridSchedule->gridModel()->setFlagFields({QStringLiteral("预订受理否"), QStringLiteral("取消预订否")});
     DBGridSchedule->gridModel()->setMoneyFields({QStringLiteral("订金")});
+    DBGridSchedule->setItemDelegateForColumn(0, new AssignedIcon(DBGridSchedule));
     connect(DBGridSchedule, &QTableView::doubleClicked, this, &TfrmSchedule::Action_ModifieExecute);
     rightColumn->addWidget(DBGridSchedule, 1);
 

@@ -10,6 +10,11 @@ namespace ktv::procs {
 
 namespace {
 
+// A refusal found after the first write: thrown to roll the transaction back.
+struct Refused {
+    Outcome outcome;
+};
+
 // Harnix_000119.
 int moveSchedule(ProcContext &c)
 {
@@ -151,6 +156,12 @@ Outcome saveReservation(const QSqlDatabase &connection, const ReservationSave &r
     try {
         runInTransaction(tx, [&] {
             result = Outcome::ok();
+            // The bills opened from the reservation, then the room: a second
+            // station saving this room waits here and then finds this
+            // reservation in the conflict check.
+            execSql(db, S("UPDATE T_帐单库 SET 预订服务号 = 预订服务号 WHERE 预订服务号 = :n"), {{S("n"), no}});
+            if (!roomCode.isEmpty())
+                execSql(db, S("UPDATE T_房台库 SET 预订服务号 = 预订服务号 WHERE 房台代码 = :c"), {{S("c"), roomCode}});
             if (taken()) {
                 result = Outcome::refused(conflict, 1);
                 return;
@@ -231,6 +242,7 @@ Outcome cancelReservation(const QSqlDatabase &connection, const QString &reserve
     const QSqlDatabase db = connection;
     Outcome result;
     QSqlDatabase tx = connection;
+    try {
     runInTransaction(tx, [&] {
         result = Outcome::ok();
         const QVariant room = scalar(db,
@@ -254,11 +266,18 @@ Outcome cancelReservation(const QSqlDatabase &connection, const QString &reserve
             result = Outcome::refused(S("房台已不再保留此预订。"), 2);
             return;
         }
-        execSql(db,
-                S("UPDATE T_预订事务 SET 取消预订否 = 1, 取消预订日期 = :t, 取消预订原因 = :r WHERE 预订服务号 = :n"),
-                {{S("t"), cancelTime}, {S("r"), reason.left(100)}, {S("n"), reserveNo}});
+        // Of two stations cancelling it, the second finds it cancelled.
+        if (execSql(db,
+                    S("UPDATE T_预订事务 SET 取消预订否 = 1, 取消预订日期 = :t, 取消预订原因 = :r WHERE 预订服务号 = :n "
+                      "AND 取消预订否 = 0 AND 预订受理否 = 0"),
+                    {{S("t"), cancelTime}, {S("r"), reason.left(100)}, {S("n"), reserveNo}})
+            != 1)
+            throw Refused{Outcome::refused(S("预订不存在、已取消或已到位。"), 1)};
         writeOperationLog(db, userName, userId, S("取消预订"), S("预订服务号：") + reserveNo);
     });
+    } catch (const Refused &r) {
+        return r.outcome;
+    }
     return result;
 }
 

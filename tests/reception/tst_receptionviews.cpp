@@ -90,6 +90,17 @@ dlg::ModalScript pickBooker(const QString &code, const QString &name)
     };
 }
 
+// A picture of the window when KTV_SCREENSHOT_DIR names a folder.
+void shoot(QWidget *w, const QString &name, const QSize &size = {})
+{
+    const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    if (size.isValid()) w->resize(size);
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(dir + QLatin1Char('/') + name);
+}
+
 int childMain(const QStringList &args);
 } // namespace
 
@@ -240,6 +251,7 @@ private slots:
         QCOMPARE(root->child(1)->childCount(), 2);
         w.TreeViewDblClick(root->child(1));                       // a month
         QCOMPARE(q->recordCount(), 2);
+        shoot(&w, u("reception-escape.png"), QSize(1000, 600));
         w.TreeViewDblClick(root->child(0)->child(0));             // a day
         QCOMPARE(q->field(u("客户名称")).asTrimmed(), u("二月客"));
         // "删除" asks first.
@@ -266,6 +278,7 @@ private slots:
             QCOMPARE(e->CBox_Room->currentText(), QString());
             QCOMPARE(e->DBEditEscapeDateTime->text(), u("2026-03-11 09:00:00"));
             QTest::keyClicks(e->DBEditCustomer, u("Mr Zhang"));
+            shoot(e, u("reception-escape-edit.png"));
             e->BtnOKClick();
         });
         w.ToolButton1Click();
@@ -397,12 +410,9 @@ private slots:
             v->ListView->setCurrentRow(2);
             QCOMPARE(dm->ADOQueryMC_PlusMoneyHIS->recordCount(),
                      scalar(db, u("SELECT COUNT(*) FROM T_会员卡充值记录明细 WHERE 会员卡编号 = '100002'")).toInt());
-            const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
-            if (!dir.isEmpty()) {
+            if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR")) {
                 v->ListView->setCurrentRow(1);
-                v->show();
-                QCoreApplication::processEvents();
-                v->grab().save(dir + u("/reception-member.png"));
+                shoot(v, u("reception-member.png"));
             }
             d->done(mrCancel);
         });
@@ -498,6 +508,7 @@ private slots:
         QCOMPARE(scalar(db, u("SELECT 预订服务号 FROM T_帐单库 WHERE 帐单号 = :b"), {{u("b"), bill}}).toString().trimmed(), no);
         QCOMPARE(roomState(db, u("000013")), 3);
         QCOMPARE(dm->ADOQueryAccountUnit->field(u("订位人姓名")).asTrimmed(), u("林小燕"));   // refreshed
+        shoot(&w, u("reception-bill.png"), QSize(1000, 700));
 
         s.answerYes();
         s.onModal(pickBooker(u("000011"), u("黄志强")));
@@ -602,6 +613,7 @@ private slots:
         };
         QCOMPARE(items(), u("已付一 未付一 已付二"));
         QCOMPARE(w.LabelPaidSum->text(), u("37.5"));
+        shoot(&w, u("reception-instant-bill.png"), QSize(1000, 700));
         w.Label35Click(1);
         QCOMPARE(items(), u("已付一 已付二"));
         w.Label35Click(2);
@@ -631,13 +643,7 @@ private slots:
             QVERIFY(preview);
             onTop = preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             pages = preview->Preview->pageCount();
-            const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
-            if (!dir.isEmpty()) {
-                preview->resize(1000, 760);
-                preview->show();
-                QCoreApplication::processEvents();
-                preview->grab().save(dir + u("/reception-summary-preview.png"));
-            }
+            shoot(preview, u("reception-summary-preview.png"), QSize(1000, 760));
             d->done(mrCancel);
         });
         showReportCollect(nullptr);
