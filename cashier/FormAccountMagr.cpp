@@ -29,70 +29,16 @@ namespace ktv::cashier {
 namespace {
 const QString kTitle = QStringLiteral("Travok娱乐管理");
 
-// The states in which the bill may be printed or settled.
+// The states in which the bill may be settled.
 constexpr RoomStates kBillStates{RoomState::Occupied, RoomState::Member, RoomState::BillPrinting};
-
-// Which toolbar actions the room's state offers (before the rights).
-struct Offered {
-    bool open = false, secondOpen = false, move = false, order = false, liquor = false, patch = false, resume = false,
-         change = false, voidBill = false, balance = false;
-};
-Offered offeredIn(RoomState s)
-{
-    using S = RoomState;
-    switch (s) {
-    case S::Free: case S::Reserved: case S::LedIn:
-        return {.open = true};
-    case S::Occupied: case S::Member:
-        return {.move = true, .order = true, .liquor = true, .patch = true, .change = true, .voidBill = true, .balance = true};
-    case S::ChangeRequested:
-        return {.move = true, .resume = true};
-    case S::BillRequested: case S::BillPrinting:
-        return {.resume = true, .change = true, .balance = true};
-    case S::PaidNotLeft:
-        return {.secondOpen = true};
-    default:
-        return {};
-    }
-}
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumSize(62, 34);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
-    if (readOnly) e->setStyleSheet(QStringLiteral("background: #eef2f7;"));
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 } // namespace
 
 TfrmAccountMagr::TfrmAccountMagr(QWidget *owner, const QString &accountNo, const QString &roomCode, const QString &roomName)
-    : KDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), AccountNo(accountNo), RoomCode(roomCode), RoomName(roomName),
-      m_dm(DMod)
+    : TBillWindow(owner, accountNo, roomCode, roomName, false)
 {
     setObjectName(QStringLiteral("TfrmAccountMagr"));
-    setWindowTitle(QStringLiteral("帐单管理"));
-    setFont(uiFont(10));
     build();
     runAccountTotal();
     FormCreate();
@@ -100,84 +46,9 @@ TfrmAccountMagr::TfrmAccountMagr(QWidget *owner, const QString &accountNo, const
 
 void TfrmAccountMagr::build()
 {
-    // ---- title strip and toolbar
-    LabelVersion = new QLabel(this);
-    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
-    QWidget *titleBar = titleStrip(this, QStringLiteral("帐单管理"), LabelVersion);
-
-    BtnRefresh = toolButton(this, "BtnRefresh", QStringLiteral(" 刷新 "));
-    BtnOpenRoom = toolButton(this, "BtnOpenRoom", QStringLiteral("开台F2"));
-    BtnSecondOpenRoom = toolButton(this, "BtnSecondOpenRoom", QStringLiteral("二次开台"));
-    ToolButton1 = toolButton(this, "ToolButton1", QStringLiteral("转并台F3"));
-    ToolButton3 = toolButton(this, "ToolButton3", QStringLiteral("点菜F4"));
-    ToolButton13 = toolButton(this, "ToolButton13", QStringLiteral("取酒F5"));
-    ToolButton6 = toolButton(this, "ToolButton6", QStringLiteral("补单F6"));
-    ToolButton7 = toolButton(this, "ToolButton7", QStringLiteral("继续消费F8"));
-    BtnChangeAccountUnit = toolButton(this, "BtnChangeAccountUnit", QStringLiteral("改单F9"));
-    BtnChangeAccountUnit->setCheckable(true);
-    ToolButton10 = toolButton(this, "ToolButton10", QStringLiteral("废单F11"));
-    ToolButton4 = toolButton(this, "ToolButton4", QStringLiteral("关闭ESC"));
-    auto *toolbar = new QHBoxLayout;
-    toolbar->setSpacing(2);
-    for (QToolButton *b : {BtnRefresh, BtnOpenRoom, BtnSecondOpenRoom, ToolButton1, ToolButton3, ToolButton13, ToolButton6,
-                           ToolButton7, BtnChangeAccountUnit, ToolButton10, ToolButton4})
-        toolbar->addWidget(b);
-    toolbar->addStretch();
-
-    // ---- lines
-    DBGridOrderedMenu = new QTableView(this);
-    DBGridOrderedMenu->setObjectName(QStringLiteral("DBGridOrderedMenu"));
-    DBGridOrderedMenu->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridOrderedMenu->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridOrderedMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridOrderedMenu->verticalHeader()->hide();
-    m_lines = new DatasetModel(m_dm->ADOQueryConsume, this);
-    m_lines->setMoneyFields({S("单价"), S("金额")});
-    m_lines->setFlagFields({S("现卖否")});
-    QList<DatasetModel::Column> cols;
-    for (const auto &[f, c] : QList<std::pair<const char *, const char *>>{
-             {"明细号", "单号"}, {"菜品名称", "菜品名称"}, {"单价", "单价"}, {"数量", "数量"}, {"单位", "单位"}, {"金额", "金额"},
-             {"出品状态", "出品状态"}, {"提赠人代码", "提赠(取酒)"}, {"点菜人姓名", "点菜人"}, {"传菜人姓名", "传菜人"},
-             {"现卖否", "现卖"}, {"备注", "备注"}})
-        cols << DatasetModel::Column{S(f), S(c)};
-    m_lines->setColumns(cols);
-    DBGridOrderedMenu->setModel(m_lines);
-    connect(DBGridOrderedMenu->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &i) {
-                if (i.isValid() && m_dm->ADOQueryConsume->isActive()) m_dm->ADOQueryConsume->setRecNo(i.row() + 1);
-            });
-    DBTextCount = new QLabel(this);
-    DBTextCount->setObjectName(QStringLiteral("DBTextCount"));
-    DBTextAmount = new QLabel(this);
-    DBTextAmount->setObjectName(QStringLiteral("DBTextAmount"));
-    DBTextGift = new QLabel(this);
-    DBTextGift->setObjectName(QStringLiteral("DBTextGift"));
-    auto *sums = new QHBoxLayout;
-    sums->addWidget(new QLabel(QStringLiteral("数量："), this));
-    sums->addWidget(DBTextCount);
-    sums->addWidget(new QLabel(QStringLiteral("金额："), this));
-    sums->addWidget(DBTextAmount);
-    sums->addWidget(new QLabel(QStringLiteral("赠送金额："), this));
-    sums->addWidget(DBTextGift);
-    sums->addStretch();
-
-    BtnModifOrderMenu = button(this, "BtnModifOrderMenu", QStringLiteral("修改明细(&B)"));
-    BtnCancelMenuQuery = button(this, "BtnCancelMenuQuery", QStringLiteral("查看所有落单(&V)"));
-    PanelModifOrderMenu = new QFrame(this);
-    PanelModifOrderMenu->setObjectName(QStringLiteral("PanelModifOrderMenu"));
-    BtnSendBackMenu = button(PanelModifOrderMenu, "BtnSendBackMenu", QStringLiteral("退品(&E)"));
-    BtnModifMenu_Del = button(PanelModifOrderMenu, "BtnModifMenu_Del", QStringLiteral("取消(&D)"));
-    BtnModifMenu_Modif = button(PanelModifOrderMenu, "BtnModifMenu_Modif", QStringLiteral("修改(&M)"));
-    BtnModifMenu_OK = button(PanelModifOrderMenu, "BtnModifMenu_OK", QStringLiteral("完成(&F)"));
-    auto *linePanel = new QHBoxLayout(PanelModifOrderMenu);
-    linePanel->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton *b : {BtnSendBackMenu, BtnModifMenu_Del, BtnModifMenu_Modif, BtnModifMenu_OK}) linePanel->addWidget(b);
-    PanelModifOrderMenu->hide();
-    auto *lineActions = new QHBoxLayout;
-    lineActions->addWidget(BtnModifOrderMenu);
-    lineActions->addWidget(PanelModifOrderMenu);
-    lineActions->addStretch();
-    lineActions->addWidget(BtnCancelMenuQuery);
+    buildShared({{"明细号", "单号"}, {"菜品名称", "菜品名称"}, {"单价", "单价"}, {"数量", "数量"}, {"单位", "单位"},
+                 {"金额", "金额"}, {"出品状态", "出品状态"}, {"提赠人代码", "提赠(取酒)"}, {"点菜人姓名", "点菜人"},
+                 {"传菜人姓名", "传菜人"}, {"现卖否", "现卖"}, {"备注", "备注"}});
 
     // ---- the bill panel
     PanelAccountUnit = new QFrame(this);
@@ -185,11 +56,11 @@ void TfrmAccountMagr::build()
     PanelAccountUnit->setFrameShape(QFrame::StyledPanel);
     PanelAccountUnit->setFixedWidth(300);
     QWidget *p = PanelAccountUnit;
-    DBEdit8 = edit(p, "DBEdit8", true);
+    DBEdit8 = billEdit(p, "DBEdit8", true);
     DBAdvSpinEdit = new QSpinBox(p);
     DBAdvSpinEdit->setObjectName(QStringLiteral("DBAdvSpinEdit"));
     DBAdvSpinEdit->setRange(1, 100);
-    DBEdit_MemberID = edit(p, "DBEdit_MemberID");
+    DBEdit_MemberID = billEdit(p, "DBEdit_MemberID");
     DBEdit_MemberID->setMaxLength(6);
     DBCBox_MemberName = new QComboBox(p);
     DBCBox_MemberName->setObjectName(QStringLiteral("DBCBox_MemberName"));
@@ -201,28 +72,28 @@ void TfrmAccountMagr::build()
     DBText4->setObjectName(QStringLiteral("DBText4"));
     DBText5 = new QLabel(p);
     DBText5->setObjectName(QStringLiteral("DBText5"));
-    DBEdit9 = edit(p, "DBEdit9");
-    DBEdit10 = edit(p, "DBEdit10");
-    DBEdit_TimeSum = edit(p, "DBEdit_TimeSum", true);
-    DBEdit4 = edit(p, "DBEdit4");
-    DBEdit_ActSum = edit(p, "DBEdit_ActSum", true);
-    DBEdit1 = edit(p, "DBEdit1");
-    DBEdit_ServerSum = edit(p, "DBEdit_ServerSum", true);
-    DBEdit12 = edit(p, "DBEdit12");
-    DBEdit_LowConsumeSum = edit(p, "DBEdit_LowConsumeSum");
+    DBEdit9 = billEdit(p, "DBEdit9");
+    DBEdit10 = billEdit(p, "DBEdit10");
+    DBEdit_TimeSum = billEdit(p, "DBEdit_TimeSum", true);
+    DBEdit4 = billEdit(p, "DBEdit4");
+    DBEdit_ActSum = billEdit(p, "DBEdit_ActSum", true);
+    DBEdit1 = billEdit(p, "DBEdit1");
+    DBEdit_ServerSum = billEdit(p, "DBEdit_ServerSum", true);
+    DBEdit12 = billEdit(p, "DBEdit12");
+    DBEdit_LowConsumeSum = billEdit(p, "DBEdit_LowConsumeSum");
     DBCheckBox2 = new QCheckBox(QStringLiteral("限制消费"), p);
     DBCheckBox2->setObjectName(QStringLiteral("DBCheckBox2"));
-    DBEdit_LimiteMoney = edit(p, "DBEdit_LimiteMoney");
+    DBEdit_LimiteMoney = billEdit(p, "DBEdit_LimiteMoney");
     DBCBox_CurrencyType = new QComboBox(p);
     DBCBox_CurrencyType->setObjectName(QStringLiteral("DBCBox_CurrencyType"));
-    DBEdit_ExchangeRate = edit(p, "DBEdit_ExchangeRate", true);
-    DEdit_AgioMan = edit(p, "DEdit_AgioMan", true);
+    DBEdit_ExchangeRate = billEdit(p, "DBEdit_ExchangeRate", true);
+    DEdit_AgioMan = billEdit(p, "DEdit_AgioMan", true);
     DEdit_AgioManButton = new QToolButton(p);
     DEdit_AgioManButton->setObjectName(QStringLiteral("DEdit_AgioManButton"));
     DEdit_AgioManButton->setText(QStringLiteral("..."));
-    DBEditAgio_Rate = edit(p, "DBEditAgio_Rate");
-    DBEdit_SUMMoney = edit(p, "DBEdit_SUMMoney", true);
-    DBEdit_ReceivableMeony = edit(p, "DBEdit_ReceivableMeony", true);
+    DBEditAgio_Rate = billEdit(p, "DBEditAgio_Rate");
+    DBEdit_SUMMoney = billEdit(p, "DBEdit_SUMMoney", true);
+    DBEdit_ReceivableMeony = billEdit(p, "DBEdit_ReceivableMeony", true);
     for (QLineEdit *e : {DBEdit_SUMMoney, DBEdit_ReceivableMeony}) e->setFont(uiFont(12, true));
 
     auto *form = new QGridLayout(p);
@@ -272,40 +143,19 @@ void TfrmAccountMagr::build()
     line(QStringLiteral("应收:"), DBEdit_ReceivableMeony);
     PanelAccountUnit->setEnabled(false);
 
-    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("查看会员资料"));
     PanelBalance = new QFrame(this);
     PanelBalance->setObjectName(QStringLiteral("PanelBalance"));
-    BtnBalance = button(PanelBalance, "BtnBalance", QStringLiteral("打印帐单"));
-    SpeedButton1 = button(PanelBalance, "SpeedButton1", QStringLiteral("结算"));
-    for (QPushButton *b : {BtnBalance, SpeedButton1}) b->setMinimumHeight(36);
+    SpeedButton1 = billButton(PanelBalance, "SpeedButton1", QStringLiteral("结算"));
+    SpeedButton1->setMinimumHeight(36);
     auto *balance = new QHBoxLayout(PanelBalance);
     balance->setContentsMargins(0, 0, 0, 0);
     balance->addWidget(BtnBalance);
     balance->addWidget(SpeedButton1);
 
-    // ---- bottom bar
-    EditRoomName = edit(this, "EditRoomName", true);
-    EditRoomName->installEventFilter(this);
-    EditRoomState = edit(this, "EditRoomState", true);
-    LabelAccountNo = new QLabel(this);
-    LabelAccountNo->setObjectName(QStringLiteral("LabelAccountNo"));
-    LabelOpenTime = new QLabel(this);
-    LabelOpenTime->setObjectName(QStringLiteral("LabelOpenTime"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("当前房台："), this));
-    bottom->addWidget(EditRoomName);
-    bottom->addWidget(new QLabel(QStringLiteral("房台状态："), this));
-    bottom->addWidget(EditRoomState);
-    bottom->addWidget(new QLabel(QStringLiteral("账单号："), this));
-    bottom->addWidget(LabelAccountNo);
-    bottom->addWidget(new QLabel(QStringLiteral("开台时间："), this));
-    bottom->addWidget(LabelOpenTime);
-    bottom->addStretch();
-
     auto *left = new QVBoxLayout;
     left->addWidget(DBGridOrderedMenu, 1);
-    left->addLayout(sums);
-    left->addLayout(lineActions);
+    left->addLayout(sumsLayout());
+    left->addLayout(lineActionsLayout());
     auto *right = new QVBoxLayout;
     right->addWidget(PanelAccountUnit);
     right->addWidget(SpeedButton2);
@@ -316,37 +166,23 @@ void TfrmAccountMagr::build()
     body->addLayout(right);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 4);
-    layout->addWidget(titleBar);
-    layout->addLayout(toolbar);
+    layout->addWidget(titleBar());
+    layout->addLayout(toolbarLayout());
     layout->addLayout(body, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(bottomLayout());
 
-    connect(BtnRefresh, &QToolButton::clicked, this, &TfrmAccountMagr::BtnRefreshClick);
-    connect(BtnOpenRoom, &QToolButton::clicked, this, &TfrmAccountMagr::BtnOpenRoomClick);
-    connect(BtnSecondOpenRoom, &QToolButton::clicked, this, &TfrmAccountMagr::BtnSecondOpenRoomClick);
-    connect(ToolButton1, &QToolButton::clicked, this, &TfrmAccountMagr::ToolButton1Click);
-    connect(ToolButton3, &QToolButton::clicked, this, &TfrmAccountMagr::ToolButton3Click);
-    connect(ToolButton13, &QToolButton::clicked, this, &TfrmAccountMagr::ToolButton13Click);
-    connect(ToolButton6, &QToolButton::clicked, this, &TfrmAccountMagr::ToolButton6Click);
-    connect(ToolButton7, &QToolButton::clicked, this, &TfrmAccountMagr::ToolButton7Click);
     connect(BtnChangeAccountUnit, &QToolButton::clicked, this, &TfrmAccountMagr::BtnChangeAccountUnitClick);
-    connect(ToolButton10, &QToolButton::clicked, this, &TfrmAccountMagr::ToolButton10Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TfrmAccountMagr::ToolButton4Click);
     connect(BtnBalance, &QPushButton::clicked, this, &TfrmAccountMagr::BtnBalanceClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmAccountMagr::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmAccountMagr::SpeedButton2Click);
-    connect(BtnCancelMenuQuery, &QPushButton::clicked, this, &TfrmAccountMagr::BtnCancelMenuQueryClick);
     connect(DBCBox_CurrencyType, &QComboBox::currentIndexChanged, this, &TfrmAccountMagr::DBCBox_CurrencyTypeChange);
     connect(DEdit_AgioManButton, &QToolButton::clicked, this, &TfrmAccountMagr::DEdit_AgioManClickBtn);
     connect(DEdit_AgioMan, &QLineEdit::textChanged, this, &TfrmAccountMagr::DEdit_AgioManChange);
     connect(DBEditAgio_Rate, &QLineEdit::textEdited, this, &TfrmAccountMagr::DBEditAgio_RateChange);
     connect(DBEditAgio_Rate, &QLineEdit::editingFinished, this, &TfrmAccountMagr::DBEditAgio_RateExit);
     DEdit_AgioMan->installEventFilter(this);
-    connect(BtnModifOrderMenu, &QPushButton::clicked, this, &TfrmAccountMagr::BtnModifOrderMenuClick);
-    connect(BtnModifMenu_OK, &QPushButton::clicked, this, &TfrmAccountMagr::BtnModifMenu_OKClick);
     connect(BtnModifMenu_Modif, &QPushButton::clicked, this, &TfrmAccountMagr::BtnModifMenu_ModifClick);
-    connect(BtnModifMenu_Del, &QPushButton::clicked, this, &TfrmAccountMagr::BtnModifMenu_DelClick);
-    connect(BtnSendBackMenu, &QPushButton::clicked, this, &TfrmAccountMagr::BtnSendBackMenuClick);
 }
 
 // ---- creation and refresh
@@ -367,11 +203,6 @@ void TfrmAccountMagr::FormCreate()
     BtnModifMenu_OK->setEnabled(true);
 }
 
-void TfrmAccountMagr::runAccountTotal()
-{
-    procs::AccountTotal{.accountNo = AccountNo, .roomId = RoomCode}.call(m_dm->ADOConnection);
-}
-
 void TfrmAccountMagr::BtnRefreshClick()
 {
     TRoomInfo info;
@@ -384,25 +215,11 @@ void TfrmAccountMagr::BtnRefreshClick()
     showRoomStateBox(EditRoomState, *m_dm, CurState);
     EditRoomName->setText(RoomName);
     if (!m_changing) loadPanel();
-    setToolbar();
-}
-
-void TfrmAccountMagr::setToolbar()
-{
-    const Offered o = offeredIn(CurState);
-    TDMod *d = m_dm;
-    BtnOpenRoom->setEnabled(o.open && d->RightOpenRoom);
-    BtnSecondOpenRoom->setEnabled(o.secondOpen && d->RightSecondOpen && d->SysOpt.SysOpt_CanSecondOpenRoom);
-    ToolButton1->setEnabled(o.move && d->RightMoveRoom);
-    ToolButton3->setEnabled(o.order && d->RightOrder);
-    ToolButton13->setEnabled(o.liquor);
-    ToolButton6->setEnabled(o.patch && d->RightPatchBill);
-    ToolButton7->setEnabled(o.resume);
-    BtnChangeAccountUnit->setEnabled(o.change && d->RightModifyBill);
-    ToolButton10->setEnabled(o.voidBill && d->RightVoidBill);
-    BtnBalance->setEnabled(o.balance);
+    const Offered o = setToolbar();
+    BtnChangeAccountUnit->setEnabled(o.change && m_dm->RightModifyBill);
     SpeedButton1->setEnabled(o.balance);
 }
+
 
 // The bill row on the panel.
 void TfrmAccountMagr::loadPanel()
@@ -495,71 +312,6 @@ QVariantMap TfrmAccountMagr::PanelChanges() const
 
 // ---- room and bill actions
 
-void TfrmAccountMagr::BtnOpenRoomClick()
-{
-    if (m_dm->OpenRoom(RoomCode) == 1) BtnRefreshClick();
-}
-
-void TfrmAccountMagr::BtnSecondOpenRoomClick()
-{
-    if (m_dm->SecondOpenRoom(RoomCode) == 1) BtnRefreshClick();
-}
-
-void TfrmAccountMagr::ToolButton1Click()
-{
-    if (m_dm->MoveRoom(RoomName, RoomCode) == 1) BtnRefreshClick();
-}
-
-void TfrmAccountMagr::ToolButton3Click()
-{
-    m_dm->OrderDish(AccountNo, RoomCode, false, RoomName);
-    runAccountTotal();
-    BtnRefreshClick();
-}
-
-void TfrmAccountMagr::ToolButton13Click()
-{
-    if (!m_dm->CheckRoomCanOperate(false, RoomCode)) return;
-    dlg::showMessage(this, QStringLiteral("注意：收银端的取酒操作，只针对特例处理。落单前系统会提示选择保证人(必须)。"), kTitle,
-                     MsgIcon::Warning);
-    TfrmInput box(this);
-    box.Label->setText(QStringLiteral("请输入会员(存酒)卡号："));
-    box.setTextMode();
-    if (dlg::showModal(&box) == mrOk) {
-        const QString cardNo = box.text().trimmed();
-        try {
-            if (scalar(m_dm->ADOConnection, S("SELECT COUNT(*) FROM T_会员卡存酒库 WHERE 会员卡编号 = :c"), {{S("c"), cardNo}})
-                    .toInt()
-                > 0)
-                showGetMenuFromLibScreen(this, RoomCode, cardNo);
-            else
-                dlg::showMessage(this, QStringLiteral("您输入的会员卡编号不存在，请核对！"), kTitle, MsgIcon::Information);
-        } catch (...) {
-            showCaughtException();
-        }
-    }
-    BtnRefreshClick();
-}
-
-void TfrmAccountMagr::ToolButton6Click()
-{
-    m_dm->PatchBill(AccountNo, RoomName, RoomCode);
-    BtnRefreshClick();
-}
-
-void TfrmAccountMagr::ToolButton7Click()
-{
-    const RoomState s = m_dm->GetRoomState(RoomCode);
-    const RoomRule &resume = m_dm->roomRules().rule(RoomOp::Resume);
-    if (!resume.accepts.contains(s)) {
-        dlg::showMessage(this, QStringLiteral("操作无效。此房台状态并非【申请买单】或【正在打单】。"), kTitle, MsgIcon::Information);
-    } else if (dlg::askYesNo(this, QStringLiteral("是否设置此房台【继续消费】？"), kTitle)) {
-        m_dm->SetRoomState(RoomCode, resume.result());
-        m_dm->WriteOperateLog(QStringLiteral("继续消费"), QStringLiteral("房台") + RoomName + QStringLiteral("设置为继续消费"));
-    }
-    BtnRefreshClick();
-}
-
 void TfrmAccountMagr::setChanging(bool on)
 {
     m_changing = on;
@@ -613,42 +365,6 @@ bool TfrmAccountMagr::saveChange()
     return true;
 }
 
-void TfrmAccountMagr::ToolButton10Click()
-{
-    if (!m_dm->RightVoidBill) {
-        dlg::showMessage(this, QStringLiteral("对不起，您没有【废单】的操作权限。"), kTitle, MsgIcon::Error);
-        return;
-    }
-    if (!m_dm->CheckRoomCanOperate(false, RoomCode)) return;
-    if (!dlg::askYesNo(this, QStringLiteral("是否确认将此帐单按【废单】处理？\n\n注意：废单后，当前房台将被清台，且此操作不能撤销！"), kTitle,
-                       MsgIcon::Warning)) {
-        BtnRefreshClick();
-        return;
-    }
-    TfrmInput box;
-    box.setTextMode();
-    box.Label->setText(QStringLiteral("请输入废单理由："));
-    box.setChoices({QStringLiteral("手误"), QStringLiteral("走客"), QStringLiteral("操作练习")});
-    box.Edit->setEditText(QStringLiteral("手误"));
-    box.Edit->setFixedSize(245, 80);
-    box.setMaxLength(200);
-    if (dlg::showModal(&box) != mrOk) {
-        BtnRefreshClick();
-        return;
-    }
-    const Outcome voided = procs::CommitAccountUnit{.accountNo = AccountNo, .commitType = 2, .desc = box.text(),
-                                                    .userName = m_dm->UserName, .userId = m_dm->UserID}
-                               .call(m_dm->ADOConnection);
-    if (!voided.done()) {
-        // Settled or voided at another station meanwhile: nothing changed here.
-        dlg::showMessage(this, QStringLiteral("废单失败：") + voided.reason, kTitle, MsgIcon::Warning);
-        BtnRefreshClick();
-        return;
-    }
-    m_dm->SendSysDDEMsg(MsgRoomStateChanged);
-    done(mrOk);
-}
-
 void TfrmAccountMagr::ToolButton4Click()
 {
     if (m_changing && !PanelChanges().isEmpty()) {
@@ -669,13 +385,7 @@ void TfrmAccountMagr::BtnBalanceClick()
         }
     }
     // The stored bill is printed; unsaved values on the panel never are.
-    const RoomState s = m_dm->GetRoomState(RoomCode);
-    const TSysOptInfo opt = freshSysOptions(m_dm->ADOConnection);
-    if (!kBillStates.contains(s)) {
-        dlg::showMessage(this, QStringLiteral("当前房台不在入客或打单状态，不能打印帐单！"), kTitle, MsgIcon::Warning);
-        return;
-    }
-    showBillPrintScreen(AccountNo, 0, opt.SysOpt_BookingPhone, opt.SysOpt_VenueName, QString());
+    showBillPrint(QString());
 }
 
 void TfrmAccountMagr::SpeedButton1Click()
@@ -694,21 +404,39 @@ void TfrmAccountMagr::SpeedButton1Click()
 
 void TfrmAccountMagr::SpeedButton2Click() { showMemberInfoForCard(this, DBEdit_MemberID->text().trimmed()); }
 
-void TfrmAccountMagr::BtnCancelMenuQueryClick()
+bool TfrmAccountMagr::takesRoom(bool)
 {
-    TfrmCancelOrderMenuQuery view(this, AccountNo, m_dm);
-    dlg::showModal(&view);
+    if (m_changing) setChanging(false);
+    return true;
 }
 
-void TfrmAccountMagr::ActionInputRoomNameExecute()
+std::optional<QString> TfrmAccountMagr::cancellingManager()
 {
-    TfrmQInputRoomID pick(this);
-    if (dlg::showModal(&pick) != mrOk) return;
-    RoomName = pick.RoomName;
-    RoomCode = pick.RoomCode;
-    AccountNo = pick.AccountNo;
-    if (m_changing) setChanging(false);
-    FormCreate();
+    TfrmInsertICWait card(this, ickManager);
+    if (dlg::showModal(&card) != mrOk) return std::nullopt;
+    // Only a manager who may cancel lines.
+    const QString manager = card.CardNo.trimmed();
+    if (scalar(m_dm->ADOConnection, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 AND 启用允许取消单 = 1"),
+               {{S("m"), manager}}).toInt() == 0) {
+        dlg::showMessage(this, QStringLiteral("此卡无效！请核对。"), kTitle, MsgIcon::Warning);
+        return std::nullopt;
+    }
+    return manager;
+}
+
+bool TfrmAccountMagr::returnAllowed()
+{
+    // Returns at the cashier need a manager's card when the venue says so.
+    if (!m_dm->SysOpt.SysOpt_BalanceMenuBackExecIC) return true;
+    TfrmInsertICWait card(this, ickManager);
+    if (dlg::showModal(&card) != mrOk) return false;
+    if (scalar(m_dm->ADOConnection, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 "
+                                      "AND 启用允许退品 = 1"),
+               {{S("m"), card.CardNo.trimmed()}}).toInt() == 0) {
+        dlg::showMessage(this, QStringLiteral("此卡无效！请核对。"), kTitle, MsgIcon::Warning);
+        return false;
+    }
+    return true;
 }
 
 // ---- the bill panel's rules
@@ -772,32 +500,6 @@ void TfrmAccountMagr::DBEditAgio_RateExit()
 
 // ---- the line panel
 
-void TfrmAccountMagr::BtnModifOrderMenuClick()
-{
-    if (!m_dm->RightModifyItem) {
-        dlg::showMessage(this, QStringLiteral("对不起，您没有【修改明细】的操作权限。"), kTitle, MsgIcon::Error);
-        return;
-    }
-    if (!m_dm->CheckRoomCanOperate(false, RoomCode)) return;
-    PanelModifOrderMenu->show();
-    BtnModifOrderMenu->hide();
-}
-
-void TfrmAccountMagr::BtnModifMenu_OKClick()
-{
-    PanelModifOrderMenu->hide();
-    BtnModifOrderMenu->show();
-    BtnRefreshClick();
-}
-
-bool TfrmAccountMagr::lineGroupSize(int *size)
-{
-    *size = scalar(m_dm->ADOConnection, S("SELECT COUNT(*) FROM T_消费明细库 WHERE 落单序号 = :o"),
-                   {{S("o"), m_dm->ADOQueryConsume->field(S("落单序号")).asInt64()}})
-                .toInt();
-    return *size >= 2;
-}
-
 void TfrmAccountMagr::BtnModifMenu_ModifClick()
 {
     if (!m_dm->CheckRoomCanOperate(true, RoomCode)) return;
@@ -816,8 +518,7 @@ void TfrmAccountMagr::BtnModifMenu_ModifClick()
                          kTitle, MsgIcon::Warning);
         return;
     }
-    int group = 0;
-    if (lineGroupSize(&group)) {
+    if (lineInGroup()) {
         dlg::showMessage(this, QStringLiteral("此菜品为【消费例送项】或【套餐成员】，不能修改此菜品及其成员！"), kTitle, MsgIcon::Error);
         return;
     }
@@ -825,141 +526,25 @@ void TfrmAccountMagr::BtnModifMenu_ModifClick()
     if (dlg::showModal(&change) == mrOk) BtnRefreshClick();
 }
 
-void TfrmAccountMagr::BtnModifMenu_DelClick()
-{
-    if (!m_dm->CheckRoomCanOperate(true, RoomCode)) return;
-    Dataset *line = m_dm->ADOQueryConsume;
-    if (line->field(S("提赠方式代码")).asInt() == ultLiquor) {
-        dlg::showMessage(this, QStringLiteral("非法操作！取酒项不能取消。"), kTitle, MsgIcon::Warning);
-        return;
-    }
-    if (line->field(S("数量")).asInt64() < 0) {
-        dlg::showMessage(this, QStringLiteral("非法操作！退品项不能取消。"), kTitle, MsgIcon::Warning);
-        return;
-    }
-    const qint64 orderNo = line->field(S("落单序号")).asInt64();
-    TfrmInsertICWait card(this, ickManager);
-    if (dlg::showModal(&card) != mrOk) return;
-    // Only a manager who may cancel lines.
-    const QString manager = card.CardNo.trimmed();
-    if (scalar(m_dm->ADOConnection, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 AND 启用允许取消单 = 1"),
-               {{S("m"), manager}}).toInt() == 0) {
-        dlg::showMessage(this, QStringLiteral("此卡无效！请核对。"), kTitle, MsgIcon::Warning);
-        return;
-    }
-    if (!dlg::askYesNo(this,
-                       QStringLiteral("是否【取消】当前所选择的落单记录？\n\n注意：\n如果该落单项包有例送品，则例送品也将被取消；\n"
-                                      "如果当前落单项是套餐或套餐成员，则套餐或套餐成员则一并被取消。"),
-                       QStringLiteral("Travok娱乐管理系统"), MsgIcon::Warning))
-        return;
-    TfrmInput reason(this);
-    reason.setTextMode();
-    reason.Label->setText(QStringLiteral("请输入取消单原因：(取消键视为放弃操作)"));
-    reason.setChoices({QStringLiteral("手误"), QStringLiteral("教学练习")});
-    reason.Edit->setEditText(QString());
-    reason.Edit->setFixedHeight(75);
-    reason.setMaxLength(200);
-    if (dlg::showModal(&reason) != mrOk) return;
-    const Outcome cancelled = procs::CancelMenu{.accountNo = AccountNo, .orderNo = orderNo, .doAction = 1, .cancelManId = manager,
-                                                .cancelDesc = reason.text(), .userName = m_dm->UserName, .userId = m_dm->UserID}
-                                  .call(m_dm->ADOConnection);
-    if (!cancelled.done()) dlg::showMessage(this, QStringLiteral("取消失败：") + cancelled.reason, kTitle, MsgIcon::Warning);
-    BtnRefreshClick();
-}
-
-void TfrmAccountMagr::BtnSendBackMenuClick()
-{
-    if (!m_dm->CheckRoomCanOperate(true, RoomCode)) return;
-    Dataset *line = m_dm->ADOQueryConsume;
-    if (line->field(S("提赠方式代码")).asInt() == ultLiquor) {
-        dlg::showMessage(this, QStringLiteral("非法操作！取酒项不能退品。"), kTitle, MsgIcon::Warning);
-        return;
-    }
-    int group = 0;
-    if (lineGroupSize(&group) && line->field(S("单价")).asMoney().wholeTruncated() <= 0) {
-        dlg::showMessage(this,
-                         QStringLiteral("操作无效，不能修改此菜品。原因可能属于以下情况：\n\n此菜品为(或包含)【消费例送品】；\n"
-                                        "此菜品为(或包含)【套餐成员品】。"),
-                         kTitle, MsgIcon::Warning);
-        return;
-    }
-    if (line->field(S("数量")).asInt64() <= 0) {
-        dlg::showMessage(this, QStringLiteral("非法操作！\n\n当前所选菜品为退品项，不能再次退品。"), kTitle, MsgIcon::Error);
-        return;
-    }
-    const qint64 id = line->field(S("ID")).asInt64();
-    const int kind = line->field(S("提赠方式代码")).asInt();
-    const QString name = line->field(S("菜品名称")).asTrimmed();
-    procs::GetBackMenuNum limit{.id = id, .accountNo = AccountNo};
-    limit.call(m_dm->ADOConnection);
-    if (limit.maxNum <= 0) {
-        dlg::showMessage(this, QStringLiteral("当前菜品已经全部退品，不能再次退品。"), kTitle, MsgIcon::Warning);
-        return;
-    }
-    // Returns at the cashier need a manager's card when the venue says so.
-    if (m_dm->SysOpt.SysOpt_BalanceMenuBackExecIC) {
-        TfrmInsertICWait card(this, ickManager);
-        if (dlg::showModal(&card) != mrOk) return;
-        if (scalar(m_dm->ADOConnection, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 "
-                                          "AND 启用允许退品 = 1"),
-                   {{S("m"), card.CardNo.trimmed()}}).toInt() == 0) {
-            dlg::showMessage(this, QStringLiteral("此卡无效！请核对。"), kTitle, MsgIcon::Warning);
-            return;
-        }
-    }
-    {
-        TfrmInput box(this);
-        box.UpDown->Min = 1;
-        box.UpDown->Max = int(std::min<qint64>(limit.maxNum, INT_MAX));
-        box.UpDown->setPosition(box.UpDown->Max);
-        if (dlg::showModal(&box) == mrOk) {
-            const qint64 count = std::min<qint64>(box.UpDown->position(), limit.maxNum);
-            const Outcome back = procs::MenuSendBack{.id = id, .ulTypeId = kind, .backSendCount = -count}.call(m_dm->ADOConnection);
-            if (back.done()) {
-                m_dm->WriteOperateLog(QStringLiteral("收银退品"), QStringLiteral("房台") + RoomName + QStringLiteral("菜品：") + name
-                                                                  + QStringLiteral(" 退品数：") + QString::number(count));
-            } else {
-                dlg::showMessage(this, QStringLiteral("退品失败：") + back.reason, kTitle, MsgIcon::Warning);
-            }
-            BtnRefreshClick();
-        }
-    }
-    runAccountTotal();
-}
-
 // ---- keys
 
 void TfrmAccountMagr::keyPressEvent(QKeyEvent *e)
 {
     switch (e->key()) {
-    case Qt::Key_F2: BtnOpenRoomClick(); return;
-    case Qt::Key_F3: ToolButton1Click(); return;
-    case Qt::Key_F4: ToolButton3Click(); return;
-    case Qt::Key_F5: ToolButton13Click(); return;
-    case Qt::Key_F6: ToolButton6Click(); return;
     case Qt::Key_F7: BtnBalanceClick(); return;
     case Qt::Key_F8: ToolButton7Click(); return;
     case Qt::Key_F9:
         BtnChangeAccountUnit->setChecked(!BtnChangeAccountUnit->isChecked());
         BtnChangeAccountUnitClick();
         return;
-    case Qt::Key_F10: ToolButton10Click(); return;
-    case Qt::Key_F12: ActionInputRoomNameExecute(); return;
     case Qt::Key_Escape: ToolButton4Click(); return;
-    case Qt::Key_Return: case Qt::Key_Enter:
-        focusNextChild();
-        return;
     default:
-        KDialog::keyPressEvent(e);
+        if (!keyAction(e->key())) KDialog::keyPressEvent(e);
     }
 }
 
 bool TfrmAccountMagr::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditRoomName && event->type() == QEvent::MouseButtonRelease) {
-        ActionInputRoomNameExecute();
-        return true;
-    }
     if (watched == DEdit_AgioMan && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete
@@ -969,7 +554,7 @@ bool TfrmAccountMagr::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return KDialog::eventFilter(watched, event);
+    return TBillWindow::eventFilter(watched, event);
 }
 
 int showAccountMagrScreen(const QString &accountNo, const QString &roomCode, const QString &roomName)
