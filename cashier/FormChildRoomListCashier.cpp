@@ -29,18 +29,44 @@ MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room
 
     // P1 cut to whole yuan; d = P1 - P2 cut toward zero, never negative.
     const Money p1Whole = Money::fromYuan(p1.wholeTruncated());
-    const int d = int(qMax<int64_t>(0, (p1Whole - p2).wholeTruncated()));
+    return minimumDue(room, int(qMax<int64_t>(0, (p1Whole - p2).wholeTruncated())));
+}
+
+MinimumCollection minimumDue(const TRoomInfo &room, int paid)
+{
+    MinimumCollection c;
     const int m = room.MinConsume;
-    c.paid = d;
+    c.paid = paid;
     c.amount = m;
     if (room.MinConsumeCollected == 2) {
-        if (m - d < 1) c.step = MinimumCollection::AlreadyCovered;
-        else c.amount = m - d;
+        if (m - paid < 1) c.step = MinimumCollection::AlreadyCovered;
+        else c.amount = m - paid;
     } else if (room.MinConsumeCollected == 0) {
-        if (d >= m) c.step = MinimumCollection::AlreadyCovered;
-        else if (d > 0) c.amount = m - d;
+        if (paid >= m) c.step = MinimumCollection::AlreadyCovered;
+        else if (paid > 0) c.amount = m - paid;
     }
     return c;
+}
+
+MinimumCollection minimumFromCountedLines(const QSqlDatabase &db, const TRoomInfo &room)
+{
+    const Money paid = Money::fromVariant(
+        scalar(db,
+               QStringLiteral("SELECT SUM(金额) FROM V_即付款消费明细 WHERE 帐单号 = :b AND 付款状态 = '已付款' AND 取消单否 = 0 "
+                              "AND COALESCE(提赠方式代码, 0) <> 1 AND 启用计入最低消费 = 1"),
+               {{QStringLiteral("b"), room.AccountNo}}));
+    return minimumDue(room, int(qMax<int64_t>(0, paid.wholeTruncated())));
+}
+
+int collectMinimum(QWidget *owner, const TRoomInfo &room, int amount)
+{
+    // Nothing is marked while the dialog is open: a window cancelled, or a
+    // station that dies with it open, leaves the minimum collectable, and of
+    // two stations confirming the same collection the second is refused.
+    const QString code = room.RoomCode;
+    const int from = room.MinConsumeCollected;
+    return showPayTypeScreen(owner, room.AccountNo, Money::fromYuan(amount), QStringLiteral("付款方式明细"),
+                             [code, from](QSqlDatabase &db, QString *reason) { return markMinimumCollected(db, code, from, reason); });
 }
 
 TfrmRoomListCashier::TfrmRoomListCashier(QWidget *owner, TDMod *dm)
@@ -155,17 +181,6 @@ bool markMinimumCollected(const QSqlDatabase &db, const QString &roomCode, int f
     return false;
 }
 
-void TfrmRoomListCashier::collectMinimum(const TRoomInfo &room, int amount)
-{
-    // Nothing is marked while the dialog is open: a window cancelled, or a
-    // station that dies with it open, leaves the minimum collectable, and of
-    // two stations confirming the same collection the second is refused.
-    const QString code = room.RoomCode;
-    const int from = room.MinConsumeCollected;
-    showPayTypeScreen(this, room.AccountNo, Money::fromYuan(amount), QStringLiteral("付款方式明细"),
-                      [code, from](QSqlDatabase &db, QString *reason) { return markMinimumCollected(db, code, from, reason); });
-}
-
 void TfrmRoomListCashier::O1Click()
 {
     const QString code = m_menuRoom;
@@ -177,7 +192,7 @@ void TfrmRoomListCashier::O1Click()
         return;
     dlg::showMessage(this, QStringLiteral("当前房台是即付款低消房台，按【确定】进行预收低消操作!!!"), m_cdm->MessageTitle,
                      MsgIcon::Warning);
-    collectMinimum(info, info.MinConsume);
+    collectMinimum(this, info, info.MinConsume);
 }
 
 void TfrmRoomListCashier::N3Click() { m_cdm->MoveRoom(m_menuRoomName, m_menuRoom); }
@@ -212,7 +227,7 @@ void TfrmRoomListCashier::N10Click()
         dlg::showMessage(this,
                          QStringLiteral("当前房台有已付款（不入低消）消费项[%1元]，需补收低消[%2元]。").arg(c.paid).arg(c.amount),
                          m_cdm->MessageTitle, MsgIcon::Warning);
-    collectMinimum(info, c.amount);
+    collectMinimum(this, info, c.amount);
 }
 
 void TfrmRoomListCashier::O2Click()

@@ -27,10 +27,21 @@ struct MinimumCollection {
 // payment line without a usable rate refuses: nothing is collected on a
 // guess.
 MinimumCollection minimumToCollect(const QSqlDatabase &db, const TRoomInfo &room);
+// What is still due of the room's minimum m once `paid` whole yuan count
+// toward it: not collected (0) and paid at least m, or a top-up (2) with
+// less than 1 left, is covered; else m, less what was paid.
+MinimumCollection minimumDue(const TRoomInfo &room, int paid);
+// The same with the bill's paid instant-pay lines that count toward the
+// minimum (no gifts, none cancelled), cut to whole yuan, as paid.
+MinimumCollection minimumFromCountedLines(const QSqlDatabase &db, const TRoomInfo &room);
 // Marks the room's minimum charge collected (已收取最低消费 = 1), only from
 // the value `from` (0 or 2) the collection was worked out on; false with a
 // reason when another station collected meanwhile.
 bool markMinimumCollected(const QSqlDatabase &db, const QString &roomCode, int from, QString *reason = nullptr);
+// Opens the payment dialog for the amount on the room's bill; its
+// confirmation marks the minimum collected in the transaction of the
+// payment lines. Returns the modal result.
+int collectMinimum(QWidget *owner, const TRoomInfo &room, int amount);
 
 class TfrmRoomListCashier : public TfrmRoomList {
     Q_OBJECT
@@ -56,9 +67,6 @@ public slots:
 
 private:
     void openRoomWork(const QString &roomCode, bool doubleClick);
-    // Opens the payment dialog for the amount; its confirmation marks the
-    // minimum collected in the transaction of the payment lines.
-    void collectMinimum(const TRoomInfo &room, int amount);
     void runAccountTotal(const QString &accountNo, const QString &roomCode);
     TDMod *m_cdm;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The windows the room gates open. Each is implemented by the unit of its
-// window; Placeholders.cpp stands in for the ones not built yet.
+// window.
 #include "database/procs/Payments.h"
 #include "platform/Money.h"
 #include "shared/FormMoveRoom.h"

@@ -374,7 +374,8 @@ int settleBill(ProcContext &c, const QString &billNo)
     const bool instant = b.field(S("收入类别")).asInt() == 1;
     if (!instant && b.field(S("帐单打印次数")).asInt() < 1) return c.refuse(3, S("结算付款前，必须先打印当前帐单。"));
     if (instant
-        && scalar(db, placedSql("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b AND {PLACED} AND 付款状态 = '未付款'"),
+        && scalar(db, placedSql("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 = :b AND {PLACED} AND 付款状态 = '未付款' "
+                                        "AND 取消单否 = 0"),
                   bill).toInt() > 0)
         return c.refuse(4, S("此帐单还有未付款的消费项，不能结帐。"));
     const PaidAtRates paid = paidAtRates(db, billNo);
@@ -475,8 +476,12 @@ int cancelPlacedLines(ProcContext &c)
     const qint64 orderNo = c.integer(S("@OrderNo"));
     const QString manager = c.text(S("@CancelManID"));
     if (!lockOpenBill(db, billNo)) return c.refuse(1, S("帐单不存在或已经结帐。"));
-    const QVariant managerName = scalar(db, S("SELECT 员工姓名 FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 "
-                                              "AND 启用允许取消单 = 1"), {{S("m"), manager}});
+    QVariant managerName = scalar(db, S("SELECT 员工姓名 FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 "
+                                        "AND 启用允许取消单 = 1"), {{S("m"), manager}});
+    // A cashier who may change lines cancels on his own code.
+    if (!managerName.isValid() && manager == c.text(S("@UserID")))
+        managerName = scalar(db, S("SELECT 员工姓名 FROM T_收银员 WHERE 员工代码 = :m AND 启用状态 = 1 AND 启用允许修改明细 = 1"),
+                             {{S("m"), manager}});
     if (manager.isEmpty() || !managerName.isValid()) return c.refuse(3, S("此卡无效！请核对。"));
 
     // The group of the order number, and the return lines of its lines.

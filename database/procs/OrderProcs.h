@@ -41,8 +41,9 @@ struct CommitOrderDish {
 // usp_CancelMenu: with doAction 0, drops the operator's pending lines of one
 // order number; with 1, cancels a placed line with its group and its return
 // lines (cancelManId: the manager whose card allowed it, holding
-// 启用允许取消单; refused otherwise, or when the line is stored liquor, paid,
-// or no longer there).
+// 启用允许取消单, or the operator himself when he is a cashier who may change
+// lines; refused otherwise, or when the line is stored liquor, paid, or no
+// longer there).
 struct CancelMenu {
     QString accountNo = {};
     qint64 orderNo = 0;

@@ -4,6 +4,7 @@
 // and the production leave them (their sales booked on the debtor), and the
 // figures the tests compare.
 #include "cashier/DataModule.h"
+#include "cashier/FormPayType.h"
 #include "database/procs/InstantPay.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/Dataset.h"
@@ -11,6 +12,7 @@
 #include "tests/report/PdfTools.h"
 #include "tests/support/TestVenue.h"
 #include <QDir>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -169,6 +171,16 @@ protected:
             }
         }
         return ok;
+    }
+
+    // The payment dialog: its amount noted, then confirmed with the cash row it offers.
+    static dlg::ModalScript payWhatIsOffered(QString *amount)
+    {
+        return [amount](QDialog *d) {
+            auto *pay = static_cast<cashier::TfrmPayType *>(d);
+            *amount = pay->LabelShouldPayMoney->text();
+            pay->BtnComfmGetMoneyClick();
+        };
     }
 
     int spoolFiles() const { return int(QDir(spool.path()).entryList({S("*.pdf")}, QDir::Files).size()); }

@@ -23,16 +23,6 @@ using namespace ktv::test;
 class TstInstantPay : public test::InstantVenueTest {
     Q_OBJECT
 
-    // The payment dialog: its amount noted, then confirmed with the cash row it offers.
-    dlg::ModalScript payWhatIsOffered(QString *amount)
-    {
-        return [amount](QDialog *d) {
-            auto *pay = static_cast<TfrmPayType *>(d);
-            *amount = pay->LabelShouldPayMoney->text();
-            pay->BtnComfmGetMoneyClick();
-        };
-    }
-
 private slots:
     void initTestCase()
     {
