@@ -416,7 +416,8 @@ Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMa
     };
     bool found = false;
     runInTransaction(db, [&] {
-        found = scalar(db, S("SELECT COUNT(*) FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), no}}).toInt() == 1;
+        // The card's row is locked: two stations saving one card cannot both add its member record.
+        found = procs::lockRow(db, procs::Locked::MemberCard, no);
         if (!found) return;
         if (!card.isEmpty()) update("T_会员卡信息", card);
         if (!member.isEmpty() && update("T_会员档案", member) == 0) {

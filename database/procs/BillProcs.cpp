@@ -252,6 +252,10 @@ int modificationMenuProc(ProcContext &c)
     d.lines = 1;
     const bool sameGift = oldKind == 1 && kind == 1 && oldGiver == giverId;
     if (!sameGift) {
+        // Both givers' rows are locked in code order, so two stations moving a
+        // gift between the same two givers cannot wait on each other.
+        if (placed && oldKind == 1 && kind == 1)
+            for (const QString &g : {qMin(oldGiver, giverId), qMax(oldGiver, giverId)}) lockRow(db, Locked::Giver, g);
         // The former giver's charge comes back before the new one is checked.
         if (placed && oldKind == 1 && !oldGiver.isEmpty()) chargeGifts(db, oldGiver, d, -1);
         if (kind == 1) {

@@ -33,6 +33,7 @@ bool lockRow(const QSqlDatabase &db, Locked what, const QVariant &key)
     case Locked::Line: sql = "SELECT 1 FROM T_消费明细库 WHERE ID = :k"; break;
     case Locked::Clerk: sql = "SELECT 1 FROM T_点单员 WHERE 员工代码 = :k"; break;
     case Locked::Giver: sql = "SELECT 1 FROM T_高级经营权限人 WHERE 员工代码 = :k"; break;
+    case Locked::MemberCard: sql = "SELECT 1 FROM T_会员卡信息 WHERE 会员卡编号 = :k"; break;
     case Locked::OpenMemberCard: sql = "SELECT 1 FROM T_会员卡信息 WHERE 会员卡编号 = :k AND 状态代码 = 0"; break;
     }
     return scalar(db, S(sql) + forUpdate(db), {{S("k"), key}}).isValid();

@@ -36,7 +36,7 @@ void eachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &para
 // UPDATE and held to the end of the transaction: a second station waits and
 // then reads it as the first left it. On SQLite BEGIN IMMEDIATE already
 // holds the whole database and the row is only read.
-enum class Locked { Bill, OpenBill, Room, Line, Clerk, Giver, OpenMemberCard };
+enum class Locked { Bill, OpenBill, Room, Line, Clerk, Giver, MemberCard, OpenMemberCard };
 // Locks the row of `key` (OpenBill: a bill with 帐单状态代码 0; Line: a
 // T_消费明细库 ID; OpenMemberCard: a card with 状态代码 0); false when there
 // is none.

@@ -159,9 +159,8 @@ Outcome saveReservation(const QSqlDatabase &connection, const ReservationSave &r
             // The bills opened from the reservation, then the room: a second
             // station saving this room waits here and then finds this
             // reservation in the conflict check.
-            execSql(db, S("UPDATE T_帐单库 SET 预订服务号 = 预订服务号 WHERE 预订服务号 = :n"), {{S("n"), no}});
-            if (!roomCode.isEmpty())
-                execSql(db, S("UPDATE T_房台库 SET 预订服务号 = 预订服务号 WHERE 房台代码 = :c"), {{S("c"), roomCode}});
+            execSql(db, S("SELECT 1 FROM T_帐单库 WHERE 预订服务号 = :n ORDER BY 帐单号") + forUpdate(db), {{S("n"), no}});
+            lockRow(db, Locked::Room, roomCode);
             if (taken()) {
                 result = Outcome::refused(conflict, 1);
                 return;
