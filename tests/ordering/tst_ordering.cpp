@@ -107,6 +107,28 @@ class TstOrdering : public test::VenueTest<TDMod> {
         dm->UserID = id;
         dm->UserName = name;
     }
+    // Starts a station process of this program for each argument list, waits
+    // until every one said "ready" and tells them all to go; then waits for
+    // each to end with exit code 0 and returns what each printed.
+    void runStations(const QList<QStringList> &args, QList<QByteArray> *outputs)
+    {
+        QList<QProcess *> stations;
+        for (const QStringList &a : args) {
+            auto *p = new QProcess(this);
+            p->start(QCoreApplication::applicationFilePath(), QStringList{S("--station")} + a);
+            stations << p;
+        }
+        for (QProcess *p : stations) {
+            while (!p->canReadLine()) QVERIFY2(p->waitForReadyRead(600000), p->readAllStandardError().constData());
+            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        }
+        for (QProcess *p : stations) p->write("go\n");
+        for (QProcess *p : stations) {
+            QVERIFY(p->waitForFinished(600000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            *outputs << p->readAllStandardOutput().trimmed();
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -907,26 +929,16 @@ private slots:
         execSql(db, S("UPDATE T_帐单库 SET 启用消费限制 = 1, 消费限制金额 = 100 WHERE 帐单号 = :b"), {{S("b"), bill}});
         tdb->applyEnvironment();
         test::Installation inst({S("libAmbrel.so")});
-        QList<QProcess *> stations;
-        for (const char *op : {"000001", "000002"}) {
-            auto *p = new QProcess(this);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {S("--station"), mode, mode == QLatin1String("lines") ? S("000009") : S(op), bill, kRoom, inst.dir()});
-            stations << p;
-        }
-        // Both are ready before either goes on.
-        for (QProcess *p : stations) {
-            while (!p->canReadLine()) QVERIFY2(p->waitForReadyRead(60000), p->readAllStandardError().constData());
-            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
-        }
-        for (QProcess *p : stations) p->write("go\n");
+        QList<QStringList> args;
+        for (const char *op : {"000001", "000002"})
+            args << QStringList{mode, mode == QLatin1String("lines") ? S("000009") : S(op), bill, kRoom, inst.dir()};
+        QList<QByteArray> outputs;
+        runStations(args, &outputs);
+        if (QTest::currentTestFailed()) return;
         QList<int> results;
-        for (QProcess *p : stations) {
-            QVERIFY(p->waitForFinished(600000));
-            QCOMPARE(p->exitCode(), 0);
-            for (const QByteArray &l : p->readAllStandardOutput().split('\n'))
+        for (const QByteArray &out : outputs)
+            for (const QByteArray &l : out.split('\n'))
                 if (!l.trimmed().isEmpty()) results << l.trimmed().toInt();
-        }
         if (mode == QLatin1String("ceiling")) {
             std::sort(results.begin(), results.end());
             QCOMPARE(results, (QList<int>{0, 4}));
@@ -961,25 +973,16 @@ private slots:
         }
         tdb->applyEnvironment();
         test::Installation inst({S("libAmbrel.so")});
-        QList<QProcess *> stations;
+        QList<QStringList> args;
         for (int i = 0; i < kStations; ++i) {
             const QString room = oneBill ? kRoom : rooms[i];
-            auto *p = new QProcess(this);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {S("--station"), S("orders"), QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), billOf(db, room),
-                      room, inst.dir()});
-            stations << p;
+            args << QStringList{S("orders"), QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')), billOf(db, room), room,
+                                inst.dir()};
         }
-        for (QProcess *p : stations) {
-            while (!p->canReadLine()) QVERIFY2(p->waitForReadyRead(120000), p->readAllStandardError().constData());
-            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
-        }
-        for (QProcess *p : stations) p->write("go\n");
-        for (QProcess *p : stations) {
-            QVERIFY(p->waitForFinished(300000));
-            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
-            QCOMPARE(p->readAllStandardOutput().trimmed().split('\n'), QByteArrayList(kOrders, "0 0"));
-        }
+        QList<QByteArray> outputs;
+        runStations(args, &outputs);
+        if (QTest::currentTestFailed()) return;
+        for (const QByteArray &out : outputs) QCOMPARE(out.split('\n'), QByteArrayList(kOrders, "0 0"));
         const int all = kStations * kOrders;
         QCOMPARE(lines(), all);
         QCOMPARE(lines(S("COALESCE(明细号, '') <> '' AND 出品状态 = '刚落单'")), all);
