@@ -5,6 +5,7 @@
 #include "shared/StationMessages.h"
 #include <QHeaderView>
 #include <QMenu>
+#include "platform/Statements.h"
 #include <QSqlQuery>
 #include <QTreeWidget>
 
@@ -42,20 +43,16 @@ procs::StationBinding stationBinding(const TDMod *dm)
 int loadRoomTree(const QSqlDatabase &db, QTreeWidget *tree, const QString &where, const QVariantMap &params)
 {
     tree->clear();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString sql = S("SELECT 房台代码, 房台名称, SUM(金额) FROM V_即付款消费明细 WHERE ") + where
-        + S(" GROUP BY 房台代码, 房台名称 ORDER BY 房台代码");
-    if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) throwSqlError(q.lastError(), sql);
     int n = 0;
-    while (q.next()) {
-        auto *node = new QTreeWidgetItem(tree);
-        node->setText(0, S("(") + q.value(0).toString().trimmed() + S(")") + q.value(1).toString().trimmed() + S(" <")
-                             + Money::fromVariant(q.value(2)).toDisplay() + S(">"));
-        ++n;
-    }
+    forEachRow(db,
+               S("SELECT 房台代码, 房台名称, SUM(金额) FROM V_即付款消费明细 WHERE ") + where
+                   + S(" GROUP BY 房台代码, 房台名称 ORDER BY 房台代码"),
+               params, [&](const QSqlQuery &q) {
+                   auto *node = new QTreeWidgetItem(tree);
+                   node->setText(0, S("(") + q.value(0).toString().trimmed() + S(")") + q.value(1).toString().trimmed()
+                                        + S(" <") + Money::fromVariant(q.value(2)).toDisplay() + S(">"));
+                   ++n;
+               });
     return n;
 }
 
@@ -65,15 +62,10 @@ QList<InstantLine> loadInstantLines(const QSqlDatabase &db, const QString &where
                                     const QString &orderBy)
 {
     QList<InstantLine> out;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     const QString sql = S("SELECT ID, 落单序号, 菜品名称, 单位, 落单时间, 出品状态, 点菜人姓名, 传菜人姓名, 房台名称, 帐单号, 数量, 金额, "
                           "提赠方式代码, 启用允许打折, 启用计入最低消费 FROM V_即付款消费明细 WHERE ")
         + where + S(" ORDER BY ") + orderBy;
-    if (!q.prepare(sql)) throwSqlError(q.lastError(), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) throwSqlError(q.lastError(), sql);
-    while (q.next()) {
+    forEachRow(db, sql, params, [&](const QSqlQuery &q) {
         InstantLine l;
         l.id = q.value(0).toLongLong();
         l.orderNo = q.value(1).toLongLong();
@@ -91,7 +83,7 @@ QList<InstantLine> loadInstantLines(const QSqlDatabase &db, const QString &where
         l.discount = q.value(13).toInt() != 0;
         l.countsMin = q.value(14).toInt() != 0;
         out << l;
-    }
+    });
     return out;
 }
 
