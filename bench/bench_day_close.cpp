@@ -159,6 +159,7 @@ double closeWithBareSql(QSqlDatabase &db)
     };
     const QList<std::function<void()>> steps = {
         [&] {
+            procs::refreshStatistics(db, procs::tablesSummarisedBy(0));
             const QString join = u8("FROM T_帐单库 b LEFT JOIN T_房台库 r ON r.房台代码 = b.房台代码 "
                                     "LEFT JOIN T_房台区域 a ON a.房台区域代码 = r.房台区域代码 ");
             scalar(db, u8("SELECT COUNT(*) FROM (SELECT COALESCE(a.房台区域描述, ''), SUM(b.消费人数), SUM(b.应收金额) %1"
@@ -239,8 +240,8 @@ void runBench(const char *engine)
         }
         const int moved = scalar(db, u8("SELECT COUNT(*) FROM T_历史帐单库 WHERE 查询日期 = :d"), {{u8("d"), kDay}}).toInt();
         printf("day close, %d bills moved, %-8s, %3d days of history (made in %.0f ms):\n", moved, engine, days, genMs);
-        printf("  14 steps %8.1f ms, bare SQL of the same statements %8.1f ms, ratio %.2f (goal <= 1.5)\n", proc, bare,
-               proc / bare);
+        printf("  14 steps %8.1f ms, bare SQL of the same statements %8.1f ms, ratio %.2f, goal <= 1.50: %s\n", proc, bare,
+               proc / bare, proc / bare <= 1.5 ? "met" : "NOT MET");
         fflush(stdout);
         Clock::useSystem();
     }

@@ -101,6 +101,14 @@ QStringList tablesMovedBy(int step)
     }
 }
 
+// The tables the step reads in bulk that filled since they were last
+// analysed: the day's bills, lines and payments before the summary.
+QStringList tablesSummarisedBy(int step)
+{
+    if (step != 0) return {};
+    return {S("T_帐单库"), S("T_消费明细库"), S("T_帐单付款方式明细")};
+}
+
 namespace {
 
 // A row of a detail table (alias x) whose bill the history holds.
@@ -240,6 +248,7 @@ void resetGiftAllowances(const QSqlDatabase &db)
 void dayCloseWork(const QSqlDatabase &db, int step, const QString &day)
 {
     const QString next = nextDay(day);
+    refreshStatistics(db, tablesSummarisedBy(step));
     switch (step) {
     case 0: summarise(db, day); break;
     case 1: settleInstantPayBills(db); break;

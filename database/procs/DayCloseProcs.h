@@ -25,6 +25,8 @@ QStringList dayCloseCheckSql();
 QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step);
 // The tables whose statistics are refreshed after the step (ANALYZE).
 QStringList tablesMovedBy(int step);
+// The tables whose statistics are refreshed before the step reads them.
+QStringList tablesSummarisedBy(int step);
 void refreshStatistics(const QSqlDatabase &db, const QStringList &tables);
 // The planner's statistics of every table: after a database is created and
 // after bulk loads.
