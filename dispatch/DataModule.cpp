@@ -104,10 +104,7 @@ void TDMod::LoadLocalConfig()
 
 QString TDMod::CreateMaxOutMakeMenuNo()
 {
-    procs::CreateMaxOutMakeMenuNo no{.deptNo = OutMarkDept, .step = S("1")};
-    const Outcome o = no.call(ADOConnection);
-    if (!o.done()) throw DbError(o.reason);
-    return no.menuNo;
+    return procs::takeTicketNumber(ADOConnection, OutMarkDept);
 }
 
 QString TDMod::BuildTicketText(const QList<TicketRow> &rows, const QString &roomName, const QString &ordererName,

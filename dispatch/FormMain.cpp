@@ -10,6 +10,7 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Library.h"
+#include "platform/Statements.h"
 #include "platform/Version.h"
 #include "platform/report/ReportPreview.h"
 #include "shared/FormInput.h"
@@ -62,9 +63,7 @@ QIcon markIcon(const QString &text, const QColor &colour)
     return QIcon(pm);
 }
 
-QIcon chosenIcon(bool chosen) { return chosen ? markIcon(S("✓"), QColor(0x2e, 0x7d, 0x32)) : markIcon(QString(), Qt::transparent); }
-
-QIcon kindIcon(int ulType)
+QIcon kindIconOf(int ulType)
 {
     switch (ulType) {
     case 1: return markIcon(S("赠"), QColor(0xc6, 0x28, 0x28));
@@ -113,6 +112,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent, Qt::FramelessWindowHin
     setObjectName(S("TfrmMain"));
     setWindowTitle(S("Travok酒吧娱乐管理系统 - 出品管理"));
     setFont(uiFont(10));
+    m_chosenIcon = markIcon(S("✓"), QColor(0x2e, 0x7d, 0x32));
+    m_notChosenIcon = markIcon(QString(), Qt::transparent);
+    m_groupIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    m_lineIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    m_itemIcon = style()->standardIcon(QStyle::SP_FileDialogListView);
 
     QVBoxLayout *layout = mainColumn(this);
     QWidget *central = centralWidget();
@@ -272,6 +276,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent, Qt::FramelessWindowHin
 
 TfrmMain::~TfrmMain() = default;
 
+const QIcon &TfrmMain::kindIcon(int ulType)
+{
+    auto it = m_kindIcons.find(ulType);
+    if (it == m_kindIcons.end()) it = m_kindIcons.insert(ulType, kindIconOf(ulType));
+    return *it;
+}
+
 void TfrmMain::FormCreate()
 {
     LabelVersion->setText(S("Travok酒吧娱乐管理系统") + QLatin1Char(' ') + S("Build 20090609") + S("  ( 版本号：")
@@ -326,10 +337,10 @@ void TfrmMain::rebuildTree(const QList<NewGroup> &groups)
     TreeView->clear();
     for (const NewGroup &g : groups) {
         auto *node = new QTreeWidgetItem(TreeView, {g.roomName + S("(共 %1 项)").arg(g.rows.size())});
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        node->setIcon(0, m_groupIcon);
         for (const TicketRow &r : g.rows) {
             auto *child = new QTreeWidgetItem(node, {r.itemName + S(" (") + QString::number(r.quantity) + r.unit + QLatin1Char(')')});
-            child->setIcon(0, r.ulType ? kindIcon(r.ulType) : style()->standardIcon(QStyle::SP_FileIcon));
+            child->setIcon(0, r.ulType ? kindIcon(r.ulType) : m_lineIcon);
         }
     }
     TreeView->setUpdatesEnabled(true);
@@ -345,16 +356,18 @@ void TfrmMain::PrintTicket(const StoredTicket &ticket) { m_dm->PrintStoredTicket
 
 void TfrmMain::LoadPendingItems()
 {
+    // Only the lines not listed yet come back: the rows listed stay as they are.
+    QVariantMap p{{S("d"), m_dm->OutMarkDept}};
+    const QString notListed =
+        inList(m_dm->ADOConnection, S("ID"), S("listed"), QList<qint64>(m_listed.cbegin(), m_listed.cend()), p);
     m_dm->RunQuery(m_dm->ADOQuery,
                    S("SELECT ID, 落单序号, 房台名称, 落单时间, 菜品名称, 数量, 单位, 出品要求, 提赠人姓名, 提赠方式代码, "
                      "点菜人姓名, 传菜人姓名, 金额 FROM T_消费明细库 WHERE 出品状态 = '待出品' AND 取消单否 = 0 "
-                     "AND 确认出品否 = 0 AND 出品部门代码 = :d ORDER BY 落单序号, ID"),
-                   {{S("d"), m_dm->OutMarkDept}}, true);
+                     "AND 确认出品否 = 0 AND 出品部门代码 = :d AND NOT (")
+                       + notListed + S(") ORDER BY 落单序号, ID"),
+                   p, true);
     const int listed = ListView->topLevelItemCount();
-    for (m_dm->ADOQuery->first(); !m_dm->ADOQuery->eof(); m_dm->ADOQuery->next()) {
-        if (IsItemListed(m_dm->ADOQuery->field(S("ID")).asInt64())) continue;
-        addEntry(*m_dm->ADOQuery);
-    }
+    for (m_dm->ADOQuery->first(); !m_dm->ADOQuery->eof(); m_dm->ADOQuery->next()) addEntry(*m_dm->ADOQuery);
     // Rows are appended: the rows above keep their colours.
     recolour(listed);
 }
@@ -404,7 +417,7 @@ void TfrmMain::LoadPendingSummary()
         auto *item = new QTreeWidgetItem(ListViewMenuGroup, {m_dm->ADOQuery->field(S("菜品名称")).asTrimmed(),
                                                              m_dm->ADOQuery->field(S("总数")).asString(),
                                                              m_dm->ADOQuery->field(S("单位")).asTrimmed()});
-        item->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogListView));
+        item->setIcon(0, m_itemIcon);
     }
 }
 

@@ -6,6 +6,8 @@
 // runner's card, and offers the queries, the daily summary, the room-state
 // summary, the pause lock, reprints and the station settings.
 #include "dispatch/DataModule.h"
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -111,7 +113,12 @@ private:
     // Confirms the chosen entries as `t` says; when done, removes them from
     // the list and prints the tickets stored with them.
     Confirmation takeOutChosen(const TakeOut &t);
+    // The lists' pictures, drawn once.
+    const QIcon &kindIcon(int ulType);
+    const QIcon &chosenIcon(bool chosen) const { return chosen ? m_chosenIcon : m_notChosenIcon; }
     TDMod *m_dm;
+    QIcon m_chosenIcon, m_notChosenIcon, m_groupIcon, m_lineIcon, m_itemIcon;
+    QHash<int, QIcon> m_kindIcons;
     QSet<qint64> m_listed;
     bool m_polling = false;
 };

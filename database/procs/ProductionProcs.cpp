@@ -2,6 +2,7 @@
 #include "database/procs/ProductionProcs.h"
 #include "database/procs/ProcSupport.h"
 #include "database/procs/Procs.h"
+#include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 
@@ -12,28 +13,32 @@ constexpr int kMaxTicketNo = 9999;
 
 int createMaxOutMakeMenuNo(ProcContext &c)
 {
-    const QString dept = c.text(S("@OutMakeMenuDeptNo"));
     bool ok = false;
-    qint64 step = c.text(S("@OutMakeMenuNo")).toLongLong(&ok);
-    if (!ok || step < 1) step = 1;
-    step = (step - 1) % kMaxTicketNo + 1;
-    const QString day = businessDay(c.db);
-    // The department's row is made on its first ticket; the count starts
-    // again on another business day and after 9999. One statement, so two
-    // stations of a department never get the same number.
-    execSql(c.db, S("INSERT INTO T_最大出品单号 (部门代码, 营业日期, 当前单号) VALUES (:d, '', 0) "
-                    "ON CONFLICT (部门代码) DO NOTHING"),
-            {{S("d"), dept}});
-    const QVariant n = scalar(c.db,
-                              S("UPDATE T_最大出品单号 SET 当前单号 = CASE WHEN 营业日期 = :day1 "
-                                "THEN (当前单号 + :step1 - 1) % 9999 + 1 ELSE :step2 END, 营业日期 = :day2 "
-                                "WHERE 部门代码 = :d RETURNING 当前单号"),
-                              {{S("day1"), day}, {S("day2"), day}, {S("step1"), step}, {S("step2"), step},
-                               {S("d"), dept}});
-    c.setOut(S("@OutMakeMenuNo"), QStringLiteral("%1").arg(n.toInt(), 4, 10, QLatin1Char('0')));
+    const qint64 step = c.text(S("@OutMakeMenuNo")).toLongLong(&ok);
+    c.setOut(S("@OutMakeMenuNo"), takeTicketNumber(c.db, c.text(S("@OutMakeMenuDeptNo")), ok ? step : 1));
     return 0;
 }
 } // namespace
+
+QString takeTicketNumber(const QSqlDatabase &db, const QString &dept, qint64 step)
+{
+    if (step < 1) step = 1;
+    step = (step - 1) % kMaxTicketNo + 1;
+    // The department's row is made by its first ticket; the count starts
+    // again on another business day (the open one, else the clock's) and
+    // after 9999. One statement, so two stations of a department never get
+    // the same number.
+    const QVariant n = scalar(db,
+                              S("INSERT INTO T_最大出品单号 AS m (部门代码, 营业日期, 当前单号) "
+                                "VALUES (:d, COALESCE(NULLIF(TRIM((SELECT 当前营业日期 FROM T_经营参数 WHERE ID = 1)), ''), :today), :step) "
+                                "ON CONFLICT (部门代码) DO UPDATE SET 当前单号 = CASE WHEN m.营业日期 = excluded.营业日期 "
+                                "THEN (m.当前单号 + excluded.当前单号 - 1) % 9999 + 1 ELSE excluded.当前单号 END, "
+                                "营业日期 = excluded.营业日期 RETURNING 当前单号"),
+                              {{S("d"), dept},
+                               {S("today"), Clock::businessDate(Clock::now()).toString(QStringLiteral("yyyy-MM-dd"))},
+                               {S("step"), step}});
+    return QStringLiteral("%1").arg(n.toInt(), 4, 10, QLatin1Char('0'));
+}
 
 Outcome CreateMaxOutMakeMenuNo::call(const QSqlDatabase &db)
 {

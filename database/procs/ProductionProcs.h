@@ -17,4 +17,8 @@ struct CreateMaxOutMakeMenuNo {
     Outcome call(const QSqlDatabase &db);
 };
 
+// The same number taken by one statement inside the caller's transaction
+// (no procedure call around it).
+QString takeTicketNumber(const QSqlDatabase &db, const QString &dept, qint64 step = 1);
+
 } // namespace ktv::procs
