@@ -15,13 +15,14 @@ void buildDateTree(QTreeWidget *tree, const QString &rootText, const QString &ta
     DMod->RunQuery(q, QStringLiteral("SELECT 查询日期 FROM %1 GROUP BY 查询日期 ORDER BY 查询日期").arg(table), true);
     QMap<QString, QTreeWidgetItem *> months;
     QTreeWidgetItem *last = nullptr;
+    const QIcon dayIcon = tree->style()->standardIcon(QStyle::SP_FileIcon);   // once: the style builds it anew on every call
     for (q->first(); !q->eof(); q->next()) {
         const QString date = q->field(QStringLiteral("查询日期")).asTrimmed();
         if (date.isEmpty()) continue;
         QTreeWidgetItem *&month = months[date.left(7)];
         if (!month) month = new QTreeWidgetItem(root, {date.left(7)});
         auto *day = new QTreeWidgetItem(month, {date});
-        day->setIcon(0, tree->style()->standardIcon(QStyle::SP_FileIcon));
+        day->setIcon(0, dayIcon);
         last = month;
     }
     if (!expand) return;
