@@ -48,6 +48,12 @@ TicketRow rowOf(const Dataset &ds)
 const char *const kTicketTitle = "出品小票";
 } // namespace
 
+QString linesIn(const QSqlDatabase &db, const char *partialIndex)
+{
+    if (isPostgres(db)) return S("T_消费明细库");
+    return S("T_消费明细库 INDEXED BY ") + QLatin1String(partialIndex);
+}
+
 void testStopPoint(const char *point)
 {
     if (qEnvironmentVariable("KTV_TEST_STOP_AFTER") == QLatin1String(point)) std::_Exit(9);
@@ -212,8 +218,9 @@ std::optional<StoredTicket> TDMod::ClaimNewOrderGroup(const NewGroup &group)
 int TDMod::MoveNewLinesToPending()
 {
     return execSql(ADOConnection,
-                   S("UPDATE T_消费明细库 SET 出品状态 = '待出品' WHERE 出品状态 = '刚落单' AND 取消单否 = 0 "
-                     "AND 确认出品否 = 0 AND 出品部门代码 = :d"),
+                   S("UPDATE ") + linesIn(ADOConnection, "ix_consume_just_placed")
+                       + S(" SET 出品状态 = '待出品' WHERE 出品状态 = '刚落单' AND 取消单否 = 0 "
+                           "AND 确认出品否 = 0 AND 出品部门代码 = :d"),
                    {{S("d"), OutMarkDept}});
 }
 

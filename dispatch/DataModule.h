@@ -133,6 +133,13 @@ private:
 
 extern TDMod *DMod;
 
+// T_消费明细库 for a statement over the lines one of its partial indexes
+// holds (the department's just-placed or pending lines). Once it has
+// statistics, SQLite reads the department's unconfirmed lines
+// (ix_consume_dept_confirm) instead, unless the statement sorts by the
+// partial index: there the index is named.
+QString linesIn(const QSqlDatabase &db, const char *partialIndex);
+
 // Test settings that end a station at a chosen point, as a crash would
 // (KTV_TEST_STOP_AFTER: "claim" after a ticket's claim is committed,
 // "print" after it was printed and before it is marked).

@@ -402,6 +402,8 @@ void TfrmMain::recolour(int from)
     for (int i = from; i < ListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = ListView->topLevelItem(i);
         const QBrush b = i % 2 == 0 ? QBrush(kEvenRow) : QBrush();
+        // A row that kept its parity keeps its colour.
+        if (item->background(0) == b) continue;
         for (int c = 0; c < kPendingColumns; ++c) item->setBackground(c, b);
     }
 }
@@ -409,8 +411,9 @@ void TfrmMain::recolour(int from)
 void TfrmMain::LoadPendingSummary()
 {
     m_dm->RunQuery(m_dm->ADOQuery,
-                   S("SELECT SUM(数量) AS 总数, 菜品名称, 单位 FROM T_消费明细库 WHERE 出品状态 = '待出品' "
-                     "AND 确认出品否 = 0 AND 取消单否 = 0 AND 出品部门代码 = :d GROUP BY 菜品名称, 单位 ORDER BY 菜品名称"),
+                   S("SELECT SUM(数量) AS 总数, 菜品名称, 单位 FROM ") + linesIn(m_dm->ADOConnection, "ix_consume_pending_output")
+                       + S(" WHERE 出品状态 = '待出品' AND 确认出品否 = 0 AND 取消单否 = 0 AND 出品部门代码 = :d "
+                           "GROUP BY 菜品名称, 单位 ORDER BY 菜品名称"),
                    {{S("d"), m_dm->OutMarkDept}}, true);
     ListViewMenuGroup->clear();
     for (m_dm->ADOQuery->first(); !m_dm->ADOQuery->eof(); m_dm->ADOQuery->next()) {
@@ -539,12 +542,14 @@ Confirmation TfrmMain::takeOutChosen(const TakeOut &t)
     if (c.outcome.done()) {
         // Every chosen entry leaves the list: its line is produced, here or
         // at another station.
-        for (int i = ListView->topLevelItemCount() - 1; i >= 0; --i)
+        int first = ListView->topLevelItemCount();
+        for (int i = first - 1; i >= 0; --i)
             if (isChosen(i)) {
                 m_listed.remove(idAt(i));
                 delete ListView->takeTopLevelItem(i);
+                first = i;
             }
-        recolour();
+        recolour(first);
         LoadPendingSummary();
         for (const StoredTicket &ticket : c.tickets) PrintTicket(ticket);
     }
