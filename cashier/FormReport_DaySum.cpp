@@ -41,13 +41,26 @@ Names namedBy(const QString &payType)
     return names.value(payType, Names::Nothing);
 }
 
-struct PayLine { int type; Money amount; };     // type: its pay column before the extras are ordered
-struct Bill {
-    QString no, room;
-    QVariant cashier, booker, rate;
-    QString voucher, approver;
-    Money discount, gift, received, due, minimum;
-    int firstLine = 0, lineCount = 0;           // its lines in the list of all lines
+// The sums of one bill's payment lines by pay type, written to its row
+// once its last line is read.
+struct BillPay {
+    QVector<Money> sums;
+    QVector<int> met;                           // the types with a line, in the order met
+    explicit BillPay(int types) : sums(types) {}
+    void add(int type, Money amount)
+    {
+        if (!met.contains(type)) met << type;
+        sums[type] += amount;
+    }
+    void writeTo(QVector<QVariant> &row, int base, const QVector<int> &column, QVector<Money> &totals)
+    {
+        for (int t : std::as_const(met)) {
+            row[base + column[t]] = sums[t].toString();
+            totals[column[t]] += sums[t];
+            sums[t] = Money();
+        }
+        met.clear();
+    }
 };
 } // namespace
 
@@ -79,38 +92,61 @@ DaySumRows BuildDaySumRows(const QSqlDatabase &db, int reportNo, const QString &
 
     // Pay types by column: the fixed ones, then those the venue added in the
     // order they are met, with their codes and what they name on the row.
+    const int fixed = int(kPayColumns.size());
     QHash<QString, int> typeColumn;
     QVector<Names> typeNames;
-    for (int k = 0; k < kPayColumns.size(); ++k) {
+    for (int k = 0; k < fixed; ++k) {
         typeColumn.insert(kPayColumns[k], k);
         typeNames << namedBy(kPayColumns[k]);
     }
     QStringList extraNames, extraCodes;
-    QVector<Bill> bills;
-    QVector<PayLine> lines;
+    // The lines of the venue's pay types: their columns are known once
+    // every type is met.
+    struct ExtraLine { int bill, type; Money amount; };
+    QVector<ExtraLine> extraLines;
+
+    // Each bill's row is made as its first line is read; its pay columns
+    // are written after its last.
+    const int payBase = int(kBillColumns.size());
+    QVector<QVector<QVariant>> made;
+    QVector<int> fixedColumn(fixed);
+    std::iota(fixedColumn.begin(), fixedColumn.end(), 0);
+    BillPay billPay(fixed);
+    Money tDiscount, tGift, tDue, tReceived;
+    QVector<Money> tPay(fixed);
     // Rooms in the order met, and each bill's room among them.
     QHash<QString, int> roomIndex;
     QVector<int> billRoom;
+    QString current;
+    auto money = [&q](int c, Money *total = nullptr) {
+        const Money m = Money::fromVariant(q.value(c));
+        if (total) *total += m;
+        return m.toString();
+    };
     while (q.next()) {
         const QString no = q.value(0).toString();
-        if (bills.isEmpty() || bills.last().no != no) {
-            Bill b;
-            b.no = no;
-            b.room = q.value(1).toString();
-            b.cashier = q.value(2);
-            b.booker = q.value(3);
+        if (made.isEmpty() || no != current) {
+            if (!made.isEmpty()) billPay.writeTo(made.last(), payBase, fixedColumn, tPay);
+            current = no;
+            made.emplace_back(payBase + fixed);
+            QVector<QVariant> &row = made.last();
+            const QString room = q.value(1).toString();
+            row[cBill] = no;
+            row[cRoom] = room;
+            row[cCashier] = q.value(2);
+            row[cBooker] = q.value(3);
             const QVariant rate = q.value(4);
-            if (!rate.isNull()) b.rate = rate.toInt();
-            b.discount = Money::fromVariant(q.value(5));
-            b.gift = Money::fromVariant(q.value(6));
-            b.received = Money::fromVariant(q.value(7));
-            b.due = Money::fromVariant(q.value(8));
-            b.minimum = Money::fromVariant(q.value(9));
-            b.firstLine = int(lines.size());
-            auto room = roomIndex.constFind(b.room);
-            if (room == roomIndex.cend()) room = roomIndex.insert(b.room, int(roomIndex.size()));
-            billRoom << *room;
-            bills.push_back(std::move(b));
+            if (!rate.isNull()) row[cRate] = rate.toInt();
+            row[cDiscount] = money(5, &tDiscount);
+            row[cGift] = money(6, &tGift);
+            row[cReceived] = money(7, &tReceived);
+            row[cDue] = money(8, &tDue);
+            row[cMinimum] = money(9);
+            row[cVoucher] = QString();
+            row[cApprover] = QString();
+            auto it = roomIndex.constFind(room);
+            if (it == roomIndex.cend()) it = roomIndex.insert(room, int(roomIndex.size()));
+            billRoom << *it;
         }
         const QString type = q.value(15).toString().trimmed();
         if (type.isEmpty()) continue;
@@ -121,21 +157,58 @@ DaySumRows BuildDaySumRows(const QSqlDatabase &db, int reportNo, const QString &
             extraNames << type;
             extraCodes << QString();
         }
-        if (*it >= kPayColumns.size()) extraCodes[*it - kPayColumns.size()] = q.value(17).toString().trimmed();
-        lines.push_back({*it, Money::fromVariant(q.value(16))});
-        Bill &b = bills.last();
-        ++b.lineCount;
+        const Money amount = Money::fromVariant(q.value(16));
+        if (*it < fixed) {
+            billPay.add(*it, amount);       // every line of a type counts
+        } else {
+            extraCodes[*it - fixed] = q.value(17).toString().trimmed();
+            extraLines.push_back({int(made.size()) - 1, *it - fixed, amount});
+        }
         // Every row repeats its bill's columns: the one this line names is read here.
+        QVector<QVariant> &row = made.last();
         switch (typeNames[*it]) {
-        case Names::Remark: b.voucher = q.value(10).toString().trimmed(); break;
-        case Names::Card: b.voucher = q.value(11).toString().trimmed(); break;
-        case Names::Signer: b.approver = q.value(12).toString().trimmed(); break;
-        case Names::Guarantor: b.approver = q.value(13).toString().trimmed(); break;
-        case Names::Host: b.approver = q.value(14).toString().trimmed(); break;
+        case Names::Remark: row[cVoucher] = q.value(10).toString().trimmed(); break;
+        case Names::Card: row[cVoucher] = q.value(11).toString().trimmed(); break;
+        case Names::Signer: row[cApprover] = q.value(12).toString().trimmed(); break;
+        case Names::Guarantor: row[cApprover] = q.value(13).toString().trimmed(); break;
+        case Names::Host: row[cApprover] = q.value(14).toString().trimmed(); break;
         case Names::Nothing: break;
         }
     }
+    if (!made.isEmpty()) billPay.writeTo(made.last(), payBase, fixedColumn, tPay);
     q.finish();
+
+    DaySumRows out;
+    out.payColumns = kPayColumns;
+    // Pay types the venue added: by their code, those no longer listed last,
+    // by name among equals. Their columns follow the fixed ones.
+    if (!extraNames.isEmpty()) {
+        QVector<int> extras(extraNames.size());
+        std::iota(extras.begin(), extras.end(), 0);
+        std::sort(extras.begin(), extras.end(), [&](int a, int b) {
+            const QString &ca = extraCodes[a], &cb = extraCodes[b];
+            if (ca.isEmpty() != cb.isEmpty()) return cb.isEmpty();
+            if (ca != cb) return ca < cb;
+            return extraNames[a] < extraNames[b];
+        });
+        QVector<int> column(extraNames.size());     // met order -> column among the extras
+        for (int k = 0; k < extras.size(); ++k) {
+            out.payColumns << extraNames[extras[k]];
+            column[extras[k]] = k;
+        }
+        const int extraBase = payBase + fixed;
+        for (QVector<QVariant> &row : made) row.resize(extraBase + extras.size());
+        QVector<Money> tExtra(extras.size());
+        BillPay extraPay(int(extras.size()));
+        for (int i = 0; i < extraLines.size(); ++i) {
+            const ExtraLine &l = extraLines[i];
+            extraPay.add(l.type, l.amount);
+            if (i + 1 == extraLines.size() || extraLines[i + 1].bill != l.bill)
+                extraPay.writeTo(made[l.bill], extraBase, column, tExtra);
+        }
+        tPay << tExtra;
+    }
+    out.fields = kBillColumns + out.payColumns;
 
     // Bills by room name, each room's in bill order: the rooms sorted, then
     // the bills counted into their room's place.
@@ -152,75 +225,18 @@ DaySumRows BuildDaySumRows(const QSqlDatabase &db, int reportNo, const QString &
     }
     for (int r : billRoom) ++start[r + 1];
     for (int r = 0; r < rooms.size(); ++r) start[r + 1] += start[r];
-    QVector<int> order(bills.size());
-    for (int i = 0; i < bills.size(); ++i) order[start[billRoom[i]]++] = i;
+    const int count = int(made.size());
+    QVector<int> order(count);
+    for (int i = 0; i < count; ++i) order[start[billRoom[i]]++] = i;
 
-    DaySumRows out;
-    out.payColumns = kPayColumns;
-    // Pay types the venue added: by their code, those no longer listed last,
-    // by name among equals.
-    QVector<int> extras(extraNames.size());
-    std::iota(extras.begin(), extras.end(), 0);
-    std::sort(extras.begin(), extras.end(), [&](int a, int b) {
-        const QString &ca = extraCodes[a], &cb = extraCodes[b];
-        if (ca.isEmpty() != cb.isEmpty()) return cb.isEmpty();
-        if (ca != cb) return ca < cb;
-        return extraNames[a] < extraNames[b];
-    });
-    QVector<int> column(kPayColumns.size() + extraNames.size());    // met order -> column
-    std::iota(column.begin(), column.begin() + kPayColumns.size(), 0);
-    for (int k = 0; k < extras.size(); ++k) {
-        out.payColumns << extraNames[extras[k]];
-        column[kPayColumns.size() + extras[k]] = int(kPayColumns.size()) + k;
-    }
-    out.fields = kBillColumns + out.payColumns;
-    const int payBase = int(kBillColumns.size());
-    const int width = int(out.fields.size());
-
-    Money tDiscount, tGift, tDue, tReceived;
-    QVector<Money> tPay(out.payColumns.size());
-    QVector<Money> pay(out.payColumns.size());
-    QVector<bool> used(out.payColumns.size(), false);
-    const int count = int(bills.size());
     out.rows.reserve(count + 1);
     for (int i = 0; i < count; ++i) {
         if (progress) progress(i, count);
-        const Bill &b = bills[order[i]];
-        out.rows.emplace_back(width);
-        QVector<QVariant> &row = out.rows.back();
-        row[cBill] = b.no;
-        row[cRoom] = b.room;
-        row[cCashier] = b.cashier;
-        row[cBooker] = b.booker;
-        row[cRate] = b.rate;
-        row[cDiscount] = b.discount.toString();
-        row[cGift] = b.gift.toString();
-        row[cReceived] = b.received.toString();
-        row[cDue] = b.due.toString();
-        row[cMinimum] = b.minimum.toString();
-        tDiscount += b.discount;
-        tGift += b.gift;
-        tDue += b.due;
-        tReceived += b.received;
-        for (int l = b.firstLine; l < b.firstLine + b.lineCount; ++l) {
-            const int k = column[lines[l].type];
-            pay[k] += lines[l].amount;      // every line of a type counts
-            used[k] = true;
-            tPay[k] += lines[l].amount;
-        }
-        row[cVoucher] = b.voucher;
-        row[cApprover] = b.approver;
-        for (int l = b.firstLine; l < b.firstLine + b.lineCount; ++l) {
-            const int k = column[lines[l].type];
-            if (!used[k]) continue;
-            row[payBase + k] = pay[k].toString();
-            pay[k] = Money();
-            used[k] = false;
-        }
+        out.rows.push_back(std::move(made[order[i]]));
     }
     if (progress) progress(count, count);
 
-    out.rows.emplace_back(width);
+    out.rows.emplace_back(int(out.fields.size()));
     QVector<QVariant> &total = out.rows.back();
     total[cRoom] = u("合计：");
     total[cDiscount] = tDiscount.toString();

@@ -25,17 +25,19 @@ int64_t divRound(__int128 num, __int128 den)
 
 enum class Parse { Ok, Bad, OutOfRange };
 
-// Parses a plain decimal text into value * 10^scale (rounded).
-Parse parseScaled(const QString &text, int scale, int64_t &out)
+// Parses a plain decimal text into value * 10^scale (rounded). Reads the
+// text in place: reports parse every amount of every row.
+Parse parseScaled(QStringView text, int scale, int64_t &out)
 {
-    QString s = text.trimmed();
+    const QStringView whole = text.trimmed();
+    QStringView s = whole;
     if (s.isEmpty()) return Parse::Bad;
     bool neg = false;
-    if (s.startsWith(QLatin1Char('-'))) { neg = true; s.remove(0, 1); }
-    else if (s.startsWith(QLatin1Char('+'))) s.remove(0, 1);
-    if (s.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+    if (s.startsWith(u'-')) { neg = true; s = s.mid(1); }
+    else if (s.startsWith(u'+')) s = s.mid(1);
+    if (s.contains(u'e', Qt::CaseInsensitive)) {
         bool ok = false;
-        const double d = text.trimmed().toDouble(&ok);
+        const double d = whole.toDouble(&ok);
         if (!ok || !std::isfinite(d)) return Parse::Bad;
         const double scaled = std::round(d * std::pow(10.0, scale));
         // 2^63 is the first double beyond the range.
@@ -43,9 +45,9 @@ Parse parseScaled(const QString &text, int scale, int64_t &out)
         out = int64_t(scaled);
         return Parse::Ok;
     }
-    const int dot = s.indexOf(QLatin1Char('.'));
-    QString ip = dot < 0 ? s : s.left(dot);
-    QString fp = dot < 0 ? QString() : s.mid(dot + 1);
+    const qsizetype dot = s.indexOf(u'.');
+    const QStringView ip = dot < 0 ? s : s.left(dot);
+    const QStringView fp = dot < 0 ? QStringView() : s.mid(dot + 1);
     if (ip.isEmpty() && fp.isEmpty()) return Parse::Bad;
     __int128 v = 0;
     bool over = false;
@@ -99,7 +101,8 @@ Money Money::fromVariant(const QVariant &v)
         return fromDouble(v.toDouble());
     default: {
         int64_t c = 0;
-        switch (parseScaled(v.toString(), 2, c)) {
+        const QString text = v.toString();
+        switch (parseScaled(text, 2, c)) {
         case Parse::Ok: return fromCents(c);
         case Parse::OutOfRange: throw MoneyOverflow();
         case Parse::Bad: break;
