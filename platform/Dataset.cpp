@@ -335,8 +335,13 @@ int Dataset::open()
     for (int i = 0; i < rec.count(); ++i)
         m_fields << rec.fieldName(i);
     const int n = int(m_fields.size());
+    // The rows of the last open are filled again in place.
+    QVector<QVector<QVariant>> spare = std::move(m_spare);
+    m_spare.clear();
+    m_rows.reserve(spare.size());
     while (q.next()) {
-        QVector<QVariant> row(n);
+        const qsizetype k = m_rows.size();
+        QVector<QVariant> row = k < spare.size() && spare[k].size() == n ? std::move(spare[k]) : QVector<QVariant>(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
         m_rows.push_back(std::move(row));
@@ -370,6 +375,8 @@ void Dataset::close()
 {
     const bool was = m_state != Inactive;
     m_state = Inactive;
+    // Their storage waits for the next open.
+    if (!m_rows.isEmpty()) m_spare = std::move(m_rows);
     m_rows.clear();
     m_fields.clear();
     m_row = -1;

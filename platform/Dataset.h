@@ -158,6 +158,7 @@ private:
     State m_state = Inactive;
     QStringList m_fields;
     QVector<QVector<QVariant>> m_rows;
+    QVector<QVector<QVariant>> m_spare;     // the rows of the last open, refilled by the next
     int m_row = -1;
     bool m_eof = true, m_bof = true;
     int m_controlsDisabled = 0;

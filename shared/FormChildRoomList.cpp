@@ -85,39 +85,69 @@ TRoomTileModel::TRoomTileModel(Dataset *ds, int columns, QObject *parent, Amount
 
 void TRoomTileModel::reload()
 {
-    beginResetModel();
-    m_tiles.clear();
-    if (m_ds && m_ds->isActive()) {
-        auto col = [this](const char *n) { return m_ds->fieldIndex(QString::fromUtf8(n)); };
+    // The tiles are updated in place: a reload that finds the same rooms
+    // where they were repaints only the tiles that changed, and the view
+    // keeps its layout and selection.
+    const int n = m_ds && m_ds->isActive() ? m_ds->recordCount() : 0;
+    const bool sameCells = n == m_tiles.size();
+    if (!sameCells) {
+        beginResetModel();
+        m_tiles.resize(n);
+    }
+    int first = -1, last = -1;
+    if (n > 0) {
+        auto col = [this](const char *name) { return m_ds->fieldIndex(QString::fromUtf8(name)); };
         const int cCode = col("房台代码"), cName = col("房台名称"), cType = col("房台类型描述"), cCustomer = col("客户姓名"),
                   cState = col("房台状态代码"), cColour = col("房台状态颜色"), cOpen = col("当日开台次数"),
                   cMoney = col(m_amount == RoomFee ? "房台费" : "最低消费");
-        auto text = [](const QVector<QVariant> &row, int c) { return c < 0 ? QString() : row[c].toString().trimmed(); };
-        const int n = m_ds->recordCount();
-        m_tiles.reserve(n);
-        QHash<QString, QColor> colours;
         for (int r = 0; r < n; ++r) {
             const QVector<QVariant> &row = m_ds->rowAt(r);
-            TRoomTile t;
-            t.code = text(row, cCode);
-            t.name = text(row, cName);
-            t.typeDesc = text(row, cType);
-            t.customer = text(row, cCustomer);
-            t.state = cState < 0 ? RoomState::Free : roomStateOf(row[cState]);
-            t.openCount = cOpen < 0 ? 0 : row[cOpen].toInt();
-            if (cMoney >= 0) t.money = Money::fromVariant(row[cMoney]).toDisplay();
-            const QString c = text(row, cColour);
-            auto it = colours.find(c);
-            if (it == colours.end()) {
-                QColor q(c);
-                it = colours.insert(c, q.isValid() ? q : QColor(Qt::lightGray));
+            TRoomTile &t = m_tiles[r];
+            bool changed = false;
+            auto setText = [&](QString &field, int c) {
+                QString v = c < 0 ? QString() : row[c].toString().trimmed();
+                if (v != field) {
+                    field = std::move(v);
+                    changed = true;
+                }
+            };
+            setText(t.code, cCode);
+            setText(t.name, cName);
+            setText(t.typeDesc, cType);
+            setText(t.customer, cCustomer);
+            const RoomState state = cState < 0 ? RoomState::Free : roomStateOf(row[cState]);
+            const int openCount = cOpen < 0 ? 0 : row[cOpen].toInt();
+            if (state != t.state || openCount != t.openCount) {
+                t.state = state;
+                t.openCount = openCount;
+                changed = true;
             }
-            t.background = *it;
-            t.foreground = readableOn(t.background);
-            m_tiles.push_back(std::move(t));
+            if (cMoney >= 0) {
+                QString money = Money::fromVariant(row[cMoney]).toDisplay();
+                if (money != t.money) {
+                    t.money = std::move(money);
+                    changed = true;
+                }
+            }
+            const QString colour = cColour < 0 ? QString() : row[cColour].toString().trimmed();
+            auto it = m_colours.constFind(colour);
+            if (it == m_colours.cend()) {
+                const QColor c(colour);
+                it = m_colours.insert(colour, c.isValid() ? c : QColor(Qt::lightGray));
+            }
+            if (*it != t.background || !t.foreground.isValid()) {
+                t.background = *it;
+                t.foreground = readableOn(t.background);
+                changed = true;
+            }
+            if (changed) {
+                if (first < 0) first = r;
+                last = r;
+            }
         }
     }
-    endResetModel();
+    if (!sameCells) endResetModel();
+    else if (first >= 0) emit dataChanged(index(first / m_columns, 0), index(last / m_columns, m_columns - 1));
 }
 
 void TRoomTileModel::setColumns(int columns)
@@ -233,8 +263,34 @@ void TRoomTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
         return;
     }
     const TRoomTile &t = model->tile(record);
-    p->save();
     const QRect r = cell.adjusted(1, 1, -1, -1);
+    if (r.isEmpty()) return;
+    // A tile is painted once for what it shows: frames after a reload that
+    // left it unchanged copy its picture.
+    const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 1.0;
+    const QChar sep(0x1F);
+    const QString key = t.name + sep + t.typeDesc + sep + t.customer + sep + t.money + sep
+        + QString::number(t.openCount) + sep + QString::number(code(t.state)) + sep + QString::number(t.background.rgba())
+        + sep + QString::number(r.width()) + sep + QString::number(r.height()) + sep + QString::number(dpr)
+        + (selected ? QLatin1Char('s') : QLatin1Char('-'));
+    if (const QPixmap *picture = m_pictures.object(key)) {
+        p->drawPixmap(r.topLeft(), *picture);
+        return;
+    }
+    auto *picture = new QPixmap(r.size() * dpr);
+    picture->setDevicePixelRatio(dpr);
+    if (t.background.alpha() < 255) picture->fill(Qt::transparent);
+    {
+        QPainter tp(picture);
+        tp.setRenderHints(p->renderHints());
+        paintTile(&tp, QRect(QPoint(0, 0), r.size()), t, selected);
+    }
+    p->drawPixmap(r.topLeft(), *picture);
+    m_pictures.insert(key, picture);
+}
+
+void TRoomTileDelegate::paintTile(QPainter *p, const QRect &r, const TRoomTile &t, bool selected) const
+{
     p->fillRect(r, t.background);
     p->setPen(t.foreground);
     const QColor shadow = t.foreground == QColor(Qt::white) ? QColor(0, 0, 0, 160) : QColor(255, 255, 255, 170);
@@ -277,7 +333,6 @@ void TRoomTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
         p->setBrush(Qt::NoBrush);
         p->drawRect(r.adjusted(1, 1, -2, -2));
     }
-    p->restore();
 }
 
 // ---- TRoomGrid

@@ -10,6 +10,7 @@
 #include "platform/Dataset.h"
 #include "database/RoomStates.h"
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -72,6 +73,7 @@ private:
     int m_columns;
     Amount m_amount;
     QVector<TRoomTile> m_tiles;
+    QHash<QString, QColor> m_colours;       // state colour text -> colour
 };
 
 // Paints one tile: the board's five lines, the lobby grid's five (the room
@@ -90,9 +92,13 @@ private:
     const QStaticText &laidOut(FontKind font, const QString &text) const;
     // Draws the text in `box` (clipped to it when wider) with the painter's pen.
     void drawIn(QPainter *p, const QRect &box, Qt::Alignment align, FontKind font, const QString &text) const;
+    // Paints a room's tile filling `r`.
+    void paintTile(QPainter *p, const QRect &r, const TRoomTile &t, bool selected) const;
     Layout m_layout;
     QFont m_fonts[FontKinds];
     mutable QHash<QString, QStaticText> m_texts[FontKinds];
+    // The tiles' pictures by what they show, a few screens of them.
+    mutable QCache<QString, QPixmap> m_pictures{400};
 };
 
 // The tile grid: fixed cells, no headers, one cell selected at a time.

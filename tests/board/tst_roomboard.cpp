@@ -224,6 +224,49 @@ private slots:
         execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台名称 = '201' WHERE 房台代码 = '000013'"));
     }
 
+    // A reload repaints the tiles of the rooms that changed, each showing
+    // what it now holds; a different set of rooms lays the board out anew.
+    void reloadRepaintsTheChangedTiles()
+    {
+        KTV_REQUIRE_ENGINE();
+        auto b = board();
+        const QString room = QStringLiteral("000017");
+        auto index = [&] { return b->RoomModel->indexOfRecord(b->RoomModel->recordOfCode(room)); };
+        // A pixel of the tile's background, below its first line.
+        auto tileColour = [&] {
+            const QRect r = b->DBGridRoomList->visualRect(index());
+            return b->DBGridRoomList->viewport()->grab().toImage().pixelColor(r.right() - 4, r.top() + 20);
+        };
+        auto stateColour = [&](int state) {
+            return QColor(scalar(tdb->db(), QStringLiteral("SELECT 房台状态颜色 FROM T_房台状态 WHERE 房台状态代码 = :s"),
+                                 {{QStringLiteral("s"), state}}).toString().trimmed());
+        };
+        QCOMPARE(tileColour(), stateColour(0));
+        QSignalSpy resets(b->RoomModel, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(b->RoomModel, &QAbstractItemModel::dataChanged);
+        b->RefreshRoomList();
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 0);
+
+        setRoomState(tdb->db(), room, 9);
+        b->RefreshRoomList();
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        const QModelIndex from = changes[0][0].toModelIndex(), to = changes[0][1].toModelIndex();
+        QVERIFY(from.row() <= index().row() && index().row() <= to.row());
+        QCOMPARE(b->RoomModel->tile(b->RoomModel->recordOfCode(room)).state, RoomState::Repair);
+        QCOMPARE(tileColour(), stateColour(9));
+        setRoomState(tdb->db(), room, 0);
+        b->RefreshRoomList();
+        QCOMPARE(tileColour(), stateColour(0));
+
+        setRoomState(tdb->db(), room, 9);
+        b->StateBoxes[0]->click();      // the free rooms only: one room fewer
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(b->RoomModel->recordOfCode(room), 0);
+        QCOMPARE(b->RoomModel->roomCount(), b->ADOQueryRoomList->recordCount());
+    }
+
     void menuActionActsOnTheRoomItWasOpenedOn()
     {
         KTV_REQUIRE_ENGINE();
