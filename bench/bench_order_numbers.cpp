@@ -1,6 +1,8 @@
 // Order numbers taken by 8 concurrent processes, through the data module's
-// GetNextOrderNo, against the bare UPDATE ... RETURNING loop; numbers per
-// second from the first to the last, counted in batches of 100.
+// GetNextOrderNo, against the bare statement that draws one the same way
+// (the sequence on PostgreSQL, one autocommit UPDATE ... RETURNING on
+// SQLite); numbers per second from the first to the last, counted in
+// batches of 100.
 // Runs on SQLite, and on PostgreSQL when KTV_TEST_PG_HOST is set.
 #include "shared/DModCore.h"
 #include "platform/IniFile.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <cstdio>
+#include <cstring>
 
 using namespace ktv;
 using namespace ktv::shared;
@@ -25,7 +28,8 @@ int child(const QString &mode, const QString &programDir)
     TDModCore dm;
     if (!dm.ConnectDatabase()) return 3;
     QSqlQuery q(dm.ADOConnection);
-    q.prepare(QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
+    q.prepare(isPostgres(dm.ADOConnection) ? QStringLiteral("SELECT nextval('sq_落单序号')")
+                                           : QStringLiteral("UPDATE T_最大落单序号 SET 落单序号 = 落单序号 + 1 RETURNING 落单序号"));
     return bench::stationLoop([&](int) {
         for (int i = 0; i < kBatch; ++i) {
             if (mode == QLatin1String("ktv")) {
@@ -54,8 +58,9 @@ void runBench(const char *engine)
     test::Installation inst({QStringLiteral("libAmbrel.so")});
     const double bare = run(QStringLiteral("bare"), inst.dir());
     const double ktv = run(QStringLiteral("ktv"), inst.dir());
-    printf("order numbers, %d processes x %d, %-8s: GetNextOrderNo %8.0f/s, bare UPDATE RETURNING %8.0f/s, ratio %.2f\n",
-           kProcesses, kPerProcess, engine, ktv, bare, bare / ktv);
+    printf("order numbers, %d processes x %d, %-8s: GetNextOrderNo %8.0f/s, bare %s %8.0f/s, ratio %.2f\n",
+           kProcesses, kPerProcess, engine, ktv, std::strcmp(engine, "postgres") == 0 ? "nextval" : "UPDATE RETURNING",
+           bare, bare / ktv);
 }
 } // namespace
 

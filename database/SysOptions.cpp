@@ -1,6 +1,10 @@
 #include "database/SysOptions.h"
 #include "platform/Dataset.h"
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
 #include <variant>
 
 namespace ktv {
@@ -107,5 +111,37 @@ std::optional<TSysOptInfo> readSysOptions(const QSqlDatabase &db)
 }
 
 TSysOptInfo freshSysOptions(const QSqlDatabase &db) { return readSysOptions(db).value_or(TSysOptInfo{}); }
+
+void takeSysOptions(const Dataset &row, TSysOptInfo &o)
+{
+    static const QHash<QString, Member> byName = [] {
+        QHash<QString, Member> h;
+        for (const Column &c : kColumns) h.insert(QString::fromUtf8(c.name), c.member);
+        return h;
+    }();
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        const Field f = row.field(i);
+        const auto it = byName.constFind(f.name());
+        if (it == byName.cend()) continue;
+        std::visit(Assign{o, f}, *it);
+    }
+}
+
+TSysOptInfo freshSysOptions(const QSqlDatabase &db, std::initializer_list<const char *> columns)
+{
+    QStringList names;
+    for (const char *c : columns) {
+        const auto named = [c](const Column &k) { return std::strcmp(k.name, c) == 0; };
+        if (std::none_of(std::begin(kColumns), std::end(kColumns), named))
+            throw std::invalid_argument(std::string("no option column ") + c);
+        names << QString::fromUtf8(c);
+    }
+    TSysOptInfo o;
+    Dataset q(db);
+    q.setSql(QStringLiteral("SELECT %1 FROM T_经营参数 WHERE ID = :id").arg(names.join(QLatin1String(", "))));
+    q.bind(QStringLiteral("id"), 1);
+    if (q.open() > 0) takeSysOptions(q, o);
+    return o;
+}
 
 } // namespace ktv

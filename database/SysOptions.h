@@ -8,9 +8,12 @@
 #include "platform/Rate.h"
 #include <QSqlDatabase>
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 namespace ktv {
+
+class Dataset;
 
 struct TSysOptInfo {
     // The eighteen options every data module loads at start.
@@ -80,5 +83,12 @@ struct TSysOptInfo {
 std::optional<TSysOptInfo> readSysOptions(const QSqlDatabase &db);
 // The row as it is now, every option 0 (off) when the table has none.
 TSysOptInfo freshSysOptions(const QSqlDatabase &db);
+// Only the named columns of the row as it is now (the other options keep
+// their defaults): for the procedures that need a few options on every call.
+TSysOptInfo freshSysOptions(const QSqlDatabase &db, std::initializer_list<const char *> columns);
+// Sets the options whose columns the current row of `row` holds (named as
+// in T_经营参数), for a statement that reads a few options beside its own
+// columns.
+void takeSysOptions(const Dataset &row, TSysOptInfo &options);
 
 } // namespace ktv

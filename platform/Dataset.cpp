@@ -6,7 +6,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QRegularExpression>
 #include <cmath>
 #include <list>
 #include <unordered_map>
@@ -133,9 +132,15 @@ private:
 // settings, ANALYZE) run directly.
 bool preparable(const QString &sql)
 {
-    static const QRegularExpression head(QStringLiteral("^\\s*(SELECT|WITH|INSERT|UPDATE|DELETE|VALUES)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return head.match(sql).hasMatch();
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace()) ++i;
+    qsizetype end = i;
+    while (end < sql.size() && sql.at(end).isLetter()) ++end;
+    if (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_'))) return false;
+    const QStringView word = QStringView(sql).mid(i, end - i);
+    for (const char *w : {"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "VALUES"})
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 // A statement stays prepared after a failure of the data it ran on: a

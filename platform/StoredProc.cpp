@@ -11,11 +11,22 @@
 namespace ktv {
 
 namespace {
-QString key(const QString &name)
+QString makeKey(const QString &name)
 {
     QString k = name.toLower();
     if (!k.startsWith(QLatin1Char('@'))) k.prepend(QLatin1Char('@'));
     return k;
+}
+
+// The lookup key of a parameter name (lower case, with '@'). Names are few
+// and asked for on every call: each is lowered once per thread.
+QString key(const QString &name)
+{
+    thread_local QHash<QString, QString> made;
+    const auto it = made.constFind(name);
+    if (it != made.cend()) return *it;
+    if (made.size() > 4096) made.clear();
+    return *made.insert(name, makeKey(name));
 }
 
 QHash<QString, ProcDef> &registry()
@@ -32,8 +43,7 @@ void checkDeclared(const ProcDef &def, const QString &name)
 {
     const QString paramKey = key(name);
     if (def.hasReturnValue && paramKey == QLatin1String("@return_value")) return;
-    for (const ProcParam &p : def.params)
-        if (key(p.name) == paramKey) return;
+    if (def.keys.contains(paramKey)) return;
     throw DbError(QStringLiteral("存储过程 '%1' 没有参数 '%2'").arg(def.name, name));
 }
 
@@ -259,11 +269,18 @@ void ProcContext::setOut(const QString &name, const QVariant &v) { values.insert
 
 // ---- registry
 
-void ProcRegistry::add(const ProcDef &def) { registry().insert(def.name.toLower(), def); }
+void ProcRegistry::add(const ProcDef &def)
+{
+    ProcDef d = def;
+    d.keys.clear();
+    for (const ProcParam &p : d.params) d.keys << makeKey(p.name);
+    registry().insert(makeKey(d.name), d);
+}
 
 const ProcDef *ProcRegistry::find(const QString &name)
 {
-    const auto it = registry().constFind(name.toLower());
+    // Procedure names are keyed like parameter names.
+    const auto it = registry().constFind(key(name));
     return it == registry().cend() ? nullptr : &*it;
 }
 
@@ -314,28 +331,34 @@ int StoredProc::execProc()
     m_resultRows.clear();
 
     // Every input is converted to its declared type before anything runs.
-    QHash<QString, QVariant> inputs;
-    for (const ProcParam &p : def->params) {
+    const QList<ProcParam> &params = def->params;
+    const QStringList &keys = def->keys;
+    auto dropOutputs = [&] {
+        for (int i = 0; i < params.size(); ++i)
+            if (params[i].dir == ParamDir::Output) m_values.remove(keys[i]);
+    };
+    QVector<QVariant> inputs(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        const ProcParam &p = params[i];
         if (p.dir == ParamDir::Output) continue;
-        QVariant v;
         QString why;
-        if (!convertParam(p, m_values.value(key(p.name)), &v, &why)) {
+        if (!convertParam(p, m_values.value(keys[i]), &inputs[i], &why)) {
             m_return = kProcBadParameter;
             m_reason = paramReason(p.name, why);
-            for (const ProcParam &o : def->params)
-                if (o.dir == ParamDir::Output) m_values.remove(key(o.name));
+            dropOutputs();
             return m_return;
         }
-        inputs.insert(key(p.name), v);
     }
 
     ProcContext finalCtx(m_db);
     int rc = 0;
     QHash<QString, QVariant> drawn;
     auto run = [&](const ProcFn &fn, ProcContext &ctx) {
-        for (const ProcParam &p : def->params) {
-            ctx.params.insert(key(p.name), p);
-            if (p.dir != ParamDir::Output) ctx.values.insert(key(p.name), inputs.value(key(p.name)));
+        ctx.params.reserve(params.size());
+        ctx.values.reserve(params.size());
+        for (int i = 0; i < params.size(); ++i) {
+            ctx.params.insert(keys[i], params[i]);
+            if (params[i].dir != ParamDir::Output) ctx.values.insert(keys[i], inputs[i]);
         }
         try {
             rc = fn(ctx);
@@ -363,8 +386,7 @@ int StoredProc::execProc()
         if (rc != 0) {
             m_return = rc;
             m_reason = ctx.reason();
-            for (const ProcParam &o : def->params)
-                if (o.dir == ParamDir::Output) m_values.remove(key(o.name));
+            dropOutputs();
             return rc;
         }
         drawn = ctx.drawn;
@@ -387,9 +409,8 @@ int StoredProc::execProc()
     } catch (const Refusal &) {
         // nothing was kept; rc and the reason tell the caller why
     }
-    for (const ProcParam &p : def->params)
-        if (p.dir != ParamDir::Input)
-            m_values.insert(key(p.name), finalCtx.values.value(key(p.name)));
+    for (int i = 0; i < params.size(); ++i)
+        if (params[i].dir != ParamDir::Input) m_values.insert(keys[i], finalCtx.values.value(keys[i]));
     m_return = rc;
     m_reason = finalCtx.reason();
     m_resultFields = finalCtx.resultFields;

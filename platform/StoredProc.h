@@ -95,6 +95,8 @@ struct ProcDef {
     // returns: numbers drawn from counters that may leave gaps. What it puts
     // in ctx.drawn reaches the body; it returns 0 or a refusal.
     ProcFn before = {};
+    // Filled by ProcRegistry::add: each parameter's lookup key (lower case, with '@').
+    QStringList keys = {};
 };
 
 namespace ProcRegistry {

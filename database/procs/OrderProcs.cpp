@@ -83,7 +83,7 @@ int checkGiver(ProcContext &c, const QString &giverId, const QString &bill, cons
         }
     }
 
-    const TSysOptInfo opt = freshSysOptions(db);
+    const TSysOptInfo opt = freshSysOptions(db, {"赠送限额方式", "赠送额有效期限", "当前营业日期"});
     if (opt.SysOpt_GiftLimitMode == 0) {
         Money left = g.field(S("最高赠送额")).asMoney() - g.field(S("已赠送金额")).asMoney();
         if (pendingToo)
@@ -301,15 +301,15 @@ int orderDish(ProcContext &c, LineRequest r)
 
     // Promotions whose period holds the order time.
     QList<Line> promoted;
-    const QString t = Clock::timeText();
     Dataset promo(db);
     if (item.field(S("促销数")).asInt() > 0) {
+        const QString t = Clock::timeText();
         promo.setSql(S("SELECT s.开始时间, s.截止时间, s.启用允许即付款, g.消费数量, g.赠送菜品代码, g.赠送数量, g.赠送人姓名, "
                        "g.赠送人代码 FROM T_消费赠送条件 g JOIN T_消费赠送时间段 s ON s.代码 = g.代码 "
                        "WHERE g.菜品代码 = :d ORDER BY g.ID"));
         promo.bind(S("d"), head.item);
         promo.open();
-        const bool perOrder = freshSysOptions(db).SysOpt_PromotionMode == 0;
+        const bool perOrder = freshSysOptions(db, {"消费赠送执行方式"}).SysOpt_PromotionMode == 0;
         for (promo.first(); !promo.eof(); promo.next()) {
             const QString from = promo.field(S("开始时间")).asTrimmed(), to = promo.field(S("截止时间")).asTrimmed();
             const bool inside = from <= to ? (t >= from && t <= to) : (t >= from || t <= to);
@@ -409,7 +409,7 @@ int commitOrder(ProcContext &c, const QString &billNo, const QString &roomCode, 
     const bool ceilingSet = bill.field(S("启用消费限制")).asBool() && ceiling.cents() > 0;
     int scheme = 0, flowMode = 0;
     if (ceilingSet || instant) {
-        const TSysOptInfo opt = freshSysOptions(db);
+        const TSysOptInfo opt = freshSysOptions(db, {"房台封顶消费限制方案", "即付款流程模式"});
         scheme = opt.SysOpt_CeilingScheme;
         flowMode = opt.SysOpt_InstantPayFlowMode;
     }

@@ -84,14 +84,34 @@ int openRoom(ProcContext &c, OpenKind kind)
     if (guests < 1 || guests > kMaxGuests)
         return c.refuse(4, S("客户人数必须在1到%1之间。").arg(kMaxGuests));
 
+    // The options, and the bill of an instant-pay table: read without
+    // locks, an open instant-pay bill that the opening reuses is locked
+    // before the room, as every transaction locks them.
+    Dataset o(db);
+    o.setSql(S("SELECT p.启用二次开台, p.当前营业日期, p.税率, p.服务费率, p.最低消费计算方式, p.启用开台后自动落单, "
+               "r.帐单号 AS 即付款帐单号, b.收入类别 AS 即付款帐单收入类别 FROM T_经营参数 p "
+               "LEFT JOIN T_房台库 r ON r.房台代码 = :c AND r.启用即付款结算 = 1 "
+               "LEFT JOIN T_帐单库 b ON b.帐单号 = r.帐单号 WHERE p.ID = :id"));
+    o.bind(S("c"), room);
+    o.bind(S("id"), 1);
+    TSysOptInfo opt;
+    QString tableBill, reused;
+    if (o.open() > 0) {
+        takeSysOptions(o, opt);
+        tableBill = o.field(S("即付款帐单号")).asTrimmed();
+        if (!tableBill.isEmpty() && o.field(S("即付款帐单收入类别")).asInt() == 1
+            && lockRow(db, Locked::OpenBill, tableBill))
+            reused = tableBill;
+    }
+
     // The room is locked: what the bill takes from it holds until commit;
     // the state guard of the claim below decides between stations.
     Dataset r(db);
     r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1") + forUpdate(db));
     r.bind(S("c"), room);
     if (r.open() == 0) return c.refuse(1, S("房台不存在或未启用"));
-    const TSysOptInfo opt = freshSysOptions(db);
     if (kind.second && !opt.SysOpt_CanSecondOpenRoom) return c.refuse(3, S("系统不允许二次开房"));
+    const QString taken = kind.second ? S("房台并非【结帐未走房】状态") : S("房台并非【空闲】状态，可能已被其他站点开台");
 
     const bool instant = r.field(S("启用即付款结算")).asBool();
     const QString day = businessDay(opt);
@@ -126,13 +146,10 @@ int openRoom(ProcContext &c, OpenKind kind)
         }
     }
 
-    // The bill: an instant-pay table's open instant-pay bill is reused.
-    QString bill;
-    const QString roomBill = r.field(S("帐单号")).asTrimmed();
-    if (instant && !roomBill.isEmpty()
-        && scalar(db, S("SELECT COUNT(*) FROM T_帐单库 WHERE 帐单号 = :b AND 帐单状态代码 = 0 AND 收入类别 = 1"),
-                  {{S("b"), roomBill}}).toInt() > 0)
-        bill = roomBill;
+    // The bill: an instant-pay table's open instant-pay bill is reused, the
+    // one locked above unless the table changed meanwhile.
+    if (instant && r.field(S("帐单号")).asTrimmed() != tableBill) return c.refuse(2, taken);
+    QString bill = reused;
 
     // The bill, then the room's claim: its state guard decides between
     // concurrent stations, and a refusal undoes the bill.
@@ -156,8 +173,7 @@ int openRoom(ProcContext &c, OpenKind kind)
                                 S("UPDATE T_房台库 SET 房台状态代码 = :s, 帐单号 = :b, 当日开台次数 = 当日开台次数 + 1, "
                                   "已收取最低消费 = 0, 预订服务号 = :r WHERE 房台代码 = :c") + guard,
                                 claim);
-    if (claimed != 1)
-        return c.refuse(2, kind.second ? S("房台并非【结帐未走房】状态") : S("房台并非【空闲】状态，可能已被其他站点开台"));
+    if (claimed != 1) return c.refuse(2, taken);
     if (!reserveNo.isEmpty())
         execSql(db, S("UPDATE T_预订事务 SET 预订受理否 = 1 WHERE 预订服务号 = :n"), {{S("n"), reserveNo}});
 
@@ -208,7 +224,8 @@ int checkConsumeIsOutLimit(ProcContext &c)
     const Money ceiling = b.field(S("消费限制金额")).asMoney();
     if (!b.field(S("启用消费限制")).asBool() || ceiling.cents() <= 0) return 0;
 
-    Money base = freshSysOptions(db).SysOpt_CeilingScheme == 1 ? b.field(S("菜类消费金额")).asMoney() : b.field(S("应收金额")).asMoney();
+    Money base = freshSysOptions(db, {"房台封顶消费限制方案"}).SysOpt_CeilingScheme == 1 ? b.field(S("菜类消费金额")).asMoney()
+                                                                                 : b.field(S("应收金额")).asMoney();
     // The bill's pending lines count too (gifts excepted).
     Dataset pending(db);
     pending.setSql(S("SELECT 金额 FROM T_消费明细库 WHERE 帐单号 = :b AND (明细号 IS NULL OR 明细号 = '') "
@@ -241,7 +258,8 @@ QString createInstantPayBill(const QSqlDatabase &db, const QString &roomCode, co
     r.setSql(S("SELECT * FROM T_房台库 WHERE 房台代码 = :c AND 启用状态 = 1 AND 启用即付款结算 = 1") + forUpdate(db));
     r.bind(S("c"), roomCode);
     if (r.open() == 0) return QString();
-    const QString bill = insertOpenBill(db, openBillValues(freshSysOptions(db), r, {.day = day, .now = Clock::nowStamp(), .guests = 1}));
+    const TSysOptInfo opt = freshSysOptions(db, {"税率", "服务费率", "最低消费计算方式"});
+    const QString bill = insertOpenBill(db, openBillValues(opt, r, {.bill = {}, .day = day, .now = Clock::nowStamp(), .guests = 1}));
     execSql(db, S("UPDATE T_房台库 SET 帐单号 = :b WHERE 房台代码 = :c"), {{S("b"), bill}, {S("c"), roomCode}});
     return bill;
 }
@@ -279,7 +297,7 @@ QString priceColumnForRoom(const QSqlDatabase &db, const QString &roomCode)
     r.bind(S("c"), roomCode);
     if (r.open() == 0) return S("包房单价1");
     const bool instant = r.field(S("启用即付款结算")).asBool();
-    const TSysOptInfo opt = freshSysOptions(db);
+    const TSysOptInfo opt = freshSysOptions(db, {"菜品单价执行模式", "大厅菜品执行单价", "包房菜品执行单价"});
     const int mode = opt.SysOpt_PriceMode;
     int n = instant ? opt.SysOpt_InstantPayConsumeExecPr : opt.SysOpt_RoomConsumeExecPriceID;
     if (mode == 1) {
