@@ -224,6 +224,27 @@ int TDMod::MoveNewLinesToPending()
                    {{S("d"), OutMarkDept}});
 }
 
+int TDMod::OpenPendingLines(const QList<qint64> &listed, bool moveNew)
+{
+    const QString columns = S("ID, 落单序号, 房台名称, 落单时间, 菜品名称, 数量, 单位, 出品要求, 提赠人姓名, 提赠方式代码, "
+                              "点菜人姓名, 传菜人姓名, 金额");
+    QVariantMap p{{S("d"), OutMarkDept}};
+    QString sql = S("SELECT ") + columns + S(" FROM ") + linesIn(ADOConnection, "ix_consume_pending_output")
+                  + S(" WHERE 出品状态 = '待出品' AND 取消单否 = 0 AND 确认出品否 = 0 AND 出品部门代码 = :d AND NOT (")
+                  + inList(ADOConnection, S("ID"), S("listed"), listed, p) + QLatin1Char(')');
+    if (moveNew && isPostgres(ADOConnection)) {
+        // The moved lines come back from the update; the read beside it
+        // sees the table as it was before, so no line comes twice.
+        p.insert(S("d2"), OutMarkDept);
+        sql = S("WITH moved AS (UPDATE T_消费明细库 SET 出品状态 = '待出品' WHERE 出品状态 = '刚落单' AND 取消单否 = 0 "
+                "AND 确认出品否 = 0 AND 出品部门代码 = :d2 RETURNING ")
+              + columns + S(") SELECT ") + columns + S(" FROM moved UNION ALL ") + sql;
+    } else if (moveNew) {
+        MoveNewLinesToPending();
+    }
+    return RunQuery(ADOQuery, sql + S(" ORDER BY 落单序号, ID"), p, true);
+}
+
 // ---- output
 
 QHash<qint64, std::pair<TicketRow, QString>> TDMod::readLines(const QList<qint64> &ids)

@@ -100,6 +100,11 @@ public:
     std::optional<StoredTicket> ClaimNewOrderGroup(const NewGroup &group);
     // PrintOption 1: every just-placed line of the department "待出品", no ticket.
     int MoveNewLinesToPending();
+    // Opens ADOQuery on the department's pending lines whose IDs are not in
+    // `listed`, in 落单序号 order. With moveNew its just-placed lines are set
+    // "待出品" first (print option 1) and come back with them, in the same
+    // statement on PostgreSQL.
+    int OpenPendingLines(const QList<qint64> &listed, bool moveNew);
 
     // ---- output
     // Confirms the chosen lines (IDs in list order) in one transaction:

@@ -10,7 +10,6 @@
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Library.h"
-#include "platform/Statements.h"
 #include "platform/Version.h"
 #include "platform/report/ReportPreview.h"
 #include "shared/FormInput.h"
@@ -320,8 +319,7 @@ void TfrmMain::RefreshNewOrders()
     const auto done = qScopeGuard([this] { m_polling = false; });
     if (m_dm->HasUnprintedTickets()) m_dm->PrintUnprintedTickets();
     if (m_dm->PrintOption == 1) {
-        m_dm->MoveNewLinesToPending();
-        LoadPendingItems();
+        listPendingLines(true);
         return;
     }
     const QList<NewGroup> groups = m_dm->ReadNewGroups();
@@ -354,18 +352,12 @@ void TfrmMain::PrintNewOrderGroup(const NewGroup &group)
 
 void TfrmMain::PrintTicket(const StoredTicket &ticket) { m_dm->PrintStoredTicket(ticket); }
 
-void TfrmMain::LoadPendingItems()
+void TfrmMain::LoadPendingItems() { listPendingLines(false); }
+
+void TfrmMain::listPendingLines(bool moveNew)
 {
     // Only the lines not listed yet come back: the rows listed stay as they are.
-    QVariantMap p{{S("d"), m_dm->OutMarkDept}};
-    const QString notListed =
-        inList(m_dm->ADOConnection, S("ID"), S("listed"), QList<qint64>(m_listed.cbegin(), m_listed.cend()), p);
-    m_dm->RunQuery(m_dm->ADOQuery,
-                   S("SELECT ID, 落单序号, 房台名称, 落单时间, 菜品名称, 数量, 单位, 出品要求, 提赠人姓名, 提赠方式代码, "
-                     "点菜人姓名, 传菜人姓名, 金额 FROM T_消费明细库 WHERE 出品状态 = '待出品' AND 取消单否 = 0 "
-                     "AND 确认出品否 = 0 AND 出品部门代码 = :d AND NOT (")
-                       + notListed + S(") ORDER BY 落单序号, ID"),
-                   p, true);
+    m_dm->OpenPendingLines(QList<qint64>(m_listed.cbegin(), m_listed.cend()), moveNew);
     const int listed = ListView->topLevelItemCount();
     for (m_dm->ADOQuery->first(); !m_dm->ADOQuery->eof(); m_dm->ADOQuery->next()) addEntry(*m_dm->ADOQuery);
     // Rows are appended: the rows above keep their colours.

@@ -105,6 +105,9 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    // Appends the pending lines not listed yet; with moveNew the
+    // department's just-placed lines are made pending first (print option 1).
+    void listPendingLines(bool moveNew);
     void addEntry(const Dataset &row);
     // Alternate row colours, from row `from` on.
     void recolour(int from = 0);

@@ -161,6 +161,20 @@ private slots:
         QCOMPARE(scalar(db, U("SELECT COUNT(*) FROM T_消费明细库 WHERE 出品状态 = '刚落单'")).toInt(), 1);
         w->RefreshNewOrders();   // listed once
         QCOMPARE(w->entryCount(), 3);
+
+        // Lines another station of the department made pending come with the
+        // ones this poll moves, each once, in order.
+        at("21:00:10");
+        const QList<qint64> theirs = test::placeOrder(db, kA, {{.item = U("0101")}});
+        auto other = test::stationOn(*tdb, kDept, U("BAR-2"), 1);
+        QCOMPARE(other->MoveNewLinesToPending(), 1);
+        at("21:00:20");
+        const QList<qint64> mine = test::placeOrder(db, kB, {{.item = U("0102")}});
+        w->RefreshNewOrders();
+        QCOMPARE(w->entryCount(), 5);
+        QCOMPARE((QList<qint64>{w->idAt(3), w->idAt(4)}), (QList<qint64>{theirs[0], mine[0]}));
+        w->RefreshNewOrders();
+        QCOMPARE(w->entryCount(), 5);
     }
 
     // The confirmation's columns; a line cancelled while it was listed is
