@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QStyleOptionGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -45,6 +46,39 @@ QStringList lines(const QString &text)
     }
     return out;
 }
+
+// A group box whose frame and title, slow to draw in the style, are drawn
+// once for its size and look and copied on later paints.
+class TFramedBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const qreal dpr = devicePixelRatio();
+        const QString key = QString::number(width()) + QLatin1Char('x') + QString::number(height()) + QLatin1Char('@')
+            + QString::number(dpr) + QLatin1Char('/') + QString::number(int(option.state)) + QLatin1Char('/')
+            + QString::number(option.palette.cacheKey()) + QLatin1Char('/') + font().key() + QLatin1Char('/') + option.text;
+        if (key != m_key) {
+            m_picture = QPixmap(size() * dpr);
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(Qt::transparent);
+            QPainter p(&m_picture);
+            p.setFont(font());
+            p.setPen(option.palette.windowText().color());
+            style()->drawComplexControl(QStyle::CC_GroupBox, &option, &p, this);
+            m_key = key;
+        }
+        QPainter(this).drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    QString m_key;
+};
 
 // The picture of each state: a disc with the state's first character.
 const QString kStateGlyphs = QStringLiteral("空订带客会换买打结修");
@@ -273,6 +307,11 @@ void TRoomTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
         + QString::number(t.openCount) + sep + QString::number(code(t.state)) + sep + QString::number(t.background.rgba())
         + sep + QString::number(r.width()) + sep + QString::number(r.height()) + sep + QString::number(dpr)
         + (selected ? QLatin1Char('s') : QLatin1Char('-'));
+    // Room for the pictures of two screens of tiles.
+    if (const QWidget *view = option.widget) {
+        const int onScreen = (view->width() / qMax(1, cell.width()) + 2) * (view->height() / qMax(1, cell.height()) + 2);
+        if (m_pictures.maxCost() < 2 * onScreen) m_pictures.setMaxCost(2 * onScreen);
+    }
     if (const QPixmap *picture = m_pictures.object(key)) {
         p->drawPixmap(r.topLeft(), *picture);
         return;
@@ -509,7 +548,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
     sl->setSpacing(4);
     body->addWidget(side);
 
-    auto *details = new QGroupBox(QStringLiteral("房台信息"), side);
+    auto *details = new TFramedBox(QStringLiteral("房台信息"), side);
     auto *dg = new QGridLayout(details);
     dg->setContentsMargins(4, 4, 4, 4);
     dg->setVerticalSpacing(3);
@@ -552,7 +591,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
     dg->setColumnStretch(1, 1);
     sl->addWidget(details);
 
-    auto *filters = new QGroupBox(QStringLiteral("房台筛选"), side);
+    auto *filters = new TFramedBox(QStringLiteral("房台筛选"), side);
     auto *fg = new QGridLayout(filters);
     fg->setContentsMargins(4, 4, 4, 4);
     fg->addWidget(new QLabel(QStringLiteral("区域："), filters), 0, 0);
@@ -566,7 +605,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
     fg->setColumnStretch(1, 1);
     sl->addWidget(filters);
 
-    auto *states = new QGroupBox(QStringLiteral("房台状态"), side);
+    auto *states = new TFramedBox(QStringLiteral("房台状态"), side);
     states->setObjectName(QStringLiteral("GroupBoxState"));
     states->setFixedHeight(8 + 21 * RoomStateCount + 22);
     for (int i = 0; i < RoomStateCount; ++i) {

@@ -97,8 +97,8 @@ private:
     Layout m_layout;
     QFont m_fonts[FontKinds];
     mutable QHash<QString, QStaticText> m_texts[FontKinds];
-    // The tiles' pictures by what they show, a few screens of them.
-    mutable QCache<QString, QPixmap> m_pictures{400};
+    // The tiles' pictures by what they show.
+    mutable QCache<QString, QPixmap> m_pictures{256};
 };
 
 // The tile grid: fixed cells, no headers, one cell selected at a time.
