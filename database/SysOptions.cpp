@@ -1,5 +1,6 @@
 #include "database/SysOptions.h"
 #include "platform/Dataset.h"
+#include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
@@ -129,16 +130,24 @@ void takeSysOptions(const Dataset &row, TSysOptInfo &o)
 
 TSysOptInfo freshSysOptions(const QSqlDatabase &db, std::initializer_list<const char *> columns)
 {
-    QStringList names;
-    for (const char *c : columns) {
-        const auto named = [c](const Column &k) { return std::strcmp(k.name, c) == 0; };
-        if (std::none_of(std::begin(kColumns), std::end(kColumns), named))
-            throw std::invalid_argument(std::string("no option column ") + c);
-        names << QString::fromUtf8(c);
+    // The statement of each list of columns, made once per thread.
+    thread_local QHash<QByteArray, QString> made;
+    QByteArray key;
+    for (const char *c : columns) key.append(c).append(',');
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QStringList names;
+        for (const char *c : columns) {
+            const auto named = [c](const Column &k) { return std::strcmp(k.name, c) == 0; };
+            if (std::none_of(std::begin(kColumns), std::end(kColumns), named))
+                throw std::invalid_argument(std::string("no option column ") + c);
+            names << QString::fromUtf8(c);
+        }
+        it = made.insert(key, QStringLiteral("SELECT %1 FROM T_经营参数 WHERE ID = :id").arg(names.join(QLatin1String(", "))));
     }
     TSysOptInfo o;
     Dataset q(db);
-    q.setSql(QStringLiteral("SELECT %1 FROM T_经营参数 WHERE ID = :id").arg(names.join(QLatin1String(", "))));
+    q.setSql(*it);
     q.bind(QStringLiteral("id"), 1);
     if (q.open() > 0) takeSysOptions(q, o);
     return o;

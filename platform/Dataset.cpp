@@ -34,8 +34,9 @@ QVariant bindable(const QVariant &v)
 
 void bindAll(QSqlQuery &q, const QVariantMap &named, const QVariantList &positional)
 {
+    // Names are given with or without their ':'.
     for (auto it = named.cbegin(); it != named.cend(); ++it)
-        q.bindValue(it.key(), bindable(it.value()));
+        q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), bindable(it.value()));
     for (const QVariant &v : positional)
         q.addBindValue(bindable(v));
 }
@@ -669,19 +670,9 @@ void Dataset::deleteRecord()
     fire();
 }
 
-namespace {
-QVariantMap colonNames(const QVariantMap &params)
-{
-    QVariantMap named;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        named.insert(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    return named;
-}
-} // namespace
-
 int execSql(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
 {
-    QSqlQuery q = runQuery(db, sql, colonNames(params), {});
+    QSqlQuery q = runQuery(db, sql, params, {});
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -689,7 +680,7 @@ int execSql(const QSqlDatabase &db, const QString &sql, const QVariantMap &param
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
 {
-    QSqlQuery q = runQuery(db, sql, colonNames(params), {});
+    QSqlQuery q = runQuery(db, sql, params, {});
     QVariant v;
     if (q.next()) v = q.value(0);
     q.finish();
@@ -699,7 +690,7 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
 void forEachRow(const QSqlDatabase &db, const QString &sql, const QVariantMap &params,
                 const std::function<void(const QSqlQuery &)> &fn)
 {
-    QSqlQuery q = runQuery(db, sql, colonNames(params), {});
+    QSqlQuery q = runQuery(db, sql, params, {});
     // The statement is free for the next caller however fn leaves.
     struct Finish {
         QSqlQuery &q;

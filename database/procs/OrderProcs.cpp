@@ -16,6 +16,7 @@
 #include "database/procs/ProcSupport.h"
 #include "database/procs/LineSupport.h"
 #include "database/procs/MemberProcs.h"
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -27,7 +28,14 @@ constexpr int kMaxPendingLines = 8;
 // Lines not yet placed.
 const char *const kPending = PendingLine;
 
-QString pendingSql(const char *sql) { return S(sql).replace(S("{PENDING}"), S(kPending)); }
+QString pendingSql(const char *sql)
+{
+    thread_local QHash<QString, QString> made;
+    const QString text = S(sql);
+    const auto it = made.constFind(text);
+    if (it != made.cend()) return *it;
+    return *made.insert(text, QString(text).replace(S("{PENDING}"), S(kPending)));
+}
 
 // The room of the query's current row (its 房台状态代码) takes orders.
 bool takesOrders(const Dataset &room)

@@ -2,8 +2,27 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Statements.h"
+#include <QByteArray>
+#include <QHash>
 
 namespace ktv::procs {
+
+QString S(const char *utf8)
+{
+    struct Decoded {
+        QByteArray bytes;
+        QString text;
+    };
+    // By address; the bytes are compared too, so a buffer reused for
+    // another text is decoded afresh.
+    thread_local QHash<const char *, Decoded> decoded;
+    const auto it = decoded.constFind(utf8);
+    if (it != decoded.cend() && qstrcmp(it->bytes.constData(), utf8) == 0) return it->text;
+    if (decoded.size() > 8192) decoded.clear();
+    const QString text = QString::fromUtf8(utf8);
+    decoded.insert(utf8, {QByteArray(utf8), text});
+    return text;
+}
 
 Money sumMoney(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
 {
@@ -36,7 +55,11 @@ bool lockRow(const QSqlDatabase &db, Locked what, const QVariant &key)
     case Locked::MemberCard: sql = "SELECT 1 FROM T_会员卡信息 WHERE 会员卡编号 = :k"; break;
     case Locked::OpenMemberCard: sql = "SELECT 1 FROM T_会员卡信息 WHERE 会员卡编号 = :k AND 状态代码 = 0"; break;
     }
-    return scalar(db, S(sql) + forUpdate(db), {{S("k"), key}}).isValid();
+    // The statement of each row kind, made once per engine.
+    thread_local QString made[2][int(Locked::OpenMemberCard) + 1];
+    QString &text = made[isPostgres(db) ? 1 : 0][int(what)];
+    if (text.isEmpty()) text = S(sql) + forUpdate(db);
+    return scalar(db, text, {{S("k"), key}}).isValid();
 }
 
 Outcome callNamed(const QSqlDatabase &db, const QString &name, const QVariantMap &in, QVariantMap *outs)

@@ -17,7 +17,9 @@ namespace ktv::procs {
 constexpr qint64 kMaxItemCount = 9999;    // an ordered count
 constexpr qint64 kMaxGuests = 999;        // the guests of one opening
 
-inline QString S(const char *utf8) { return QString::fromUtf8(utf8); }
+// A UTF-8 text as a QString. The procedures' texts (statements, names) are
+// literals asked for on every call: each is decoded once per thread.
+QString S(const char *utf8);
 
 inline ProcParam in(const char *name, ParamType t, int size = 0) { return {S(name), t, size, ParamDir::Input}; }
 inline ProcParam out(const char *name, ParamType t, int size = 0) { return {S(name), t, size, ParamDir::Output}; }
