@@ -104,7 +104,11 @@ int accountTotalProc(ProcContext &c)
     b.open();
     auto money = [&](const char *f) { return b.field(S(f)).asMoney(); };
     auto flag = [&](const char *f) { return b.field(S(f)).asBool(); };
-    const TSysOptInfo opt = freshSysOptions(db);
+    const TSysOptInfo opt = freshSysOptions(
+        db, {"小时费_第一个钟折扣率", "小时费_第二个钟折扣率", "小时费_第三个钟折扣率", "小时费_启用允许打折", "小时费_启用收取服务费",
+             "小时费_启用入最低消费", "节目费计算方式", "节目费_启用允许打折", "节目费_启用收取服务费", "节目费_启用入最低消费",
+             "房台费_启用允许打折", "房台费_启用收取服务费", "房台费_启用入最低消费", "服务费_启用允许打折", "服务费_启用入最低消费",
+             "最低消费计算方式", "最低消费_启用收取服务费", "满最低消费打折方案", "不满最低消费打折方案", "最低折扣限制"});
     const bool card = !b.field(S("卡号")).asTrimmed().isEmpty();
 
     // The placed, uncancelled lines, summed in one statement.

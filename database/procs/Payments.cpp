@@ -217,7 +217,7 @@ bool savePreCollection(QSqlDatabase db, const QString &accountNo, const QList<Pa
             runInTransaction(db, [&] {
                 claimOpenBill(db, accountNo);
                 const Money received = receivedBy(lines);
-                const Outcome diff = checkDifference(received, due, freshSysOptions(db));
+                const Outcome diff = checkDifference(received, due, freshSysOptions(db, {"启用应收与实收差额限制", "实收与应收差额限制金额"}));
                 if (!diff.done()) throw Refused{diff};
                 writeLines(db, accountNo, lines, received, userName, userId);
                 execSql(db, S("UPDATE T_帐单库 SET 收银员姓名 = :n, 收银员代码 = :u WHERE 帐单号 = :b"),
@@ -270,7 +270,7 @@ Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<Pa
             const Money received = receivedBy(lines);
             // Nothing left to take and nothing taken: the rule has nothing to weigh.
             if (!(d.due.cents() <= 0 && received.isZero())) {
-                const Outcome diff = checkDifference(received, d.due, freshSysOptions(db));
+                const Outcome diff = checkDifference(received, d.due, freshSysOptions(db, {"启用应收与实收差额限制", "实收与应收差额限制金额"}));
                 if (!diff.done()) throw Refused{diff};
             }
             writeLines(db, accountNo, lines, received, userName, userId);
