@@ -61,7 +61,8 @@ protected:
         const qreal dpr = devicePixelRatio();
         const QString key = QString::number(width()) + QLatin1Char('x') + QString::number(height()) + QLatin1Char('@')
             + QString::number(dpr) + QLatin1Char('/') + QString::number(int(option.state)) + QLatin1Char('/')
-            + QString::number(option.palette.cacheKey()) + QLatin1Char('/') + font().key() + QLatin1Char('/') + option.text;
+            + QString::number(option.palette.cacheKey()) + QLatin1Char('/') + font().key() + QLatin1Char('/') + style()->name()
+            + QLatin1Char('/') + option.text;
         if (key != m_key) {
             m_picture = QPixmap(size() * dpr);
             m_picture.setDevicePixelRatio(dpr);

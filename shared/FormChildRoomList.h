@@ -50,7 +50,8 @@ class TRoomTileModel : public QAbstractTableModel {
 public:
     enum Amount { MinimumCharge, RoomFee };
     TRoomTileModel(Dataset *ds, int columns, QObject *parent = nullptr, Amount amount = MinimumCharge);
-    // Rebuilds the tiles from the dataset's rows.
+    // Updates the tiles from the dataset's rows: the same number of rooms
+    // repaints only the tiles that changed, another lays the grid out anew.
     void reload();
     // Lays the same tiles out over another number of columns (at least one).
     void setColumns(int columns);
