@@ -337,29 +337,33 @@ int StoredProc::execProc()
         for (int i = 0; i < params.size(); ++i)
             if (params[i].dir == ParamDir::Output) m_values.remove(keys[i]);
     };
-    QVector<QVariant> inputs(params.size());
+    // The context's parameters and inputs, made once and shared by every
+    // run of the body (outside its transaction).
+    QHash<QString, ProcParam> declared;
+    QHash<QString, QVariant> inputs;
+    declared.reserve(params.size());
+    inputs.reserve(params.size());
     for (int i = 0; i < params.size(); ++i) {
         const ProcParam &p = params[i];
+        declared.insert(keys[i], p);
         if (p.dir == ParamDir::Output) continue;
+        QVariant v;
         QString why;
-        if (!convertParam(p, m_values.value(keys[i]), &inputs[i], &why)) {
+        if (!convertParam(p, m_values.value(keys[i]), &v, &why)) {
             m_return = kProcBadParameter;
             m_reason = paramReason(p.name, why);
             dropOutputs();
             return m_return;
         }
+        inputs.insert(keys[i], v);
     }
 
     ProcContext finalCtx(m_db);
     int rc = 0;
     QHash<QString, QVariant> drawn;
     auto run = [&](const ProcFn &fn, ProcContext &ctx) {
-        ctx.params.reserve(params.size());
-        ctx.values.reserve(params.size());
-        for (int i = 0; i < params.size(); ++i) {
-            ctx.params.insert(keys[i], params[i]);
-            if (params[i].dir != ParamDir::Output) ctx.values.insert(keys[i], inputs[i]);
-        }
+        ctx.params = declared;
+        ctx.values = inputs;
         try {
             rc = fn(ctx);
         } catch (const ProcParamError &e) {
