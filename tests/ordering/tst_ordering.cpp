@@ -914,13 +914,14 @@ private slots:
         QCOMPARE(scalar(db, S("SELECT 房台状态代码 FROM T_房台库 WHERE 房台代码 = '000038'")).toInt(), 3);
     }
 
-    // Two stations place on one bill at the same moment: the ceiling and the
-    // eight-line limit still hold.
+    // Two stations on one bill at the same moment: the ceiling, the
+    // eight-line limit and a giver's allowance still hold.
     void twoStationsAtOnce_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::newRow("ceiling") << "ceiling";
         QTest::newRow("eight lines") << "lines";
+        QTest::newRow("gift allowance") << "gift";
     }
     void twoStationsAtOnce()
     {
@@ -939,7 +940,12 @@ private slots:
         for (const QByteArray &out : outputs)
             for (const QByteArray &l : out.split('\n'))
                 if (!l.trimmed().isEmpty()) results << l.trimmed().toInt();
-        if (mode == QLatin1String("ceiling")) {
+        if (mode == QLatin1String("gift")) {
+            // The giver's allowance covers one of the two gifts.
+            std::sort(results.begin(), results.end());
+            QCOMPARE(results, (QList<int>{0, 7}));
+            QCOMPARE(lines(S("提赠方式代码 = 1 AND 提赠人代码 = '000011'")), 1);
+        } else if (mode == QLatin1String("ceiling")) {
             std::sort(results.begin(), results.end());
             QCOMPARE(results, (QList<int>{0, 4}));
             QCOMPARE(Money::fromVariant(scalar(db, S("SELECT SUM(金额) FROM T_消费明细库 WHERE COALESCE(明细号, '') <> ''"))).cents(), 7500);
@@ -1001,7 +1007,7 @@ private slots:
 
 // A station of its own process: with "ceiling" it adds three lines, says
 // ready, waits and places them; with "lines" it says ready, waits and adds
-// six lines; with "orders" it says ready, waits and places ten orders of one
+// six lines; with "gift" it says ready, waits and adds one gift of 000011; with "orders" it says ready, waits and places ten orders of one
 // line each. It prints the return values; an error ends it with code 5.
 static int station(const QStringList &args)
 {
@@ -1025,6 +1031,8 @@ static int station(const QStringList &args)
     std::getline(std::cin, go);
     if (ceiling) {
         printf("%d\n", commitOrder(db, bill, room, o.ordererName, op));
+    } else if (mode == QLatin1String("gift")) {
+        printf("%d\n", orderDish(db, bill, {S("0201"), 1, 1, S("黄志强"), S("000011"), o.ordererName, op, room}));
     } else if (mode == QLatin1String("orders")) {
         try {
             for (int i = 0; i < 10; ++i) {
