@@ -33,18 +33,6 @@ const QString kTitle = S("Travok娱乐管理");
 const QString kListening = S("正在监听IC卡读写设备，插卡后即可消款操作...");
 constexpr int kCodeRole = Qt::UserRole + 1;
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, bool checkable = false)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumSize(62, 34);
-    b->setCheckable(checkable);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &text = QString())
 {
     auto *l = new QLabel(text, parent);
@@ -138,12 +126,12 @@ void TfrmInstantPay::build()
     LabelVersion = label(this, "LabelVersion");
     QWidget *titleBar = titleStrip(this, S("即 付 款"), LabelVersion);
 
-    ToolBtnRefresh = toolButton(this, "ToolBtnRefresh", S("  刷新  "));
-    ToolButton4 = toolButton(this, "ToolButton4", S("消款"));
-    ToolBtn_DaiWei = toolButton(this, "ToolBtn_DaiWei", S("补打小票"));
-    ToolButton2 = toolButton(this, "ToolButton2", S("打印"));
-    BtnListenICDrv = toolButton(this, "BtnListenICDrv", S("IC卡监听"), true);
-    ToolButton3 = toolButton(this, "ToolButton3", S("关闭"));
+    ToolBtnRefresh = textToolButton(this, "ToolBtnRefresh", S("  刷新  "));
+    ToolButton4 = textToolButton(this, "ToolButton4", S("消款"));
+    ToolBtn_DaiWei = textToolButton(this, "ToolBtn_DaiWei", S("补打小票"));
+    ToolButton2 = textToolButton(this, "ToolButton2", S("打印"));
+    BtnListenICDrv = textToolButton(this, "BtnListenICDrv", S("IC卡监听"), true);
+    ToolButton3 = textToolButton(this, "ToolButton3", S("关闭"));
     auto *toolBar = new QHBoxLayout;
     toolBar->setContentsMargins(6, 4, 6, 4);
     for (QToolButton *b : {ToolBtnRefresh, ToolButton4, ToolBtn_DaiWei, ToolButton2, BtnListenICDrv}) toolBar->addWidget(b);
@@ -168,9 +156,9 @@ void TfrmInstantPay::build()
     left->addWidget(LabelManTotal);
 
     // ---- right: the three views and the grid
-    BtnUnPayQuery = toolButton(this, "BtnUnPayQuery", S("未付款"));
-    SpeedButton5 = toolButton(this, "SpeedButton5", S("已付款"));
-    SpeedButton1 = toolButton(this, "SpeedButton1", S("已取消"));
+    BtnUnPayQuery = textToolButton(this, "BtnUnPayQuery", S("未付款"));
+    SpeedButton5 = textToolButton(this, "SpeedButton5", S("已付款"));
+    SpeedButton1 = textToolButton(this, "SpeedButton1", S("已取消"));
     auto tab = [this](QToolButton *button, const char *shapeName) {
         auto *box = new QVBoxLayout;
         box->setSpacing(0);

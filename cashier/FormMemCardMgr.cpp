@@ -29,18 +29,6 @@ const QString kPrinterTitle = S("Ulvar收银管理");
 
 TfrmMemCardMgr *g_current = nullptr;
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, bool checkable = false)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumSize(62, 34);
-    b->setCheckable(checkable);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QLineEdit *lineEdit(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
@@ -130,19 +118,19 @@ void TfrmMemCardMgr::build()
     LabelVersion->setObjectName(S("LabelVersion"));
     QWidget *titleBar = titleStrip(this, windowTitle(), LabelVersion);
 
-    BtnRefresh = toolButton(this, "BtnRefresh", S("  刷新  "));
-    ToolBtn_OpenRoom = toolButton(this, "ToolBtn_OpenRoom", S("新卡"));
-    ToolButton3 = toolButton(this, "ToolButton3", S("打开"));
-    BtnDJ = toolButton(this, "BtnDJ", S("冻结"), true);
-    BtnGS = toolButton(this, "BtnGS", S("挂失"), true);
-    BtnZX = toolButton(this, "BtnZX", S("注销"), true);
+    BtnRefresh = textToolButton(this, "BtnRefresh", S("  刷新  "));
+    ToolBtn_OpenRoom = textToolButton(this, "ToolBtn_OpenRoom", S("新卡"));
+    ToolButton3 = textToolButton(this, "ToolButton3", S("打开"));
+    BtnDJ = textToolButton(this, "BtnDJ", S("冻结"), true);
+    BtnGS = textToolButton(this, "BtnGS", S("挂失"), true);
+    BtnZX = textToolButton(this, "BtnZX", S("注销"), true);
     BtnDJ->setProperty("tag", 1);
     BtnGS->setProperty("tag", 2);
     BtnZX->setProperty("tag", 3);
-    ToolButton8 = toolButton(this, "ToolButton8", S("充值"));
-    ToolBtnInstantOrder = toolButton(this, "ToolBtnInstantOrder", S("查找"), true);
-    ToolButton10 = toolButton(this, "ToolButton10", S("报表"));
-    ToolButton5 = toolButton(this, "ToolButton5", S("关闭"));
+    ToolButton8 = textToolButton(this, "ToolButton8", S("充值"));
+    ToolBtnInstantOrder = textToolButton(this, "ToolBtnInstantOrder", S("查找"), true);
+    ToolButton10 = textToolButton(this, "ToolButton10", S("报表"));
+    ToolButton5 = textToolButton(this, "ToolButton5", S("关闭"));
     auto *toolBar = new QHBoxLayout;
     toolBar->setContentsMargins(6, 4, 6, 4);
     for (QToolButton *b : {BtnRefresh, ToolBtn_OpenRoom, ToolButton3}) toolBar->addWidget(b);
@@ -269,8 +257,8 @@ void TfrmMemCardMgr::build()
     search->addWidget(EditAuditName, 1, 5);
     range(2, 0, S("发卡日期："), EditSSendDate, DateTimePicker1, EditESendDate, DateTimePicker2);
     range(2, 2, S("审核日期："), EditSAuditDate, DateTimePicker5, EditEAuditDate, DateTimePicker6);
-    BtnPrintBill = toolButton(PanelSearch, "BtnPrintBill", S("开始查询"));
-    SpeedButton1 = toolButton(PanelSearch, "SpeedButton1", S("清除条件"));
+    BtnPrintBill = textToolButton(PanelSearch, "BtnPrintBill", S("开始查询"));
+    SpeedButton1 = textToolButton(PanelSearch, "SpeedButton1", S("清除条件"));
     search->addWidget(BtnPrintBill, 2, 4);
     search->addWidget(SpeedButton1, 2, 5);
     PanelSearch->hide();

@@ -41,14 +41,7 @@ TfrmPosMenuToLib::TfrmPosMenuToLib(QWidget *owner, const QString &cardNo)
     LabelUser->setObjectName(S("LabelUser"));
 
     auto button = [this](const char *name, const QString &text, bool checkable = false) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumSize(62, 34);
-        b->setCheckable(checkable);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
+        return textToolButton(this, name, text, checkable);
     };
     BtnAdd = button("BtnAdd", S(" 添加存酒 "), true);
     ToolBtnDelete = button("ToolBtnDelete", S("冲减存酒"));

@@ -27,6 +27,18 @@ QFont uiFont(int pointSize, bool bold)
     return f;
 }
 
+QToolButton *textToolButton(QWidget *parent, const char *name, const QString &text, bool checkable)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumSize(62, 34);
+    b->setCheckable(checkable);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 bool useChineseLocale()
 {
     const QLocale chinese(QLocale::Chinese, QLocale::China);

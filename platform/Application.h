@@ -2,6 +2,7 @@
 // The application object of every program: sets the fonts and shows an
 // exception that reaches the event loop instead of ending the program.
 #include <QApplication>
+#include <QToolButton>
 
 namespace ktv {
 
@@ -23,5 +24,7 @@ bool useChineseLocale();
 // The CJK-capable font families in order of preference.
 QStringList cjkFontFamilies();
 QFont uiFont(int pointSize = 10, bool bold = false);
+// A toolbar's text-only button (at least 62 x 34, never taking the focus).
+QToolButton *textToolButton(QWidget *parent, const char *name, const QString &text, bool checkable = false);
 
 } // namespace ktv

@@ -38,15 +38,7 @@ TfrmGetMenuFromLib::TfrmGetMenuFromLib(QWidget *owner, const QString &roomCode, 
     DBAdvStringGrid->setObjectName(S("DBAdvStringGrid"));
     for (DBGrid *g : {DBAdvStringGrid4, DBAdvStringGrid}) g->horizontalHeader()->setStretchLastSection(true);
 
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumSize(62, 34);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
+    auto button = [this](const char *name, const QString &text) { return textToolButton(this, name, text); };
     BtnAdd = button("BtnAdd", S("  取酒  "));
     ToolBtnDelete = button("ToolBtnDelete", S("删除"));
     ToolButton1 = button("ToolButton1", S(" 落单 "));
