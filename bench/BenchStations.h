@@ -185,7 +185,12 @@ inline Timings runSaturated(const QList<QStringList> &children, int perStation)
 {
     std::vector<detail::Station> stations = detail::startStations(children);
     const QByteArray go = "go " + QByteArray::number(perStation) + "\n";
-    for (detail::Station &s : stations) s.process->write(go);
+    // QProcess writes on its event loop or a wait on that process: each
+    // station gets its line now, or the stations would start one by one.
+    for (detail::Station &s : stations) {
+        s.process->write(go);
+        s.process->waitForBytesWritten(-1);
+    }
     Timings t;
     for (detail::Station &s : stations) {
         detail::readAnswers(s, t);

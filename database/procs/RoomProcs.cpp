@@ -11,12 +11,16 @@ namespace ktv::procs {
 
 namespace {
 // A bill number: the business date as yyMMdd and a 7-digit counter.
+QString billNoPrefix(const QString &day)
+{
+    return QDate::fromString(day, S("yyyy-MM-dd")).toString(S("yyMMdd"));
+}
+
 QString nextBillNo(const QSqlDatabase &db, const QString &day)
 {
     const QVariant v = scalar(db, S("UPDATE T_最大帐单号 SET 帐单序号 = 帐单序号 + 1 RETURNING 帐单序号"));
     if (!v.isValid()) throw DbError(S("T_最大帐单号 没有记录"));
-    const QDate d = QDate::fromString(day, S("yyyy-MM-dd"));
-    return d.toString(S("yyMMdd")) + QStringLiteral("%1").arg(v.toLongLong() % 10000000, 7, 10, QLatin1Char('0'));
+    return billNoPrefix(day) + QStringLiteral("%1").arg(v.toLongLong() % 10000000, 7, 10, QLatin1Char('0'));
 }
 
 struct OpenKind { bool second; };
@@ -56,19 +60,34 @@ QVariantMap openBillValues(const TSysOptInfo &opt, const Dataset &r, const BillS
 // it. A counter that fell behind the bills (restored from an older backup,
 // edited by hand) skips the numbers taken instead of handing out a settled
 // bill's number again. The currency is the one whose rate is 1.
+//
+// The counter row is held until commit and so orders concurrent openings:
+// on PostgreSQL the number is drawn in the bill's own statement, which keeps
+// that stretch one round trip shorter.
 QString insertOpenBill(const QSqlDatabase &db, QVariantMap values)
 {
+    static const QString insert = S(
+        "INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 查询日期, 消费人数, "
+        "房台费, 小时费单价, 节目费单价, 最低消费单价, 最低消费金额, 服务费率, 税率, 启用收取税费, 启用消费限制, "
+        "消费限制金额, 币种, 汇率, 折扣率, 客户姓名, 预订服务号, 订位人代码, 订位人姓名, 会员卡编号, 帐单打印次数) "
+        "VALUES (%1, :rc, :rn, 0, :ic, :t, :d, :g, :fee, :hp, :pp, :mp, :ma, :sr, :tr, :to, :lo, :la, "
+        "COALESCE((SELECT TRIM(币种) FROM T_汇率 WHERE 汇率 = 1 ORDER BY 币种 LIMIT 1), '人民币'), 1, "
+        "100, :guest, :res, :bc, :bn, :card, 0) ON CONFLICT (帐单号) DO NOTHING");
+    static const QString drawnInside =
+        S("WITH n AS (UPDATE T_最大帐单号 SET 帐单序号 = 帐单序号 + 1 RETURNING 帐单序号) ")
+        + insert.arg(S("(SELECT :p || LPAD(CAST(帐单序号 % 10000000 AS TEXT), 7, '0') FROM n)"))
+        + S(" RETURNING 帐单号");
+    static const QString drawnBefore = insert.arg(S(":b"));
+    const bool pg = isPostgres(db);
+    if (pg) values.insert(S("p"), billNoPrefix(values.value(S("d")).toString()));
     for (int tries = 0; tries < 10000; ++tries) {
+        if (pg) {
+            const QVariant no = scalar(db, drawnInside, values);
+            if (no.isValid()) return no.toString().trimmed();
+            continue;
+        }
         values.insert(S("b"), nextBillNo(db, values.value(S("d")).toString()));
-        if (execSql(db, S("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 查询日期, 消费人数, "
-                          "房台费, 小时费单价, 节目费单价, 最低消费单价, 最低消费金额, 服务费率, 税率, 启用收取税费, 启用消费限制, "
-                          "消费限制金额, 币种, 汇率, 折扣率, 客户姓名, 预订服务号, 订位人代码, 订位人姓名, 会员卡编号, 帐单打印次数) "
-                          "VALUES (:b, :rc, :rn, 0, :ic, :t, :d, :g, :fee, :hp, :pp, :mp, :ma, :sr, :tr, :to, :lo, :la, "
-                          "COALESCE((SELECT TRIM(币种) FROM T_汇率 WHERE 汇率 = 1 ORDER BY 币种 LIMIT 1), '人民币'), 1, "
-                          "100, :guest, :res, :bc, :bn, :card, 0) ON CONFLICT (帐单号) DO NOTHING"),
-                    values)
-            == 1)
-            return values.value(S("b")).toString();
+        if (execSql(db, drawnBefore, values) == 1) return values.value(S("b")).toString();
     }
     throw DbError(S("T_最大帐单号 的帐单序号落后于帐单库，请联系管理员"));
 }
