@@ -158,48 +158,45 @@ void TfrmGetMenuFromLib::ToolButton1Click()
         dlg::showMessage(this, S("取酒须由证明人【%1】刷经理权限卡确认。").arg(name), kTitle, MsgIcon::Warning);
         return;
     }
-    try {
-        QList<qint64> orders;
-        for (int r = 0; r < ADOQueryConsume->recordCount(); ++r) orders << ADOQueryConsume->valueAt(r, S("落单序号")).toLongLong();
-        for (const qint64 orderNo : orders) {
-            const Outcome o = procs::CommitGetMenu{.roomName = CurRoomName, .roomId = CurRoomCode, .accountNo = CurAccountNo,
-                                                   .cardNo = MemberCardNo, .orderNo = orderNo, .attestor = name,
-                                                   .attestorId = code, .userName = m_dm->UserName, .userId = m_dm->UserID}
-                                  .call(m_dm->ADOConnection);
-            if (!o.done()) {
-                dlg::showMessage(this, o.reason, kTitle, MsgIcon::Warning);
-                Reload();
-                return;
-            }
-        }
-    } catch (...) {
-        showCaughtException();
-        Reload();
+    if (!eachPendingOrder([&](qint64 orderNo) {
+            return procs::CommitGetMenu{.roomName = CurRoomName, .roomId = CurRoomCode, .accountNo = CurAccountNo,
+                                        .cardNo = MemberCardNo, .orderNo = orderNo, .attestor = name,
+                                        .attestorId = code, .userName = m_dm->UserName, .userId = m_dm->UserID}
+                .call(m_dm->ADOConnection);
+        }))
         return;
-    }
     done(mrOk);
 }
 
 void TfrmGetMenuFromLib::ToolBtnCancelClick()
 {
+    if (!eachPendingOrder([&](qint64 orderNo) {
+            return procs::CancelGetMenu{.accountNo = CurAccountNo, .cardNo = MemberCardNo, .orderNo = orderNo}
+                .call(m_dm->ADOConnection);
+        }))
+        return;
+    done(mrCancel);
+}
+
+bool TfrmGetMenuFromLib::eachPendingOrder(const std::function<Outcome(qint64 orderNo)> &step)
+{
     try {
         QList<qint64> orders;
         for (int r = 0; r < ADOQueryConsume->recordCount(); ++r) orders << ADOQueryConsume->valueAt(r, S("落单序号")).toLongLong();
         for (const qint64 orderNo : orders) {
-            const Outcome o = procs::CancelGetMenu{.accountNo = CurAccountNo, .cardNo = MemberCardNo, .orderNo = orderNo}
-                                  .call(m_dm->ADOConnection);
+            const Outcome o = step(orderNo);
             if (!o.done()) {
                 dlg::showMessage(this, o.reason, kTitle, MsgIcon::Warning);
                 Reload();
-                return;
+                return false;
             }
         }
     } catch (...) {
         showCaughtException();
         Reload();
-        return;
+        return false;
     }
-    done(mrCancel);
+    return true;
 }
 
 void TfrmGetMenuFromLib::mousePressEvent(QMouseEvent *e)

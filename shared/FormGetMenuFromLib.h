@@ -8,6 +8,7 @@
 // next time it is opened on that bill.
 #include "platform/DataControls.h"
 #include "platform/Dialogs.h"
+#include "platform/Outcome.h"
 #include <QLabel>
 #include <QToolButton>
 #include <functional>
@@ -48,6 +49,10 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
+    // Runs `step` on each pending line's order number in turn. At the first
+    // refusal or error it tells the operator, reloads and returns false.
+    bool eachPendingOrder(const std::function<Outcome(qint64 orderNo)> &step);
+
     TDModCore *m_dm;
 };
 
