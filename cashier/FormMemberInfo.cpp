@@ -17,17 +17,6 @@ namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 const QString kTitle = S("Travok娱乐管理");
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, bool checkable = false)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumSize(62, 34);
-    b->setCheckable(checkable);
-    return b;
-}
-
 // Both datasets with the rows of one card number.
 void loadMemberDatasets(TDMod *dm, const QString &cardNo)
 {
@@ -65,17 +54,17 @@ void TfrmMemberInfo::build()
     resize(640, 460);
     QWidget *titleBar = titleStrip(this, windowTitle(), nullptr);
 
-    ToolButton5 = toolButton(this, "ToolButton5", S("查找"));
-    ToolBtnMarkCard = toolButton(this, "ToolBtnMarkCard", S("制卡"));
-    ToolBtn_CardStateSet_Losted = toolButton(this, "ToolBtn_CardStateSet_Losted", S("挂失"), true);
-    ToolBtn_CardStateSet_Fize = toolButton(this, "ToolBtn_CardStateSet_Fize", S("冻结"), true);
-    ToolBtn_CardStateSet_Logoff = toolButton(this, "ToolBtn_CardStateSet_Logoff", S("注销"), true);
+    ToolButton5 = textToolButton(this, "ToolButton5", S("查找"));
+    ToolBtnMarkCard = textToolButton(this, "ToolBtnMarkCard", S("制卡"));
+    ToolBtn_CardStateSet_Losted = textToolButton(this, "ToolBtn_CardStateSet_Losted", S("挂失"), true);
+    ToolBtn_CardStateSet_Fize = textToolButton(this, "ToolBtn_CardStateSet_Fize", S("冻结"), true);
+    ToolBtn_CardStateSet_Logoff = textToolButton(this, "ToolBtn_CardStateSet_Logoff", S("注销"), true);
     int tag = 1;
     for (QToolButton *b : stateButtons()) b->setProperty("tag", tag++);
     // Saving belongs to the card editor: the window shows the member only.
-    ToolBtnSave = toolButton(this, "ToolBtnSave", S("保存"), true);
+    ToolBtnSave = textToolButton(this, "ToolBtnSave", S("保存"), true);
     ToolBtnSave->hide();
-    BtnClose = toolButton(this, "BtnClose", S("关闭"));
+    BtnClose = textToolButton(this, "BtnClose", S("关闭"));
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);
     bar->addWidget(ToolButton5);
