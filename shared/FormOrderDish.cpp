@@ -270,6 +270,12 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     EditSumMoney->setFixedWidth(120);
     EditSumMoney->setFont(uiFont(14, true));
     EditSumMoney->setStyleSheet(QStringLiteral("color: red;"));
+    // It blinks by hiding; its place stays so the row does not move.
+    {
+        QSizePolicy keep = EditSumMoney->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        EditSumMoney->setSizePolicy(keep);
+    }
     LabelCanOrderMoney = new QLabel(this);
     LabelCanOrderMoney->setObjectName(QStringLiteral("LabelCanOrderMoney"));
     LabelCanOrderMoney->setFont(uiFont(11, true));
@@ -492,6 +498,8 @@ void TfrmOrderDish::EditMenuNameKeyDown(bool enter)
     showItems(QStringLiteral("(UPPER(拼音) LIKE :p ESCAPE '\\' OR 菜品名称 LIKE :n ESCAPE '\\')"),
               {{QStringLiteral("p"), likePrefix(typed.toUpper())}, {QStringLiteral("n"), likePrefix(typed)}});
     LastEntryBox = EditMenuName;
+    // The code box names the item the buttons would act on.
+    EditMenuID->setText(CurrentMenuID());
     if (!enter) return;
     if (ADOQueryMenu->isEmpty())
         dlg::showMessage(this, QStringLiteral("无效的【菜品名称】或【拼音码】。请核对。"), kTitle, MsgIcon::Error);
@@ -624,6 +632,9 @@ void TfrmOrderDish::EditCountKeyDown()
     (LastEntryBox ? LastEntryBox : EditMenuID)->setFocus();
     EditMenuID->clear();
     EditMenuName->clear();
+    // Each item starts again from one.
+    m_countPos = kMinCount;
+    EditCount->setText(QString::number(kMinCount));
 }
 
 namespace {

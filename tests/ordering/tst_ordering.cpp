@@ -10,11 +10,13 @@
 #include "shared/cards/OrderDishCards.h"
 #include "database/Schema.h"
 #include "database/procs/OrderProcs.h"
+#include <QLayout>
 #include "database/procs/RoomProcs.h"
 #include "tests/support/DialogScripts.h"
 #include "tests/support/TestVenue.h"
 #include <QProcess>
 #include <QtTest>
+#include <QLayout>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -283,6 +285,33 @@ private slots:
         f->EditULType->setText(S("0"));
         QTest::keyClicks(f->EditULType, S("7a"));
         QCOMPARE(f->EditULType->text(), S("0"));
+        f->done(mrCancel);
+    }
+
+    // The code box names the item the buttons act on, the count starts again
+    // from one after each item, and the blinking total moves nothing.
+    void screenShowsWhatItActsOn()
+    {
+        KTV_REQUIRE_ENGINE();
+        dlg::Script script;
+        auto f = screen();
+        f->resize(800, 600);
+        f->show();
+        QTest::keyClicks(f->EditMenuName, S("qdp"));
+        QCOMPARE(f->EditMenuID->text(), f->CurrentMenuID());
+        QCOMPARE(f->EditMenuID->text(), S("0101"));
+        addByEnter(f.get(), S("0101"), S("7"));
+        QCOMPARE(f->EditCount->text(), S("1"));
+        addByEnter(f.get(), S("0101"), S("150"));   // out of range: the default one, not the last seven
+        QCOMPARE(scalar(db, S("SELECT SUM(数量) FROM T_消费明细库 WHERE 菜品代码 = '0101'")).toInt(), 8);
+        QVERIFY(script.messages().isEmpty());
+        f->layout()->activate();
+        const QRect before = f->LabelOrderedCount->geometry();
+        for (int i = 0; i < 2; ++i) {
+            f->TimerTimer();
+            f->layout()->activate();
+            QCOMPARE(f->LabelOrderedCount->geometry(), before);
+        }
         f->done(mrCancel);
     }
 
