@@ -146,6 +146,7 @@ void TfrmMoveRoom::FormCreate()
     CBoxType->setCurrentIndex(0);
     CBoxType->blockSignals(false);
     CBoxTypeChange();
+    CBoxDest->setFocus();
 }
 
 TRoomFilter TfrmMoveRoom::destinationFilter() const
@@ -222,10 +223,16 @@ QString TfrmMoveRoom::destinationCode() const { return CBoxDest->text().left(6).
 void TfrmMoveRoom::BtnOKClick()
 {
     const QString title = m_dm ? m_dm->MessageTitle : S("Travok娱乐管理");
-    if (!dlg::askYesNo(this, confirmationText(), title, MsgIcon::Warning)) return;
     const QString dest = destinationCode();
     const QString notThere = Way == 0 ? S("目标房台已经处于非【空闲】状态，或者此房台不存在。请核对。")
                                       : S("目标房台已经处于非【使用】状态，或者此房台不存在。请核对。");
+    // Nothing chosen: no question about a move to "【 】".
+    if (dest.isEmpty()) {
+        dlg::showMessage(this, notThere, title, MsgIcon::Error);
+        CBoxDest->setFocus();
+        return;
+    }
+    if (!dlg::askYesNo(this, confirmationText(), title, MsgIcon::Warning)) return;
     // The destination against the whole rule of the way: enabled, of the
     // source's kind, not the source, in the way's states.
     QVariantMap params{{QStringLiteral("d"), dest}};

@@ -353,6 +353,7 @@ private slots:
         QTest::newRow("move to an instant-pay table") << 0 << kHall1 << QString() << free;
         QTest::newRow("merge into a free room") << 1 << k203 << QString() << used;
         QTest::newRow("no such room") << 0 << S("999999") << QString() << free;
+        QTest::newRow("nothing typed: refused before the question") << 0 << S(" ") << QString() << free;
         QTest::newRow("destination taken meanwhile") << 0 << k203 << S("take") << free;
         QTest::newRow("source changed meanwhile") << 0 << k203 << S("source") << S("房台状态已被其他站点更改，请刷新后再试。");
     }
@@ -366,12 +367,16 @@ private slots:
         open(k202);
         if (meanwhile == S("disable")) execSql(db, S("UPDATE T_房台库 SET 启用状态 = 0 WHERE 房台代码 = :c"), {{S("c"), dest}});
         const int logs = scalar(db, S("SELECT COUNT(*) FROM T_转并台日志")).toInt();
+        bool asked = false;
         dlg::Script script;
         script.onModal([&](QDialog *d) {
             auto &w = *static_cast<TfrmMoveRoom *>(d);
+            // The typing starts in the destination box.
+            QCOMPARE(w.focusWidget(), w.CBoxDest->Edit);
             w.CBoxType->setCurrentIndex(way);
             w.CBoxDest->setText(dest);
             script.answerWith([&] {
+                asked = true;
                 if (meanwhile == S("take")) test::setRoomState(db, dest, code(RoomState::Occupied));
                 if (meanwhile == S("source")) test::setRoomState(db, k201, code(RoomState::PaidNotLeft));
                 return true;
@@ -381,6 +386,7 @@ private slots:
         });
         QCOMPARE(dm->MoveRoom(S("201"), k201), 0);
         QCOMPARE(script.lastMessage(), message);
+        QCOMPARE(asked, !dest.trimmed().isEmpty());
         QVERIFY(sent.isEmpty());
         QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_转并台日志")).toInt(), logs);
         QVERIFY(!test::billOf(db, k201).isEmpty());
