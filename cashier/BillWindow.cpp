@@ -485,7 +485,7 @@ bool TBillWindow::keyAction(int key)
     case Qt::Key_F4: ToolButton3Click(); return true;
     case Qt::Key_F5: ToolButton13Click(); return true;
     case Qt::Key_F6: ToolButton6Click(); return true;
-    case Qt::Key_F10: ToolButton10Click(); return true;
+    case Qt::Key_F10: case Qt::Key_F11: ToolButton10Click(); return true;   // the button reads F11
     case Qt::Key_F12: ActionInputRoomNameExecute(); return true;
     case Qt::Key_Return: case Qt::Key_Enter:
         focusNextChild();

@@ -1,7 +1,9 @@
 #include "shared/FormInput.h"
+
 #include "platform/Application.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -121,7 +123,21 @@ TfrmInput::TfrmInput(QWidget *owner)
     buttons->addWidget(BitBtn2);
     grid->addLayout(buttons, 6, 0, 1, 3);
     grid->setColumnStretch(0, 1);
+    // An editable box with choices keeps Enter for itself; here it confirms.
+    for (QComboBox *c : {Edit, Edit2}) c->lineEdit()->installEventFilter(this);
     Edit->setFocus();
+}
+
+bool TfrmInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (watched == Edit->lineEdit() || watched == Edit2->lineEdit())) {
+            BitBtn1->click();
+            return true;
+        }
+    }
+    return KDialog::eventFilter(watched, event);
 }
 
 void TfrmInput::showEvent(QShowEvent *e)

@@ -59,6 +59,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace ktv::shared

@@ -145,15 +145,22 @@ private slots:
         test::setRoomState(db, kRoom, code(RoomState::Occupied));
     }
 
-    // Keys run their handlers whatever the buttons say: F10 on a free room
-    // is refused by the room check; nothing is voided.
+    // Keys run their handlers whatever the buttons say: F10, and F11 that the
+    // button names, on a free room are refused by the room check; nothing is voided.
+    void voidKeyOnAFreeRoom_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F10") << int(Qt::Key_F10);
+        QTest::newRow("F11") << int(Qt::Key_F11);
+    }
     void voidKeyOnAFreeRoom()
     {
         KTV_REQUIRE_ENGINE();
+        QFETCH(int, key);
         test::setRoomState(db, kRoom, code(RoomState::Free));
         TfrmAccountMagr w(nullptr, bill, kRoom, S("202"));
         dlg::Script script;
-        QTest::keyClick(&w, Qt::Key_F10);
+        QTest::keyClick(&w, Qt::Key(key));
         QCOMPARE(script.lastMessage(), S("此房台没有【开台】或已经【申请转台】，不能进行操作！"));
         QCOMPARE(scalar(db, S("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt(), 0);
         test::setRoomState(db, kRoom, code(RoomState::Occupied));

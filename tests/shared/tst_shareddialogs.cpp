@@ -63,6 +63,31 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("1"));
     }
 
+    // Enter in the entry takes the default button, with or without a list of choices.
+    void inputEnterConfirms_data()
+    {
+        QTest::addColumn<bool>("choices");
+        QTest::newRow("count") << false;
+        QTest::newRow("reason with choices") << true;
+    }
+    void inputEnterConfirms()
+    {
+        QFETCH(bool, choices);
+        dlg::Script script;
+        TfrmInput box;
+        if (choices) {
+            box.setTextMode();
+            box.setChoices({QStringLiteral("手误"), QStringLiteral("走客")});
+            box.Edit->setEditText(QStringLiteral("走客"));
+        }
+        script.onModal([&](QDialog *d) {
+            d->show();
+            QTest::keyClick(box.Edit->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(dlg::showModal(&box), int(mrOk));
+        if (choices) QCOMPARE(box.text(), QStringLiteral("走客"));
+    }
+
     void inputCancelAndEscapeReturnTwo()
     {
         dlg::Script script;
