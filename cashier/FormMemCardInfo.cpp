@@ -601,6 +601,7 @@ void TfrmMemCardInfo::SpeedButton1Click()
     }
     TfrmInput input(this);
     input.setWindowTitle(S("请输入兑换分数(正数):"));
+    input.Label->clear();   // the caption asks; not the box's send-back prompt
     if (dlg::showModal(&input) != mrOk) return;
     bool ok = false;
     const qint64 points = input.text().trimmed().toLongLong(&ok);

@@ -166,6 +166,7 @@ void TfrmCheckWork::BtnApproveClick()
     }
     shared::TfrmInput box(this);
     box.setTextMode();
+    box.Label->clear();
     box.Edit->setEditText(QString());
     if (dlg::showModal(&box) != mrOk) return;
     ds->setValue(QStringLiteral("特例核准否"), 1);

@@ -53,7 +53,8 @@ TfrmInput::TfrmInput(QWidget *owner)
     setWindowTitle(QStringLiteral("输入筐"));
     setFixedSize(336, 170);
 
-    Label = new QLabel(this);
+    // The box's own prompt; callers replace it, except the send-back.
+    Label = new QLabel(QStringLiteral("请输入退品数量："), this);
     Label->setObjectName(QStringLiteral("Label"));
     Edit = new QComboBox(this);
     Edit->setObjectName(QStringLiteral("Edit"));

@@ -356,6 +356,7 @@ private slots:
         script.onModal([](QDialog *d) {
             auto *box = static_cast<TfrmInput *>(d);
             QCOMPARE(box->UpDown->Max, 4);
+            QCOMPARE(box->Label->text(), S("请输入退品数量："));
             box->Edit->setEditText(S("9"));
             box->BitBtn1->click();
         });
