@@ -36,7 +36,9 @@ TfrmLogon::TfrmLogon(QWidget *owner, int role, TDModCore *dm)
     setFixedSize(790, 600);
     setStyleSheet(QStringLiteral(
         "#TfrmLogon { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #1d3557, stop:1 #457b9d); }"
-        "QLabel { color: white; }"
+        "#TfrmLogon QLabel { color: white; }"
+        // Boxes opened over the logon (password change, messages) keep their own colours.
+        "#TfrmLogon QDialog QLabel { color: palette(window-text); }"
         "QLabel#Label3 { font-size: 22pt; font-weight: bold; }"
         "QFrame#PanelModules { background: rgba(255,255,255,30); border-radius: 6px; }"
         "QFrame#PanelKey QToolButton { min-width: 52px; min-height: 40px; font-size: 14pt; }"

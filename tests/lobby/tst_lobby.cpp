@@ -299,6 +299,13 @@ private slots:
             auto *box = static_cast<shared::TfrmInput *>(d);
             QCOMPARE(box->windowTitle(), U("当前用户：") + entry);
             QCOMPARE(box->Label->text(), U("修改密码:"));
+            // The logon's white captions stay on the logon: the box's prompts are readable.
+            for (QLabel *l : {box->Label, box->Label2}) {
+                l->ensurePolished();
+                QVERIFY(l->palette().color(l->foregroundRole()) != QColor(Qt::white));
+            }
+            logon.Label3->ensurePolished();
+            QCOMPARE(logon.Label3->palette().color(logon.Label3->foregroundRole()), QColor(Qt::white));
             QVERIFY(box->Edit2->isVisibleTo(box));
             QCOMPARE(box->Edit->lineEdit()->echoMode(), QLineEdit::Password);
             QCOMPARE(box->Edit2->lineEdit()->echoMode(), QLineEdit::Password);
