@@ -77,11 +77,11 @@ void generate(QSqlDatabase &db, QChar mode)
 // The statements the settlement runs, prepared once and run bare.
 struct BareSettlement {
     QSqlQuery claim, bill, paid, options, cardLock, card, cardWrite, insert, cashier, lock, billRow, lines, close, pending,
-        roomFree, log, totalBill, lineSums, totalWrite, digestBill, digestLines, digest;
+        roomFree, log, totalBill, lineSums, totalWrite, digestBill, digestLines;
     explicit BareSettlement(const QSqlDatabase &db)
         : claim(db), bill(db), paid(db), options(db), cardLock(db), card(db), cardWrite(db), insert(db), cashier(db), lock(db),
           billRow(db), lines(db), close(db), pending(db), roomFree(db), log(db), totalBill(db), lineSums(db), totalWrite(db),
-          digestBill(db), digestLines(db), digest(db)
+          digestBill(db), digestLines(db)
     {
         // The bill's total and the digest of what its print showed.
         prepareOrThrow(totalBill, u("SELECT b.开台时间, b.消费人数, b.启用收取税费, b.税率, b.房台费, b.小时费单价, b.节目费单价, b.服务费率, "
@@ -97,10 +97,9 @@ struct BareSettlement {
                                      "节目费金额 = 0, 最低消费金额 = 0, 服务费金额 = 0, 折扣金额 = 0, 合计金额 = '268.00', 税费金额 = 0, "
                                      "应收金额 = '268.00' WHERE 帐单号 = ?"));
         prepareOrThrow(digestBill, u("SELECT 菜类消费数量, 应收金额, 合计金额, 菜类消费金额, 赠送金额, 折扣金额, 服务费金额, 最低消费金额, "
-                                     "税费金额, 房台费, 小时费金额, 节目费金额 FROM T_帐单库 WHERE 帐单号 = ?"));
+                                     "税费金额, 房台费, 小时费金额, 节目费金额, 打印内容摘要 FROM T_帐单库 WHERE 帐单号 = ?"));
         prepareOrThrow(digestLines, u("SELECT ID, 数量, 金额, 提赠方式代码, 提赠人代码, 取消单否 FROM T_消费明细库 WHERE 帐单号 = ? "
                                       "AND COALESCE(明细号, '') <> '' ORDER BY ID"));
-        prepareOrThrow(digest, u("SELECT 打印内容摘要 FROM T_帐单库 WHERE 帐单号 = ?"));
         prepareOrThrow(claim, u("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = ? AND 帐单状态代码 = 0"));
         prepareOrThrow(bill, u("SELECT 应收金额, 帐单打印次数, 收入类别 FROM T_帐单库 WHERE 帐单号 = ?"));
         prepareOrThrow(paid, u("SELECT ID, 付款方式名称, 币种, 付款金额, 汇率 FROM T_帐单付款方式明细 WHERE 帐单号 = ?"));
@@ -131,8 +130,6 @@ struct BareSettlement {
             run(totalWrite, {b});
             run(digestBill, {b});
             run(digestLines, {b});
-            run(digest, {b});
-            run(bill, {b});
             run(paid, {b});
             run(options, {});
             run(cardLock, {c});

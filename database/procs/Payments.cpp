@@ -206,19 +206,27 @@ void claimOpenBill(const QSqlDatabase &db, const QString &bill)
         refuse(S("帐单不存在或已经结帐。"), kRefusedBill);
 }
 
-// What a print of the bill shows: a digest of its figures and its placed
-// lines, cancelled and returned ones included.
-QString printDigest(const QSqlDatabase &db, const QString &bill)
+// What a print of the bill shows, as a digest of its figures and its placed
+// lines (cancelled and returned ones included), beside the digest its last
+// print recorded and the amount due.
+struct PrintedBill {
+    QString digest, printed;
+    Money amountDue;
+};
+PrintedBill printedBill(const QSqlDatabase &db, const QString &bill)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
+    PrintedBill out;
     const QVariantMap p{{S("b"), bill}};
     auto add = [&](const QString &text) { h.addData((text + QLatin1Char('|')).toUtf8()); };
     eachRow(db,
             S("SELECT 菜类消费数量, 应收金额, 合计金额, 菜类消费金额, 赠送金额, 折扣金额, 服务费金额, 最低消费金额, 税费金额, "
-              "房台费, 小时费金额, 节目费金额 FROM T_帐单库 WHERE 帐单号 = :b"),
+              "房台费, 小时费金额, 节目费金额, 打印内容摘要 FROM T_帐单库 WHERE 帐单号 = :b"),
             p, [&](const QSqlQuery &q) {
                 add(QString::number(q.value(0).toLongLong()));
                 for (int i = 1; i < 12; ++i) add(Money::fromVariant(q.value(i)).toString());
+                out.amountDue = Money::fromVariant(q.value(1));
+                out.printed = q.value(12).toString().trimmed();
             });
     eachRow(db,
             S("SELECT ID, 数量, 金额, 提赠方式代码, 提赠人代码, 取消单否 FROM T_消费明细库 WHERE 帐单号 = :b "
@@ -232,7 +240,8 @@ QString printDigest(const QSqlDatabase &db, const QString &bill)
                         .arg(q.value(4).toString().trimmed())
                         .arg(q.value(5).toInt()));
             });
-    return QString::fromLatin1(h.result().toHex());
+    out.digest = QString::fromLatin1(h.result().toHex());
+    return out;
 }
 
 // Totals the claimed bill; a refusal of the total refuses the caller.
@@ -246,7 +255,8 @@ void totalBill(const QSqlDatabase &db, const QString &bill)
 void totalForPrint(const QSqlDatabase &db, const QString &bill)
 {
     totalBill(db, bill);
-    execSql(db, S("UPDATE T_帐单库 SET 打印内容摘要 = :d WHERE 帐单号 = :b"), {{S("d"), printDigest(db, bill)}, {S("b"), bill}});
+    execSql(db, S("UPDATE T_帐单库 SET 打印内容摘要 = :d WHERE 帐单号 = :b"),
+            {{S("d"), printedBill(db, bill).digest}, {S("b"), bill}});
 }
 
 } // namespace
@@ -312,13 +322,11 @@ Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<Pa
                 if (d.prints < 1) refuse(S("结算付款前，必须先打印当前帐单。"), kRefusedNotPrinted);
                 // The bill as it is now, which must be what was last printed.
                 totalBill(db, accountNo);
-                if (printDigest(db, accountNo)
-                    != scalar(db, S("SELECT 打印内容摘要 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), accountNo}})
-                           .toString()
-                           .trimmed())
+                const PrintedBill now = printedBill(db, accountNo);
+                if (now.digest != now.printed)
                     refuse(S("帐单内容已经发生变化，请重新打印帐单后再结算。"), kRefusedChanged);
-                d = settlementDue(db, accountNo);
-                if (!d.outcome.done()) throw Refused{d.outcome};
+                d.amountDue = now.amountDue;
+                d.due = d.amountDue - d.collected;
             }
             const Outcome rows = checkLines(lines, false, d.due);
             if (!rows.done()) throw Refused{rows};
