@@ -4,6 +4,7 @@
 // station around the bill print (the print and the settlement total the
 // bill themselves; a bill changed since its print is not settled).
 #include "cashier/DataModule.h"
+#include "cashier/FormPayType.h"
 #include "cashier/Screens.h"
 #include "database/procs/BillProcs.h"
 #include "database/procs/OrderProcs.h"
@@ -235,6 +236,48 @@ private slots:
         QVERIFY2(o.done(), qPrintable(o.reason));
         QCOMPARE(billMoney(bill, "实收金额").toString(), printedDue.toString());
         QCOMPARE(billMoney(bill, "应收金额").toString(), printedDue.toString());
+    }
+
+    // The payment dialog: its print shows what is due now, orders of another
+    // station included; an order after the print stops the settlement with
+    // the request to print again, and the new print is what is paid.
+    void lateOrderInThePaymentDialog()
+    {
+        KTV_REQUIRE_ENGINE();
+        tdb->applyEnvironment();
+        const QString bill = openWith(kBeer, 4, 0);
+        QVERIFY((procs::AccountTotal{.accountNo = bill, .roomId = kRoom}.call(db).done()));
+        const QString windowDue = billMoney(bill, "应收金额").toString();
+        TfrmPayType f(nullptr, bill, windowDue, kRoom);
+        QCOMPARE(f.LabelShouldPayMoney->text(), windowDue);
+        auto otherStation = [&] {
+            QProcess p;
+            p.start(test::binDir() + S("/tests/order_worker"), {kRoom, bill, kBottle, S("1")});
+            QVERIFY(p.waitForFinished(600000));
+            QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), S("0"));
+        };
+        dlg::Script script;
+        script.onModal([](QDialog *d) { d->done(mrCancel); });
+        otherStation();
+        f.PrintAccountUnitClick();
+        const QString printedDue = billMoney(bill, "应收金额").toString();
+        QVERIFY(printedDue != windowDue);
+        QCOMPARE(f.LabelShouldPayMoney->text(), printedDue);
+        f.setCell(1, TfrmPayType::ColAmount, printedDue);
+
+        otherStation();
+        f.BtnComfmGetMoneyClick();
+        QCOMPARE(script.lastMessage(), S("结算失败！\n\n帐单内容已经发生变化，请重新打印帐单后再结算。"));
+        QCOMPARE(f.result(), 0);
+        QCOMPARE(scalar(db, S("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt(), 0);
+
+        f.PrintAccountUnitClick();
+        const QString reprintedDue = billMoney(bill, "应收金额").toString();
+        QCOMPARE(f.LabelShouldPayMoney->text(), reprintedDue);
+        f.setCell(1, TfrmPayType::ColAmount, reprintedDue);
+        f.BtnComfmGetMoneyClick();
+        QCOMPARE(f.result(), int(mrOk));
+        QCOMPARE(billMoney(bill, "实收金额").toString(), reprintedDue);
     }
 };
 
