@@ -43,9 +43,9 @@ void run(QSqlQuery &q, const QVariantList &values)
     while (q.isSelect() && q.next()) q.value(0);
 }
 
-// Open, printed bills of 268.00 with six placed lines, one pending line and
-// a collection of 50.00 taken earlier, each on a room of its own; a card
-// per station.
+// Open bills of 268.00 (six placed lines and a room fee of 52.00) with one
+// pending line and a collection of 50.00 taken earlier, each on a room of
+// its own; a card per station. The bills are printed afterwards.
 void generate(QSqlDatabase &db, QChar mode)
 {
     runInTransaction(db, [&] {
@@ -53,7 +53,7 @@ void generate(QSqlDatabase &db, QChar mode)
         prepareOrThrow(room, u("INSERT INTO T_房台库 (房台代码, 房台名称, 房台区域代码, 房台类型代码, 启用状态, 房台状态代码, 帐单号) "
                                "VALUES (?, ?, '02', '03', 1, 7, ?)"));
         prepareOrThrow(bill, u("INSERT INTO T_帐单库 (帐单号, 房台代码, 房台名称, 帐单状态代码, 收入类别, 开台时间, 消费人数, 应收金额, "
-                               "帐单打印次数, 折扣金额) VALUES (?, ?, ?, 0, 0, '2026-03-14 20:00:00', 4, 268, 1, 0)"));
+                               "帐单打印次数, 折扣金额, 房台费) VALUES (?, ?, ?, 0, 0, '2026-03-14 20:00:00', 4, 268, 1, 0, 52)"));
         prepareOrThrow(line, u("INSERT INTO T_消费明细库 (帐单号, 落单序号, 明细号, 房台代码, 菜品代码, 菜品名称, 单价, 数量, 金额, "
                                "提赠方式代码, 取消单否, 出品状态) VALUES (?, ?, ?, ?, '0101', '青岛啤酒', 36, 1, 36, 0, 0, ?)"));
         prepareOrThrow(pay, u("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员代码, 收银员姓名, 付款金额, 应收金额, 备注) "
@@ -77,11 +77,29 @@ void generate(QSqlDatabase &db, QChar mode)
 // The statements the settlement runs, prepared once and run bare.
 struct BareSettlement {
     QSqlQuery claim, bill, paid, options, cardLock, card, cardWrite, insert, cashier, lock, billRow, lines, close, pending,
-        roomFree, log;
+        roomFree, log, totalBill, lineSums, totalWrite, digestBill, digestLines;
     explicit BareSettlement(const QSqlDatabase &db)
         : claim(db), bill(db), paid(db), options(db), cardLock(db), card(db), cardWrite(db), insert(db), cashier(db), lock(db),
-          billRow(db), lines(db), close(db), pending(db), roomFree(db), log(db)
+          billRow(db), lines(db), close(db), pending(db), roomFree(db), log(db), totalBill(db), lineSums(db), totalWrite(db),
+          digestBill(db), digestLines(db)
     {
+        // The bill's total and the digest of what its print showed.
+        prepareOrThrow(totalBill, u("SELECT b.开台时间, b.消费人数, b.启用收取税费, b.税率, b.房台费, b.小时费单价, b.节目费单价, b.服务费率, "
+                                    "b.最低消费单价, b.最低消费金额, b.打折人姓名, b.打折人代码, b.折扣率, r.启用小时计费, r.节目费, "
+                                    "r.启用最低消费, k.会员卡编号 FROM T_帐单库 b LEFT JOIN T_房台库 r ON r.房台代码 = b.房台代码 "
+                                    "LEFT JOIN T_会员卡信息 k ON k.会员卡编号 = b.会员卡编号 AND k.状态代码 = 0 WHERE b.帐单号 = ?"));
+        prepareOrThrow(lineSums, u("SELECT SUM(CASE WHEN 提赠方式代码 <> 1 THEN 金额 ELSE 0 END), SUM(CASE WHEN 提赠方式代码 <> 1 "
+                                   "THEN 数量 ELSE 0 END), SUM(CASE WHEN 提赠方式代码 = 1 THEN 金额 ELSE 0 END), SUM(CASE WHEN "
+                                   "启用计入最低消费 = 1 THEN 金额 ELSE 0 END), SUM(CASE WHEN 启用收取服务费 = 1 THEN 金额 ELSE 0 END), "
+                                   "SUM(CASE WHEN 启用允许打折 = 1 THEN 金额 ELSE 0 END) FROM T_消费明细库 WHERE 帐单号 = ? "
+                                   "AND 取消单否 = 0 AND COALESCE(明细号, '') <> ''"));
+        prepareOrThrow(totalWrite, u("UPDATE T_帐单库 SET 菜类消费数量 = 6, 菜类消费金额 = '216.00', 赠送金额 = 0, 小时费金额 = 0, "
+                                     "节目费金额 = 0, 最低消费金额 = 0, 服务费金额 = 0, 折扣金额 = 0, 合计金额 = '268.00', 税费金额 = 0, "
+                                     "应收金额 = '268.00' WHERE 帐单号 = ?"));
+        prepareOrThrow(digestBill, u("SELECT 菜类消费数量, 应收金额, 合计金额, 菜类消费金额, 赠送金额, 折扣金额, 服务费金额, 最低消费金额, "
+                                     "税费金额, 房台费, 小时费金额, 节目费金额, 打印内容摘要 FROM T_帐单库 WHERE 帐单号 = ?"));
+        prepareOrThrow(digestLines, u("SELECT ID, 数量, 金额, 提赠方式代码, 提赠人代码, 取消单否 FROM T_消费明细库 WHERE 帐单号 = ? "
+                                      "AND COALESCE(明细号, '') <> '' ORDER BY ID"));
         prepareOrThrow(claim, u("UPDATE T_帐单库 SET 帐单状态代码 = 帐单状态代码 WHERE 帐单号 = ? AND 帐单状态代码 = 0"));
         prepareOrThrow(bill, u("SELECT 应收金额, 帐单打印次数, 收入类别 FROM T_帐单库 WHERE 帐单号 = ?"));
         prepareOrThrow(paid, u("SELECT ID, 付款方式名称, 币种, 付款金额, 汇率 FROM T_帐单付款方式明细 WHERE 帐单号 = ?"));
@@ -106,6 +124,12 @@ struct BareSettlement {
         runInTransaction(db, [&] {
             run(claim, {b});
             run(bill, {b});
+            run(totalBill, {b});
+            run(options, {});
+            run(lineSums, {b});
+            run(totalWrite, {b});
+            run(digestBill, {b});
+            run(digestLines, {b});
             run(paid, {b});
             run(options, {});
             run(cardLock, {c});
@@ -176,6 +200,11 @@ void runBench(const char *engine)
     execSql(db, u("UPDATE T_经营参数 SET 结帐后房台状态 = 8, 启用应收与实收差额限制 = 0"));
     generate(db, QLatin1Char('K'));
     generate(db, QLatin1Char('R'));
+    for (int s = 0; s < kStations; ++s)
+        for (int i = 0; i < kBillsPerStation; ++i) {
+            const Outcome printed = procs::totalBillForPrint(db, billNo(QLatin1Char('K'), s, i));
+            if (!printed.done()) fprintf(stderr, "%s\n", qPrintable(printed.reason));
+        }
     QSqlQuery(db).exec(u("ANALYZE"));
     tdb.applyEnvironment();
     const double bare = settlementsPerSecond(u("bare"));

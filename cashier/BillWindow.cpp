@@ -2,6 +2,7 @@
 #include "cashier/Screens.h"
 #include "database/procs/BillProcs.h"
 #include "database/procs/OrderProcs.h"
+#include "database/procs/Payments.h"
 #include "database/SysOptions.h"
 #include "platform/Application.h"
 #include "platform/DataControls.h"
@@ -223,6 +224,12 @@ bool TBillWindow::showBillPrint(const QString &paymentText)
     const TSysOptInfo opt = freshSysOptions(m_dm->ADOConnection);
     if (!kBillStates.contains(s)) {
         dlg::showMessage(this, QStringLiteral("当前房台不在入客或打单状态，不能打印帐单！"), kTitle, MsgIcon::Warning);
+        return false;
+    }
+    // The bill is printed as it stands now, orders of other stations included.
+    const Outcome totalled = procs::totalBillForPrint(m_dm->ADOConnection, AccountNo);
+    if (!totalled.done()) {
+        showRefusal(QString(), totalled);
         return false;
     }
     showBillPrintScreen(AccountNo, 0, opt.SysOpt_BookingPhone, opt.SysOpt_VenueName, paymentText);

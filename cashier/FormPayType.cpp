@@ -548,6 +548,12 @@ void TfrmPayType::PrintAccountUnitClick()
         dlg::showMessage(this, printed.reason, kTitle, MsgIcon::Error);
         return;
     }
+    // The print totalled the bill: what is due is what it shows.
+    const procs::SettlementDue d = procs::settlementDue(m_dm->ADOConnection, m_accountNo);
+    if (d.outcome.done()) {
+        m_due = d.due.cents() > 0 ? d.due : Money();
+        LabelShouldPayMoney->setText(m_due.toString());
+    }
     const TSysOptInfo opt = freshSysOptions(m_dm->ADOConnection);
     PaySlipText = BuildPayText();
     showBillPrintScreen(m_accountNo, 0, opt.SysOpt_BookingPhone, opt.SysOpt_VenueName, PaySlipText);

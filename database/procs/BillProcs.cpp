@@ -221,6 +221,36 @@ int accountTotalProc(ProcContext &c)
 
 // ---- usp_ModificationMenu
 
+// The count sent back from a line by its uncancelled return lines.
+qint64 returnedCount(const QSqlDatabase &db, qint64 id)
+{
+    return -scalar(db, S("SELECT COALESCE(SUM(数量), 0) FROM T_消费明细库 WHERE 退品原ID = :id AND 取消单否 = 0"),
+                   {{S("id"), id}}).toLongLong();
+}
+
+// Splits the part sent back off line `id`: a line of its own on a new order
+// number, keeping the line's kind, person and payment state and taking its
+// returns; line `id` keeps the `live` part.
+void splitOffReturned(const QSqlDatabase &db, qint64 id, qint64 returned, qint64 live, Money price)
+{
+    const qint64 orderNo = nextOrderNo(db);
+    execSql(db,
+            S("INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 单位, 菜类代码, 单价, "
+              "数量, 金额, 提赠方式代码, 提赠人姓名, 提赠人代码, 点菜人姓名, 点菜人代码, 落单时间, 出品要求, 现卖否, 确认出品否, "
+              "出品状态, 出品部门代码, 取消单否, 付款状态, 收款人姓名, 收款人代码, 出品时间, 出品人姓名, 出品人代码, 传菜人姓名, "
+              "传菜人代码, 备注, 启用计入最低消费, 启用收取服务费, 启用允许打折, 会员卡编号) "
+              "SELECT 帐单号, 日期, :o, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 单位, 菜类代码, 单价, :q, :a, 提赠方式代码, "
+              "提赠人姓名, 提赠人代码, 点菜人姓名, 点菜人代码, 落单时间, 出品要求, 现卖否, 确认出品否, "
+              "CASE WHEN 出品状态 = '已出品' THEN 出品状态 ELSE '不出品' END, 出品部门代码, 0, 付款状态, 收款人姓名, 收款人代码, "
+              "出品时间, 出品人姓名, 出品人代码, 传菜人姓名, 传菜人代码, 备注, 启用计入最低消费, 启用收取服务费, 启用允许打折, "
+              "会员卡编号 FROM T_消费明细库 WHERE ID = :id"),
+            {{S("o"), orderNo}, {S("q"), returned}, {S("a"), price.times(returned).toVariant()}, {S("id"), id}});
+    const qint64 part = scalar(db, S("SELECT ID FROM T_消费明细库 WHERE 落单序号 = :o"), {{S("o"), orderNo}}).toLongLong();
+    execSql(db, S("UPDATE T_消费明细库 SET 退品原ID = :p WHERE 退品原ID = :id"), {{S("p"), part}, {S("id"), id}});
+    execSql(db, S("UPDATE T_消费明细库 SET 数量 = :q, 金额 = :a WHERE ID = :id"),
+            {{S("q"), live}, {S("a"), price.times(live).toVariant()}, {S("id"), id}});
+}
+
 int modificationMenuProc(ProcContext &c)
 {
     const QSqlDatabase &db = c.db;
@@ -250,9 +280,18 @@ int modificationMenuProc(ProcContext &c)
     const bool placed = !line.field(S("明细号")).asTrimmed().isEmpty();
     const int oldKind = line.field(S("提赠方式代码")).asInt();
     const QString oldGiver = line.field(S("提赠人代码")).asTrimmed();
+    // Only the part of the line not sent back changes. The part sent back
+    // stays what it was, with its returns: it becomes a line of its own.
+    const qint64 count = line.field(S("数量")).asInt64();
+    const qint64 returned = returnedCount(db, id);
+    const qint64 live = count - returned;
+    if (live <= 0) return c.refuse(1, S("此落单记录已被取消、退品或修改，不能修改。"));
+    const Money price = line.field(S("单价")).asMoney();
+    if (placed && returned > 0 && (oldKind != kind || (kind != 0 && oldGiver != giverId)))
+        splitOffReturned(db, id, returned, live, price);
     GiftDemand d;
-    d.counts.insert(line.field(S("菜品代码")).asTrimmed(), line.field(S("数量")).asInt64());
-    d.value = line.field(S("金额")).asMoney();
+    d.counts.insert(line.field(S("菜品代码")).asTrimmed(), live);
+    d.value = price.times(live);
     d.lines = 1;
     const bool sameGift = oldKind == 1 && kind == 1 && oldGiver == giverId;
     if (!sameGift) {
@@ -298,9 +337,7 @@ qint64 returnable(const QSqlDatabase &db, const Dataset &line)
     if (count <= 0 || kind < 0 || kind > 2 || line.field(S("取消单否")).asBool()
         || line.field(S("明细号")).asTrimmed().isEmpty())
         return 0;
-    const qint64 returned = scalar(db, S("SELECT COALESCE(SUM(数量), 0) FROM T_消费明细库 WHERE 退品原ID = :id AND 取消单否 = 0"),
-                                   {{S("id"), line.field(S("ID")).asInt64()}}).toLongLong();
-    return std::max<qint64>(0, count + returned);
+    return std::max<qint64>(0, count - returnedCount(db, line.field(S("ID")).asInt64()));
 }
 
 void openLine(Dataset &line, qint64 id)

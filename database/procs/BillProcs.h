@@ -23,8 +23,11 @@ struct AccountTotal {
 
 // usp_ModificationMenu: a line's gift or commission kind, its giver and its
 // production request. Count and price are sent back unchanged; others are
-// refused. A gift is checked against the new giver's allowance; on a placed
-// line the former giver gets the gift back and the new one is charged.
+// refused. Only the part of the line not sent back changes: on a line
+// partly sent back, the part sent back becomes a line of its own (new order
+// number, the former kind and person) with its return lines. A gift is
+// checked against the new giver's allowance; on a placed line the former
+// giver gets the live part back and the new one is charged for it.
 struct ModificationMenu {
     QString accountNo = {};
     qint64 orderNo = 0;

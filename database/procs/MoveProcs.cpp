@@ -187,23 +187,28 @@ int uniteRoomProc(ProcContext &c)
     const QString from = s.bill, to = d.bill;
     const QVariantMap both{{S("f"), from}, {S("t"), to}, {S("c"), d.code}, {S("n"), d.name}};
 
-    // The source's fees as they stand now: its total without its items and
-    // without the service, which the destination charges on the items itself.
+    // The source's bill as it stands now. The destination takes it whole:
+    // its lines, which no longer count toward a minimum, bear a service
+    // charge or take a discount there, and one placed line carrying the
+    // rest of what the source owed (fees, service, a shortfall of its
+    // minimum, less its discount, plus its tax). The merged bill then owes
+    // exactly what the two owed apart.
     if (const int rc = total(c, from, s.code)) return rc;
     Dataset b(db);
-    b.setSql(S("SELECT 合计金额, 菜类消费金额, 服务费金额 FROM T_帐单库 WHERE 帐单号 = :f"));
+    b.setSql(S("SELECT 应收金额, 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :f"));
     b.bind(S("f"), from);
     b.open();
-    const Money fees = b.field(S("合计金额")).asMoney() - b.field(S("菜类消费金额")).asMoney() - b.field(S("服务费金额")).asMoney();
+    const Money carried = b.field(S("应收金额")).asMoney() - b.field(S("菜类消费金额")).asMoney();
 
     // The lines and the payments go over to the destination bill.
+    execSql(db,
+            S("UPDATE T_消费明细库 SET 启用计入最低消费 = 0, 启用收取服务费 = 0, 启用允许打折 = 0 WHERE 帐单号 = :f "
+              "AND COALESCE(明细号, '') <> '' AND 取消单否 = 0"),
+            both);
     execSql(db, S("UPDATE T_消费明细库 SET 帐单号 = :t, 房台代码 = :c, 房台名称 = :n WHERE 帐单号 = :f"), both);
     execSql(db, S("UPDATE T_帐单付款方式明细 SET 帐单号 = :t WHERE 帐单号 = :f"), both);
 
-    // The fees as one placed line, treated on the destination bill as its
-    // own room fee is.
-    if (!fees.isZero()) {
-        const TSysOptInfo opt = freshSysOptions(db);
+    if (!carried.isZero()) {
         const QString now = Clock::nowStamp();
         const qint64 batch = scalar(db, S("SELECT COUNT(DISTINCT 明细号) FROM T_消费明细库 WHERE 帐单号 = :t "
                                           "AND COALESCE(明细号, '') <> ''"), both).toLongLong() + 1;
@@ -211,12 +216,11 @@ int uniteRoomProc(ProcContext &c)
                 S("INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 菜类代码, "
                   "单位, 单价, 数量, 金额, 提赠方式代码, 点菜人姓名, 点菜人代码, 落单时间, 出品状态, 确认出品否, 现卖否, "
                   "取消单否, 付款状态, 启用计入最低消费, 启用收取服务费, 启用允许打折) VALUES (:t, :d, :o, :m, :c, :n, '0099', "
-                  ":name, '00', '笔', :a, 1, :a, 0, :un, :ui, :time, '不出品', 1, 0, 0, :pay, :min, :svc, :agio)"),
+                  ":name, '00', '笔', :a, 1, :a, 0, :un, :ui, :time, '不出品', 1, 0, 0, :pay, 0, 0, 0)"),
                 {{S("t"), to}, {S("d"), now}, {S("o"), nextOrderNo(db)}, {S("m"), QString::number(batch)},
-                 {S("c"), d.code}, {S("n"), d.name}, {S("name"), S("并台转入") + s.name}, {S("a"), fees.toVariant()},
+                 {S("c"), d.code}, {S("n"), d.name}, {S("name"), S("并台转入") + s.name}, {S("a"), carried.toVariant()},
                  {S("un"), c.text(S("@UserName"))}, {S("ui"), c.text(S("@UserID"))}, {S("time"), now.mid(11)},
-                 {S("pay"), d.instant ? S("未付款") : QString()}, {S("min"), opt.SysOpt_RoomFeeInMinConsume ? 1 : 0},
-                 {S("svc"), opt.SysOpt_RoomFeeService ? 1 : 0}, {S("agio"), opt.SysOpt_RoomFeeAgio ? 1 : 0}});
+                 {S("pay"), d.instant ? S("未付款") : QString()}});
     }
 
     // The source bill carries nothing any more: void, its figures 0.

@@ -37,11 +37,13 @@ struct MoveRoom {
     Outcome call(const QSqlDatabase &db) const;
 };
 
-// usp_UniteRoom: the source bill's fees (room, hourly and programme fees
-// and the shortfall of its minimum, not the service on its items, which the
-// destination charges itself) become one placed line "并台转入" + the source
-// room's name on the destination bill; the source bill's lines and payment
-// lines move over; the source bill is closed as void with 备注 "并台→" and
+// usp_UniteRoom: the destination bill owes what the two bills owed. The
+// source bill's placed lines move over no longer counting toward a minimum,
+// bearing service or taking a discount there, and the rest of what it owed
+// (its amount due less its items: fees, service, the shortfall of its
+// minimum, discount and tax) becomes one placed line "并台转入" + the source
+// room's name, likewise outside the destination's minimum, service and
+// discount; its payment lines move over; the source bill is closed as void with 备注 "并台→" and
 // the destination bill; the source room is left requesting a change (5).
 struct UniteRoom {
     QString sourceRoomId = {};

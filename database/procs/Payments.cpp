@@ -5,6 +5,7 @@
 #include "database/RoomStates.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include <QCryptographicHash>
 
 namespace ktv::procs {
 
@@ -205,6 +206,59 @@ void claimOpenBill(const QSqlDatabase &db, const QString &bill)
         refuse(S("帐单不存在或已经结帐。"), kRefusedBill);
 }
 
+// What a print of the bill shows, as a digest of its figures and its placed
+// lines (cancelled and returned ones included), beside the digest its last
+// print recorded and the amount due.
+struct PrintedBill {
+    QString digest, printed;
+    Money amountDue;
+};
+PrintedBill printedBill(const QSqlDatabase &db, const QString &bill)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    PrintedBill out;
+    const QVariantMap p{{S("b"), bill}};
+    auto add = [&](const QString &text) { h.addData((text + QLatin1Char('|')).toUtf8()); };
+    eachRow(db,
+            S("SELECT 菜类消费数量, 应收金额, 合计金额, 菜类消费金额, 赠送金额, 折扣金额, 服务费金额, 最低消费金额, 税费金额, "
+              "房台费, 小时费金额, 节目费金额, 打印内容摘要 FROM T_帐单库 WHERE 帐单号 = :b"),
+            p, [&](const QSqlQuery &q) {
+                add(QString::number(q.value(0).toLongLong()));
+                for (int i = 1; i < 12; ++i) add(Money::fromVariant(q.value(i)).toString());
+                out.amountDue = Money::fromVariant(q.value(1));
+                out.printed = q.value(12).toString().trimmed();
+            });
+    eachRow(db,
+            S("SELECT ID, 数量, 金额, 提赠方式代码, 提赠人代码, 取消单否 FROM T_消费明细库 WHERE 帐单号 = :b "
+              "AND COALESCE(明细号, '') <> '' ORDER BY ID"),
+            p, [&](const QSqlQuery &q) {
+                add(S("%1,%2,%3,%4,%5,%6")
+                        .arg(q.value(0).toLongLong())
+                        .arg(q.value(1).toLongLong())
+                        .arg(Money::fromVariant(q.value(2)).toString())
+                        .arg(q.value(3).toInt())
+                        .arg(q.value(4).toString().trimmed())
+                        .arg(q.value(5).toInt()));
+            });
+    out.digest = QString::fromLatin1(h.result().toHex());
+    return out;
+}
+
+// Totals the claimed bill; a refusal of the total refuses the caller.
+void totalBill(const QSqlDatabase &db, const QString &bill)
+{
+    const Outcome t = AccountTotal{.accountNo = bill, .roomId = QString()}.call(db);
+    if (!t.done()) throw Refused{t};
+}
+
+// Totals the claimed bill for a print and records what the print shows.
+void totalForPrint(const QSqlDatabase &db, const QString &bill)
+{
+    totalBill(db, bill);
+    execSql(db, S("UPDATE T_帐单库 SET 打印内容摘要 = :d WHERE 帐单号 = :b"),
+            {{S("d"), printedBill(db, bill).digest}, {S("b"), bill}});
+}
+
 } // namespace
 
 bool savePreCollection(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &lines, Money due,
@@ -262,9 +316,18 @@ Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<Pa
     try {
         runInTransaction(db, [&] {
             claimOpenBill(db, accountNo);
-            const SettlementDue d = settlementDue(db, accountNo);
+            SettlementDue d = settlementDue(db, accountNo);
             if (!d.outcome.done()) throw Refused{d.outcome};
-            if (!d.instantPay && d.prints < 1) refuse(S("结算付款前，必须先打印当前帐单。"), kRefusedNotPrinted);
+            if (!d.instantPay) {
+                if (d.prints < 1) refuse(S("结算付款前，必须先打印当前帐单。"), kRefusedNotPrinted);
+                // The bill as it is now, which must be what was last printed.
+                totalBill(db, accountNo);
+                const PrintedBill now = printedBill(db, accountNo);
+                if (now.digest != now.printed)
+                    refuse(S("帐单内容已经发生变化，请重新打印帐单后再结算。"), kRefusedChanged);
+                d.amountDue = now.amountDue;
+                d.due = d.amountDue - d.collected;
+            }
             const Outcome rows = checkLines(lines, false, d.due);
             if (!rows.done()) throw Refused{rows};
             const Money received = receivedBy(lines);
@@ -295,14 +358,29 @@ Outcome recordBillPrint(QSqlDatabase db, const QString &accountNo, Money total, 
     Outcome result;
     try {
         runInTransaction(db, [&] {
-            if (execSql(db,
-                        S("UPDATE T_帐单库 SET 帐单打印次数 = COALESCE(帐单打印次数, 0) + 1, 实收金额 = :t, 收银员姓名 = :n, "
-                          "收银员代码 = :u WHERE 帐单号 = :b AND 帐单状态代码 = 0"),
-                        {{S("t"), total.toVariant()}, {S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}})
-                != 1)
-                refuse(S("帐单不存在或已经结帐。"), kRefusedBill);
+            claimOpenBill(db, accountNo);
+            totalForPrint(db, accountNo);
+            execSql(db,
+                    S("UPDATE T_帐单库 SET 帐单打印次数 = COALESCE(帐单打印次数, 0) + 1, 实收金额 = :t, 收银员姓名 = :n, "
+                      "收银员代码 = :u WHERE 帐单号 = :b"),
+                    {{S("t"), total.toVariant()}, {S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}});
             execSql(db, S("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 帐单号 = :b"),
                     {{S("s"), code(RoomState::BillPrinting)}, {S("b"), accountNo}});
+            result = Outcome::ok();
+        });
+    } catch (const Refused &r) {
+        result = r.outcome;
+    }
+    return result;
+}
+
+Outcome totalBillForPrint(QSqlDatabase db, const QString &accountNo)
+{
+    Outcome result;
+    try {
+        runInTransaction(db, [&] {
+            claimOpenBill(db, accountNo);
+            totalForPrint(db, accountNo);
             result = Outcome::ok();
         });
     } catch (const Refused &r) {

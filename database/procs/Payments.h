@@ -41,6 +41,7 @@ enum PaymentRefusal : int {
     kRefusedCard = 15,         // the card cannot pay the row
     kRefusedPerson = 16,       // a signer, guarantor, manager or customer not allowed
     kRefusedByCaller = 17,     // the collecting caller's writes refused
+    kRefusedChanged = 18,      // the bill changed since it was last printed
 };
 
 // The pay types handled by name.
@@ -121,13 +122,20 @@ SettlementDue settlementDue(const QSqlDatabase &db, const QString &accountNo);
 // cards debited, the people written to the bill, then usp_CommitAccountUnit
 // closes it, all in one transaction. The bill is claimed first: a bill
 // settled or voided at another station meanwhile is refused. Refused with
-// the reason (nothing written) for a bill never printed, lines that do not
+// the reason (nothing written) for a bill never printed, a private bill
+// whose total or lines changed since its last print, lines that do not
 // meet the amount due under the difference rule, a card that cannot pay, a
 // person not allowed the pay type, or a refusal of the procedure.
 Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &lines,
                        const QString &userName, const QString &userId);
 
-// A bill print made from the payment dialog: the print counted, the total
+// A bill about to be printed: totalled under its lock, and what the print
+// will show recorded, in one transaction. Refused when the bill is no
+// longer open.
+Outcome totalBillForPrint(QSqlDatabase db, const QString &accountNo);
+
+// A bill print made from the payment dialog: the bill totalled and what the
+// print shows recorded (as totalBillForPrint), the print counted, the total
 // of the rows and the cashier written to the open bill and the room set to
 // 正在打单, in one transaction. Refused when the bill is no longer open.
 Outcome recordBillPrint(QSqlDatabase db, const QString &accountNo, Money total, const QString &userName,

@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <iostream>
+#include <tuple>
 
 using namespace ktv;
 using namespace ktv::cashier;
@@ -140,6 +141,7 @@ private slots:
         execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 2 WHERE 帐单状态代码 = 0"));
         execSql(db, S("UPDATE T_房台库 SET 房台状态代码 = 0, 帐单号 = '', 预订服务号 = '', 客户姓名 = '', 已收取最低消费 = 0, "
                       "启用状态 = 1"));
+        execSql(db, S("UPDATE T_经营参数 SET 最低消费_启用收取服务费 = 0, 房台费_启用收取服务费 = 0, 房台费_启用入最低消费 = 0"));
     }
 
     // A member party moves from 201 to 209 with its lines, reservation and
@@ -197,7 +199,7 @@ private slots:
         const QString from = open(k201, {S("0101*2")});
         const QString to = open(k202, {S("0102*1")});
         pay(from, 100);
-        const Money fees = money(db, S("SELECT 合计金额 - 菜类消费金额 - 服务费金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), from}});
+        const Money fees = money(db, S("SELECT 应收金额 - 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), from}});
         QVERIFY(fees.cents() > 0);
         const Money lines = money(db, S("SELECT SUM(金额) FROM T_消费明细库 WHERE 帐单号 IN (:f, :t)"), {{S("f"), from}, {S("t"), to}});
         const int count = scalar(db, S("SELECT COUNT(*) FROM T_消费明细库 WHERE 帐单号 IN (:f, :t)"), {{S("f"), from}, {S("t"), to}}).toInt();
@@ -225,6 +227,59 @@ private slots:
         QCOMPARE(logRow().section(QLatin1Char('|'), 0, 2), S("并台|%1|201").arg(k201));
         QCOMPARE(opLog().section(QLatin1Char('|'), 0, 0), S("并台"));
         checkBillsOnOneRoom(db);
+    }
+
+    // Whatever the minimums and the service options, the merged bill owes
+    // what the two bills owed apart, to the cent; the source's lines do not
+    // count toward the destination's minimum, and its shortfall keeps the
+    // service it bore.
+    void uniteOwesBoth_data()
+    {
+        QTest::addColumn<bool>("sourceShort");
+        QTest::addColumn<bool>("destShort");
+        QTest::addColumn<bool>("serviceOnMinimum");
+        QTest::addColumn<bool>("serviceOnRoomFee");
+        QTest::addColumn<bool>("roomFeeInMinimum");
+        for (int i = 0; i < 32; ++i)
+            QTest::addRow("source %s, destination %s, service on minimum %d, on room fee %d, room fee in minimum %d",
+                          i & 1 ? "short" : "met", i & 2 ? "short" : "met", (i >> 2) & 1, (i >> 3) & 1, (i >> 4) & 1)
+                << bool(i & 1) << bool(i & 2) << bool(i & 4) << bool(i & 8) << bool(i & 16);
+    }
+    void uniteOwesBoth()
+    {
+        QFETCH(bool, sourceShort);
+        QFETCH(bool, destShort);
+        QFETCH(bool, serviceOnMinimum);
+        QFETCH(bool, serviceOnRoomFee);
+        QFETCH(bool, roomFeeInMinimum);
+        execSql(db, S("UPDATE T_经营参数 SET 最低消费计算方式 = 0, 最低消费_启用收取服务费 = :m, 房台费_启用收取服务费 = :f, "
+                      "房台费_启用入最低消费 = :i"),
+                {{S("m"), serviceOnMinimum ? 1 : 0}, {S("f"), serviceOnRoomFee ? 1 : 0}, {S("i"), roomFeeInMinimum ? 1 : 0}});
+        const QString from = open(k201, {S("0101*2")});
+        const QString to = open(k202, {S("0102*1"), S("0201*1")});
+        // Short: a minimum of 1200, above the items of either; met: none.
+        for (const auto &[bill, room, isShort] : {std::tuple{from, k201, sourceShort}, std::tuple{to, k202, destShort}}) {
+            execSql(db, S("UPDATE T_帐单库 SET 服务费率 = 10, 最低消费金额 = :m WHERE 帐单号 = :b"),
+                    {{S("m"), isShort ? 1200 : 0}, {S("b"), bill}});
+            QVERIFY((procs::AccountTotal{.accountNo = bill, .roomId = room}.call(db).done()));
+        }
+        auto due = [&](const QString &bill) {
+            return money(db, S("SELECT 应收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}});
+        };
+        const Money apart = due(from) + due(to);
+        const Money itemsApart = money(db, S("SELECT SUM(菜类消费金额) FROM T_帐单库 WHERE 帐单号 IN (:f, :t)"),
+                                       {{S("f"), from}, {S("t"), to}});
+        QCOMPARE(money(db, S("SELECT 最低消费金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), from}}).isZero(), !sourceShort);
+
+        const Outcome o = run(MoveWay::Unite, k201, k202);
+        QVERIFY2(o.done(), qPrintable(o.reason));
+        QCOMPARE(due(to).toString(), apart.toString());
+        // The bill's own total agrees, and the carried line holds what was
+        // not the source's items.
+        checkTotalled(to, k202);
+        QCOMPARE(money(db, S("SELECT 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), to}}) - itemsApart,
+                 money(db, S("SELECT COALESCE(SUM(金额), 0) FROM T_消费明细库 WHERE 帐单号 = :b AND 菜品代码 = '0099'"),
+                       {{S("b"), to}}));
     }
 
     // 201 (a member party) and 209 change places and keep their states; each

@@ -69,7 +69,8 @@ class TstPayment : public test::VenueTest<TDMod> {
     Q_OBJECT
     QTemporaryDir spool;
 
-    // A fresh open bill on `room` owing `due`, printed `prints` times.
+    // A fresh open bill on `room` owing `due` (whole yuan, its room fee),
+    // printed `prints` times.
     QString openBill(const QString &room, const char *due, int prints = 1)
     {
         const QString old = test::billOf(db, room);
@@ -78,8 +79,12 @@ class TstPayment : public test::VenueTest<TDMod> {
         procs::OpenRoom open{.roomId = room, .userName = S("张明"), .userId = S("000001"), .consumerCount = 4};
         if (open.call(db).code != 0) return QString();
         const QString bill = test::billOf(db, room);
-        execSql(db, S("UPDATE T_帐单库 SET 应收金额 = :d, 帐单打印次数 = :p WHERE 帐单号 = :b"),
-                {{S("d"), S(due)}, {S("p"), prints}, {S("b"), bill}});
+        execSql(db, S("UPDATE T_帐单库 SET 房台费 = :d, 服务费率 = 0, 最低消费金额 = 0, 最低消费单价 = 0, 小时费单价 = 0, 节目费单价 = 0, "
+                      "折扣率 = 100, 启用收取税费 = 0 WHERE 帐单号 = :b"),
+                {{S("d"), S(due)}, {S("b"), bill}});
+        if (prints > 0) procs::totalBillForPrint(db, bill);
+        else procs::AccountTotal{.accountNo = bill, .roomId = room}.call(db);
+        execSql(db, S("UPDATE T_帐单库 SET 帐单打印次数 = :p WHERE 帐单号 = :b"), {{S("p"), prints}, {S("b"), bill}});
         return bill;
     }
     Money money(const QString &sql, const QVariantMap &p = {}) { return Money::fromVariant(scalar(db, sql, p)); }
@@ -181,19 +186,19 @@ private slots:
         QTest::addColumn<QString>("message");   // empty: settled
         const QString zero = S("付款金额和汇率不能为空或为零!");
         const QString noNote = S("不是现金付款时,备注不能为空或为零!");
-        QTest::newRow("cash, cents") << S("现金") << S("1") << S("100.37") << QString() << QString();
-        QTest::newRow("rate 0") << S("现金") << S("0") << S("100.37") << QString() << zero;
-        QTest::newRow("rate -1") << S("现金") << S("-1") << S("100.37") << QString() << zero;
-        QTest::newRow("rate empty") << S("现金") << QString() << S("100.37") << QString() << zero;
-        QTest::newRow("rate 0.5") << S("现金") << S("0.5") << S("200.74") << QString() << QString();
-        QTest::newRow("amount negative") << S("现金") << S("1") << S("-100.37") << QString() << zero;
+        QTest::newRow("cash") << S("现金") << S("1") << S("100.00") << QString() << QString();
+        QTest::newRow("rate 0") << S("现金") << S("0") << S("100.00") << QString() << zero;
+        QTest::newRow("rate -1") << S("现金") << S("-1") << S("100.00") << QString() << zero;
+        QTest::newRow("rate empty") << S("现金") << QString() << S("100.00") << QString() << zero;
+        QTest::newRow("rate 0.5") << S("现金") << S("0.5") << S("200.00") << QString() << QString();
+        QTest::newRow("amount negative") << S("现金") << S("1") << S("-100.00") << QString() << zero;
         QTest::newRow("amount 0") << S("现金") << S("1") << S("0") << QString() << zero;
         QTest::newRow("amount empty") << S("现金") << S("1") << QString() << QString() << zero;
-        QTest::newRow("amount of three places") << S("现金") << S("1") << S("100.371") << QString() << zero;
-        QTest::newRow("credit card without a note") << S("信用卡") << S("1") << S("100.37") << QString() << QString();
-        QTest::newRow("cheque without a note") << S("支票") << S("1") << S("100.37") << QString() << noNote;
-        QTest::newRow("cheque with a note") << S("支票") << S("1") << S("100.37") << S("CK-88") << QString();
-        QTest::newRow("signing without a note") << S("签单") << S("1") << S("100.37") << QString() << noNote;
+        QTest::newRow("amount of three places") << S("现金") << S("1") << S("100.001") << QString() << zero;
+        QTest::newRow("credit card without a note") << S("信用卡") << S("1") << S("100.00") << QString() << QString();
+        QTest::newRow("cheque without a note") << S("支票") << S("1") << S("100.00") << QString() << noNote;
+        QTest::newRow("cheque with a note") << S("支票") << S("1") << S("100.00") << S("CK-88") << QString();
+        QTest::newRow("signing without a note") << S("签单") << S("1") << S("100.00") << QString() << noNote;
     }
     void rowChecks()
     {
@@ -203,9 +208,9 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, note);
         QFETCH(QString, message);
-        const QString bill = openBill(kRoom, "100.37");
-        TfrmPayType f(nullptr, bill, S("100.37"), kRoom);
-        QCOMPARE(f.LabelShouldPayMoney->text(), S("100.37"));
+        const QString bill = openBill(kRoom, "100.00");
+        TfrmPayType f(nullptr, bill, S("100.00"), kRoom);
+        QCOMPARE(f.LabelShouldPayMoney->text(), S("100.00"));
         f.setCell(1, TfrmPayType::ColPayType, payType);
         f.setCell(1, TfrmPayType::ColRate, rate);
         f.setCell(1, TfrmPayType::ColAmount, amount);
@@ -217,7 +222,7 @@ private slots:
         QCOMPARE(billState(bill), message.isEmpty() ? 1 : 0);
         QCOMPARE(lines(bill), message.isEmpty() ? 1 : 0);
         if (message.isEmpty())
-            QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toString(), S("100.37"));
+            QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toString(), S("100.00"));
     }
 
     // A bill never printed is refused; the print counts, sets the room to 正在打单
@@ -226,10 +231,10 @@ private slots:
     {
         KTV_REQUIRE_ENGINE();
         execSql(db, S("UPDATE T_经营参数 SET 结帐后房台状态 = 8"));
-        const QString bill = openBill(kRoom, "268.50", 0);
-        TfrmPayType f(nullptr, bill, S("268.50"), kRoom);
+        const QString bill = openBill(kRoom, "268.00", 0);
+        TfrmPayType f(nullptr, bill, S("268.00"), kRoom);
         QCOMPARE(f.LabelRoomName->text(), S("202"));
-        QCOMPARE(f.cell(1, TfrmPayType::ColAmount), S("268.50"));
+        QCOMPARE(f.cell(1, TfrmPayType::ColAmount), S("268.00"));
         dlg::Script script;
         f.BtnComfmGetMoneyClick();
         QCOMPARE(script.lastMessage(), S("结算付款前，必须先打印当前帐单。"));
@@ -250,8 +255,8 @@ private slots:
         QVERIFY(f.PaySlipText.startsWith(S("*******************付款方式********************\n现金     支付：  200.00元")));
         QVERIFY(f.PaySlipText.endsWith(S("实收金额合计: 200.00 元")));
 
-        TfrmPayType again(nullptr, bill, S("268.50"), kRoom);
-        QCOMPARE(again.LabelShouldPayMoney->text(), S("268.50"));
+        TfrmPayType again(nullptr, bill, S("268.00"), kRoom);
+        QCOMPARE(again.LabelShouldPayMoney->text(), S("268.00"));
         again.BtnComfmGetMoneyClick();
         QCOMPARE(again.result(), int(mrOk));
         QCOMPARE(billState(bill), 1);
