@@ -880,8 +880,12 @@ private slots:
             line(bill, "芝士蛋糕", "38.00", 1, 0, true);
         }
         execSql(db, S("UPDATE T_帐单库 SET 收银员姓名 = '张明', 订位人姓名 = '陈小姐' WHERE 帐单号 = :b"), {{S("b"), bill}});
-        const QString memo = S("*******************付款方式********************\n现金     支付：  236.00元  凭证：\n"
-                               "实收金额合计: 236.00 元");
+        // A row in dollars names its currency and what it came to.
+        const QString memo = S("*******************付款方式********************\n")
+                             + procs::payLineText(S("现金"), Money::fromYuan(165), S("人民币"), Rate::fromWhole(1), QString())
+                             + S("\n")
+                             + procs::payLineText(S("现金"), Money::fromYuan(10), S("美元"), Rate::fromScaled(71000), QString())
+                             + S("\n实收金额合计: 236.00 元");
         dlg::Script script;
         script.onModal([](QDialog *d) { d->findChild<QPushButton *>(S("BtnPrint"))->click(); });
         QCOMPARE(showBillPrintScreen(bill, 0, S("020-88886666"), S("金麦克量贩KTV"), memo), int(mrOk));
@@ -897,6 +901,8 @@ private slots:
         QVERIFY(!all.contains(S("待下单薯条")));
         QVERIFY(all.contains(S("马丽娜")));
         QVERIFY(all.contains(S("实收金额合计:236.00元")));
+        QVERIFY2(all.contains(S("现金支付:10.00美元(折合71.00元)凭证:")) || all.contains(S("现金支付：10.00美元(折合71.00元)凭证：")),
+                 qPrintable(all));
         QVERIFY(all.contains(S("谢谢光临金麦克量贩KTV订座电话:020-88886666")));
         QVERIFY(all.contains(S("收银员：")) && all.contains(S("张明")));
         auto lineStarting = [&](const QString &start) {
