@@ -3,6 +3,7 @@
 #include "cashier/FormMemberInfo.h"
 #include "cashier/Screens.h"
 #include "database/procs/BillProcs.h"
+#include "database/procs/Payments.h"
 #include "database/SysOptions.h"
 #include "platform/Application.h"
 #include "platform/Db.h"
@@ -225,7 +226,7 @@ void TfrmInstantAccountMagr::loadPayments()
                                 pays.field(S("付款金额")).asMoney().toString(), pays.field(S("收银员姓名")).asTrimmed(),
                                 pays.field(S("备注")).asTrimmed()};
         for (int c = 0; c < cells.size(); ++c) DBAdvStringGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
-        total += pays.field(S("付款金额")).asMoney();
+        total += procs::paidAtRate(pays.field(S("付款金额")).value(), pays.field(S("汇率")).value()).value_or(Money());
     }
     LabelPayedMoney->setText(total.toString());
 }
@@ -321,16 +322,17 @@ int TfrmInstantAccountMagr::unpaidCount() const
 QString TfrmInstantAccountMagr::BuildPaymentLinesText() const
 {
     Dataset pays(m_dm->ADOConnection);
-    pays.setSql(S("SELECT 付款方式名称, 付款金额, 备注 FROM T_帐单付款方式明细 WHERE 帐单号 = :b AND 付款金额 <> 0"));
+    pays.setSql(S("SELECT 付款方式名称, 付款金额, 备注, 币种, 汇率 FROM T_帐单付款方式明细 WHERE 帐单号 = :b AND 付款金额 <> 0"));
     pays.bind(S("b"), AccountNo);
     pays.open();
     QStringList out{S("*******************付款方式********************")};
     qint64 total = 0;
     for (pays.first(); !pays.eof(); pays.next()) {
         const Money amount = pays.field(S("付款金额")).asMoney();
-        out << gbPad(pays.field(S("付款方式名称")).asTrimmed(), 8) + S(" 支付：") + gbPad(amount.toDisplay(), 8, true)
-                   + S("元  凭证：") + gbPad(pays.field(S("备注")).asTrimmed(), 20);
-        total += amount.wholeTruncated();
+        const Rate rate = Rate::orZero(pays.field(S("汇率")).value());
+        out << procs::payLineText(pays.field(S("付款方式名称")).asTrimmed(), amount, pays.field(S("币种")).asTrimmed(), rate,
+                                  pays.field(S("备注")).asTrimmed(), true);
+        total += procs::paidAtRate(amount, rate).wholeTruncated();
     }
     out << S("实收金额合计: ") + QString::number(total) + S(" 元");
     return out.join(QLatin1Char('\n'));

@@ -3,6 +3,7 @@
 #include "cashier/FormInstantPayMoney.h"
 #include "cashier/FormInstantSPrintPayBill.h"
 #include "database/procs/InstantPay.h"
+#include "database/procs/Payments.h"
 #include "platform/Application.h"
 #include "platform/DataControls.h"
 #include "platform/Db.h"
@@ -274,9 +275,10 @@ void TfrmInstantPay::ToolBtnRefreshClick()
     const Money unpaid = Money::fromVariant(scalar(
         db, S("SELECT SUM(金额) FROM V_即付款消费明细 WHERE 付款状态 = '未付款' AND 提赠方式代码 <> 1 AND 取消单否 = 0")));
     LabelSumUnPay->setText(S("未付款合计：") + unpaid.toString());
-    const Money taken = Money::fromVariant(
-        scalar(db, S("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 收银员代码 = :c"), {{S("c"), m_dm->UserID}}));
-    LabelSumPayed->setText(S("已收款合计：") + taken.toString());
+    const procs::PaidAtRates taken = procs::paidAtRates(
+        db, S("SELECT 付款金额, 汇率, 付款方式名称, 币种, 帐单号 FROM T_帐单付款方式明细 WHERE 收银员代码 = :c"),
+        {{S("c"), m_dm->UserID}});
+    LabelSumPayed->setText(S("已收款合计：") + taken.total.toString());
     Dataset *lines = m_dm->ADOQueryV_InstandPayConsume;
     lines->close();
     lines->open();

@@ -138,10 +138,29 @@ void TfrmPayType::build()
     connect(DBAdvGrid, &QTableWidget::currentCellChanged, this, [this](int r, int c) {
         if (r >= 0) DBAdvGridClickCell(r + 1, c);
     });
+    connect(DBAdvGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->column() == ColAmount || item->column() == ColRate) updateTotals();
+    });
     auto *gridRow = new QHBoxLayout;
     gridRow->setContentsMargins(8, 0, 8, 0);
     gridRow->addWidget(DBAdvGrid);
     root->addLayout(gridRow, 1);
+
+    auto *totals = new QHBoxLayout;
+    totals->setContentsMargins(10, 0, 10, 0);
+    totals->addWidget(new QLabel(S("实收合计："), this));
+    LabelReceived = new QLabel(this);
+    LabelReceived->setObjectName(S("LabelReceived"));
+    LabelReceived->setFont(uiFont(12, true));
+    totals->addWidget(LabelReceived);
+    totals->addStretch();
+    totals->addWidget(new QLabel(S("找零："), this));
+    LabelChange = new QLabel(this);
+    LabelChange->setObjectName(S("LabelChange"));
+    LabelChange->setFont(uiFont(14, true));
+    LabelChange->setStyleSheet(S("color: #c00000;"));
+    totals->addWidget(LabelChange);
+    root->addLayout(totals);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
@@ -196,6 +215,7 @@ void TfrmPayType::setCell(int row, int col, const QString &text)
         const QSignalBlocker block(box);
         if (box->findText(text) < 0) box->addItem(text);
         box->setCurrentText(text);
+        if (col == ColPayType) updateNoteEditable(row);
         return;
     }
     QTableWidgetItem *item = DBAdvGrid->item(row - 1, col);
@@ -205,6 +225,15 @@ void TfrmPayType::setCell(int row, int col, const QString &text)
     }
     item->setText(text);
     if (col == ColNote) item->setData(kRowData, QVariant());
+}
+
+void TfrmPayType::updateNoteEditable(int row)
+{
+    QTableWidgetItem *note = DBAdvGrid->item(row - 1, ColNote);
+    if (!note) return;
+    const PayKind k = procs::payKindOf(cell(row, ColPayType));
+    const bool typed = k == PayKind::Cash || k == PayKind::CreditCard || k == PayKind::Other;
+    note->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (typed ? Qt::ItemIsEditable : Qt::NoItemFlags));
 }
 
 PaymentLine TfrmPayType::line(int row) const
@@ -263,6 +292,7 @@ void TfrmPayType::addRow(const QString &payType, const QString &currency, const 
     }
     DBAdvGrid->setItem(r, ColAmount, new QTableWidgetItem);
     setCell(r + 1, ColPayType, payType);
+    updateNoteEditable(r + 1);
     setCell(r + 1, ColCurrency, currency);
     setCell(r + 1, ColRate, rate);
     setCell(r + 1, ColAmount, amount.toString());
@@ -276,13 +306,32 @@ void TfrmPayType::addRow(const QString &payType, const QString &currency, const 
     }
 }
 
-void TfrmPayType::removeRow(int row) { DBAdvGrid->removeRow(row - 1); }
+void TfrmPayType::removeRow(int row)
+{
+    DBAdvGrid->removeRow(row - 1);
+    updateTotals();
+}
 
 Money TfrmPayType::remaining() const
 {
     Money m = m_due;
-    for (int r = 1; r < rowCount(); ++r) m -= Money::fromString(cell(r, ColAmount).trimmed());
+    for (int r = 1; r < rowCount(); ++r) m -= procs::valueOf(line(r));
+    const Rate rate = line(rowCount()).rate;
+    return rate.isPositive() && rate != Rate::fromWhole(1) ? m.divRate(rate) : m;
+}
+
+Money TfrmPayType::received() const
+{
+    Money m;
+    for (int r = 1; r <= rowCount(); ++r) m += procs::valueOf(line(r));
     return m;
+}
+
+void TfrmPayType::updateTotals()
+{
+    const Money got = received();
+    LabelReceived->setText(got.toString());
+    LabelChange->setText((got > m_due && m_due.cents() >= 0 ? got - m_due : Money()).toString());
 }
 
 // ---- handlers
@@ -307,6 +356,7 @@ void TfrmPayType::FormCreate()
     m_currencies = entries(m_dm->GetCurrencyList());
     m_payTypes = entries(m_dm->GetPayTypeList(S("ALL"), false));
     addRow(kCash, kHomeCurrency, S("1"), m_due);
+    updateTotals();
     m_currentRow = 0;
     CurMemberCardNo.clear();
 }
@@ -353,6 +403,7 @@ void TfrmPayType::DBAdvGridComboChange(const QString &text, int col)
     }
     // Another pay type drops what the row noted for the former one.
     setCell(m_currentRow, ColNote, QString());
+    updateNoteEditable(m_currentRow);
     switch (procs::payKindOf(text)) {
     case PayKind::MemberCard: case PayKind::MemberCardNamed:
         if (cell(m_currentRow, ColPayType) == text) memberCardSteps();
@@ -393,6 +444,7 @@ void TfrmPayType::memberCardSteps()
         });
         if (!fromPrinter) {
             cashFallback();
+            cardReadFailed(S("视窗卡读卡程序(Kelmora)无法使用。"));
             return;
         }
     } else if (m_dm->UseICCardDrv) {
@@ -420,8 +472,10 @@ QString TfrmPayType::readContactlessCard()
 {
     QString number;
     quint32 serial = 0;
-    if (shared::ReadCardNoByType(m_dm->CardType, quint16(m_dm->ICDrvPort), quint32(m_dm->ICDrvBaud), true, number, serial) != 0)
+    if (shared::ReadCardNoByType(m_dm->CardType, quint16(m_dm->ICDrvPort), quint32(m_dm->ICDrvBaud), true, number, serial) != 0) {
+        cardReadFailed(S("读卡器上没有会员卡，或IC卡读写设备没有响应。"));
         return QString();
+    }
     number = number.trimmed();
     // A number copied onto another card does not pay from this one.
     const QString stored = scalar(m_dm->ADOConnection, S("SELECT cardserial FROM T_会员卡信息 WHERE 会员卡编号 = :c"),
@@ -431,6 +485,12 @@ QString TfrmPayType::readContactlessCard()
         return QString();
     }
     return number;
+}
+
+// A card that could not be read: the operator is told, the row pays cash.
+void TfrmPayType::cardReadFailed(const QString &why)
+{
+    dlg::showMessage(this, S("读取会员卡失败：") + why + S("\n\n此行改为现金付款。"), kCardTitle, MsgIcon::Warning);
 }
 
 bool TfrmPayType::MemberCardExists(const QString &cardNo, bool normalOnly)
@@ -523,7 +583,7 @@ QString TfrmPayType::BuildPayText() const
     bool balanceShown = false;
     for (int r = 1; r <= rowCount(); ++r) {
         const PaymentLine l = line(r);
-        out << gbPad(l.payType, 8) + S(" 支付：") + gbPad(l.amount.toString(), 8, true) + S("元  凭证：") + gbPad(l.note, 20);
+        out << procs::payLineText(l.payType, l.amount, l.currency, l.rate, l.note);
         total += procs::valueOf(l);
         if (l.payType == S("会员卡") && !l.cardNo.isEmpty() && !balanceShown) {
             // The balance left once the first card row is paid.
@@ -601,10 +661,9 @@ void TfrmPayType::BtnComfmGetMoneyClick()
             dlg::showMessage(this, rowsOk.reason, m_dm->MessageTitle, MsgIcon::None);
             return;
         }
-        Money received;
-        for (const PaymentLine &l : rows) received += procs::valueOf(l);
-        if (!(m_mode == Settlement && due.cents() <= 0 && received.isZero())
-            && !procs::checkDifference(received, due, freshSysOptions(m_dm->ADOConnection)).done()) {
+        const Money taken = received();
+        if (!(m_mode == Settlement && due.cents() <= 0 && taken.isZero())
+            && !procs::checkDifference(taken, due, freshSysOptions(m_dm->ADOConnection)).done()) {
             dlg::showMessage(this, S("应收金额与实收金额不符请确认!"), S("Travok娱乐管理"), MsgIcon::Error);
             return;
         }

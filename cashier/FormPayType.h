@@ -40,6 +40,8 @@ public:
     QLabel *LabelShouldPayMoney;
     QLabel *LabelRoomName;
     QTableWidget *DBAdvGrid;
+    QLabel *LabelReceived;        // what the rows come to in yuan
+    QLabel *LabelChange;          // what goes back to the guest
     QPushButton *BtnAddPayType;
     QPushButton *BtnDelPayType;
     QPushButton *PrintAccountUnit;
@@ -87,8 +89,16 @@ private:
     void build();
     void addRow(const QString &payType, const QString &currency, const QString &rate, Money amount);
     void removeRow(int row);
-    Money remaining() const;            // the due less rows 1 to the second-last
+    // The due less rows 1 to the second-last at their rates, in the last
+    // row's currency.
+    Money remaining() const;
+    Money received() const;             // every row at its rate
+    void updateTotals();
+    // The note is typed for cash, credit card and the other pay types; a
+    // member card's or the people's comes from their steps.
+    void updateNoteEditable(int row);
     void cashFallback();
+    void cardReadFailed(const QString &why);
     void memberCardSteps();
     // The card on the contactless reader; "" when none was read or its
     // serial is not the card's (the operator is told).

@@ -1,5 +1,6 @@
 #include "cashier/FormReport_DaySum.h"
 #include "cashier/DataModule.h"
+#include "database/procs/Payments.h"
 #include "platform/Db.h"
 #include "shared/FormProgress.h"
 #include "cashier/ufrmReportBase.h"
@@ -71,7 +72,7 @@ DaySumRows BuildDaySumRows(const QSqlDatabase &db, int reportNo, const QString &
     // sees one consistent state of the day.
     QString sql = u("SELECT b.帐单号, b.房台名称, b.收银员姓名, b.订位人姓名, b.折扣率, b.折扣金额, b.赠送金额, b.实收金额, "
                     "b.应收金额, b.最低消费金额, b.备注, b.会员卡编号, b.签单人, b.记帐保证人, b.公司数接待人, "
-                    "p.付款方式名称, p.付款金额, t.付款方式代码 "
+                    "p.付款方式名称, p.付款金额, t.付款方式代码, p.汇率 "
                     "FROM T_帐单库 b "
                     "LEFT JOIN T_帐单付款方式明细 p ON p.帐单号 = b.帐单号 "
                     "LEFT JOIN T_付款方式 t ON t.付款方式名称 = p.付款方式名称 "
@@ -157,7 +158,7 @@ DaySumRows BuildDaySumRows(const QSqlDatabase &db, int reportNo, const QString &
             extraNames << type;
             extraCodes << QString();
         }
-        const Money amount = Money::fromVariant(q.value(16));
+        const Money amount = procs::paidAtRate(q.value(16), q.value(18)).value_or(Money());
         if (*it < fixed) {
             billPay.add(*it, amount);       // every line of a type counts
         } else {

@@ -3,6 +3,7 @@
 #include "reception/DataModule.h"
 #include "reception/Screens.h"
 #include "shared/BillView.h"
+#include "database/procs/Payments.h"
 #include "platform/Money.h"
 #include <QEvent>
 #include <QHBoxLayout>
@@ -94,7 +95,8 @@ void TfrmInstandAccountMagr::refreshPayments()
                    true);
     Money paid;
     for (int row = 0; row < ADOQueryPayment->recordCount(); ++row)
-        paid += Money::fromVariant(ADOQueryPayment->valueAt(row, S("付款金额")));
+        paid += procs::paidAtRate(ADOQueryPayment->valueAt(row, S("付款金额")), ADOQueryPayment->valueAt(row, S("汇率")))
+                    .value_or(Money());
     LabelPaidSum->setText(paid.toDisplay());
 }
 

@@ -434,7 +434,7 @@ int settleBill(ProcContext &c, const QString &billNo)
             [&](const QSqlQuery &q) {
                 const PayKind kind = payKindOf(q.value(0).toString());
                 const QString note = q.value(3).toString().trimmed();
-                const Money value = Money::fromVariant(q.value(1)).mulRate(Rate::orZero(q.value(2)));
+                const Money value = paidAtRate(q.value(1), q.value(2)).value_or(Money());
                 const QString person = note.section(QLatin1Char('|'), 0, 0).trimmed();
                 if (kind == PayKind::CreditCard && voucher.isEmpty()) voucher = note;
                 if (kind == PayKind::Sign && !person.isEmpty()) signedBy[person] += value;

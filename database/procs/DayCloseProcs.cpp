@@ -1,5 +1,6 @@
 // The day close and the practice close, one step a call.
 #include "database/procs/DayCloseProcs.h"
+#include "database/procs/Payments.h"
 #include "database/procs/Procs.h"
 #include "database/procs/ProcSupport.h"
 #include "platform/Clock.h"
@@ -146,16 +147,21 @@ void summarise(const QSqlDatabase &db, const QString &day)
                 Money *m[] = {&r.gifts, &r.discounts, &r.items, &r.roomFees, &r.hourFees, &r.showFees, &r.serviceFees, &r.due};
                 for (int i = 0; i < 8; ++i) *m[i] = Money::fromVariant(q.value(3 + i));
             });
+    // Each payment line at its rate, as the bills' 实收金额 took it.
     eachRow(db,
-            S("SELECT %1 AS area, p.付款方式名称, SUM(p.付款金额) FROM T_帐单付款方式明细 p "
-              "JOIN T_帐单库 b ON b.帐单号 = p.帐单号 %2 WHERE b.帐单状态代码 <> 2 GROUP BY %1, p.付款方式名称")
+            S("SELECT %1 AS area, p.付款方式名称, p.付款金额, p.汇率, p.币种, p.帐单号 FROM T_帐单付款方式明细 p "
+              "JOIN T_帐单库 b ON b.帐单号 = p.帐单号 %2 WHERE b.帐单状态代码 <> 2")
                 .arg(area, areaJoin),
             {}, [&](const QSqlQuery &q) {
                 const QString a = q.value(0).toString().trimmed();
                 if (!rows.contains(a)) order << a;
                 Row &r = rows[a];
                 const QString type = q.value(1).toString().trimmed();
-                const Money v = Money::fromVariant(q.value(2));
+                const std::optional<Money> paid = paidAtRate(q.value(2), q.value(3));
+                if (!paid)
+                    throw DbError(S("帐单【%1】的付款记录【%2 %3】没有有效的汇率，不能计算已付金额。")
+                                      .arg(q.value(5).toString().trimmed(), type, q.value(4).toString().trimmed()));
+                const Money v = *paid;
                 r.received += v;
                 if (type == S("现金") || type == S("支票") || type == S("现金支票")) r.cash += v;
                 else if (type == S("信用卡")) r.credit += v;
@@ -194,9 +200,10 @@ void settleInstantPayBills(const QSqlDatabase &db)
     for (const QString &b : bills) {
         // Locked before its payments are summed: a collection at this moment waits or is done.
         if (!lockOpenBill(db, b)) continue;
-        const Money paid = sumMoney(db, S("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 帐单号 = :b"), {{S("b"), b}});
+        const PaidAtRates paid = paidAtRates(db, b);
+        if (!paid.outcome.done()) throw DbError(paid.outcome.reason);
         execSql(db, S("UPDATE T_帐单库 SET 实收金额 = :p, 结算时间 = :t, 付款方式 = :w, 帐单状态代码 = 1 WHERE 帐单号 = :b"),
-                {{S("p"), paid.toVariant()}, {S("t"), now}, {S("w"), settlementPayTypes(db, b).left(50)}, {S("b"), b}});
+                {{S("p"), paid.total.toVariant()}, {S("t"), now}, {S("w"), settlementPayTypes(db, b).left(50)}, {S("b"), b}});
     }
 }
 

@@ -5,6 +5,7 @@
 #include "database/RoomStates.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/Gb2312.h"
 #include <QCryptographicHash>
 
 namespace ktv::procs {
@@ -16,27 +17,47 @@ std::optional<Rate> currencyRate(const QSqlDatabase &db, const QString &currency
     return r;
 }
 
+std::optional<Money> paidAtRate(const QVariant &amount, const QVariant &rate)
+{
+    const std::optional<Rate> r = Rate::parse(rate);
+    if (!r || !r->isPositive()) return std::nullopt;
+    return paidAtRate(Money::fromVariant(amount), *r);
+}
+
+PaidAtRates paidAtRates(const QSqlDatabase &db, const QString &linesSql, const QVariantMap &params)
+{
+    PaidAtRates out;
+    eachRow(db, linesSql, params, [&](const QSqlQuery &q) {
+        if (const std::optional<Money> v = paidAtRate(q.value(0), q.value(1))) {
+            out.total += *v;
+        } else if (out.outcome.done()) {
+            out.outcome = Outcome::refused(S("帐单【%1】的付款记录【%2 %3】没有有效的汇率，不能计算已付金额。")
+                                               .arg(q.value(4).toString().trimmed(), q.value(2).toString().trimmed(),
+                                                    q.value(3).toString().trimmed()));
+        }
+    });
+    return out;
+}
+
 PaidAtRates paidAtRates(const QSqlDatabase &db, const QString &billNo, std::optional<qint64> exceptLineId)
 {
-    Dataset paid(db);
-    paid.setSql(S("SELECT ID, 付款方式名称, 币种, 付款金额, 汇率 FROM T_帐单付款方式明细 WHERE 帐单号 = :b")
-                + (exceptLineId ? S(" AND ID <> :id") : QString()));
-    paid.bind(S("b"), billNo);
-    if (exceptLineId) paid.bind(S("id"), *exceptLineId);
-    paid.open();
-    PaidAtRates out;
-    for (paid.first(); !paid.eof(); paid.next()) {
-        const std::optional<Rate> rate = Rate::parse(paid.field(S("汇率")).value());
-        if (!rate || !rate->isPositive()) {
-            if (out.outcome.done())
-                out.outcome = Outcome::refused(S("帐单【%1】的付款记录【%2 %3】没有有效的汇率，不能计算已付金额。")
-                                                   .arg(billNo, paid.field(S("付款方式名称")).asTrimmed(),
-                                                        paid.field(S("币种")).asTrimmed()));
-            continue;
-        }
-        out.total += paid.field(S("付款金额")).asMoney().mulRate(*rate);
-    }
-    return out;
+    QVariantMap params{{S("b"), billNo}};
+    if (exceptLineId) params.insert(S("id"), *exceptLineId);
+    return paidAtRates(db,
+                       S("SELECT 付款金额, 汇率, 付款方式名称, 币种, 帐单号 FROM T_帐单付款方式明细 WHERE 帐单号 = :b")
+                           + (exceptLineId ? S(" AND ID <> :id") : QString()),
+                       params);
+}
+
+QString payLineText(const QString &payType, Money amount, const QString &currency, Rate rate, const QString &note,
+                    bool compact)
+{
+    const auto text = [compact](Money m) { return compact ? m.toDisplay() : m.toString(); };
+    const QString c = currency.trimmed();
+    const bool home = (c.isEmpty() || c == homeCurrency()) && rate == Rate::fromWhole(1);
+    const QString paid = gbPad(text(amount), 8, true)
+                         + (home ? S("元") : (c.isEmpty() ? S("外币") : c) + S("(折合") + text(paidAtRate(amount, rate)) + S("元)"));
+    return gbPad(payType.trimmed(), 8) + S(" 支付：") + paid + S("  凭证：") + gbPad(note.trimmed(), 20);
 }
 
 PayKind payKindOf(const QString &payType)
@@ -67,7 +88,7 @@ Outcome checkDifference(Money received, Money due, const TSysOptInfo &options)
 {
     const bool met = options.SysOpt_GatheringLimit
                          ? due - received <= Money::fromYuan(options.SysOpt_CatheringLimitMoney)
-                         : received == due;
+                         : received.wholeTruncated() == due.wholeTruncated();
     return met ? Outcome::ok() : Outcome::refused(S("应收金额与实收金额不符请确认!"), kRefusedDifference);
 }
 

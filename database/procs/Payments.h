@@ -20,6 +20,20 @@ namespace ktv::procs {
 // none, or one that is not above 0.
 std::optional<Rate> currencyRate(const QSqlDatabase &db, const QString &currency);
 
+// The home currency: its rows are in yuan at rate 1.
+inline const QString &homeCurrency()
+{
+    static const QString name = QStringLiteral("人民币");
+    return name;
+}
+
+// What one payment line is worth in the home currency: its amount at its
+// rate, rounded to the cent. Every sum of payments adds its lines through
+// this, so a bill's 实收金额, the day close and every report agree to the
+// cent. A stored line whose rate is missing or not above 0 has no value.
+inline Money paidAtRate(Money amount, Rate rate) { return amount.mulRate(rate); }
+std::optional<Money> paidAtRate(const QVariant &amount, const QVariant &rate);
+
 // What a bill's payment lines are worth in the home currency, each at its
 // own rate, exact to the cent. A line whose rate is missing or not above 0
 // cannot be valued: it is never counted at some rate of its own; the
@@ -30,6 +44,9 @@ struct PaidAtRates {
 };
 PaidAtRates paidAtRates(const QSqlDatabase &db, const QString &billNo,
                         std::optional<qint64> exceptLineId = std::nullopt);
+// The same over the lines a statement gives: its columns are 付款金额,
+// 汇率, 付款方式名称, 币种 and 帐单号, in that order.
+PaidAtRates paidAtRates(const QSqlDatabase &db, const QString &linesSql, const QVariantMap &params);
 
 // Refusal codes of the confirmations, so a window tells them apart (a
 // refusal of usp_CommitAccountUnit keeps the procedure's own code).
@@ -73,14 +90,20 @@ struct PaymentLine {
 };
 
 // What the line is worth in the home currency.
-inline Money valueOf(const PaymentLine &l) { return l.amount.mulRate(l.rate); }
+inline Money valueOf(const PaymentLine &l) { return paidAtRate(l.amount, l.rate); }
+// The line as the printed bill shows it: pay type, amount and note; a line
+// in another currency names it and what it came to in yuan. `compact`
+// drops the amounts' trailing zeros.
+QString payLineText(const QString &payType, Money amount, const QString &currency, Rate rate, const QString &note,
+                    bool compact = false);
 // The note the row shows before it is written: the card number, or the
 // people's codes (the names come with them at the confirmation).
 QString shownNote(const PaymentLine &l);
 
-// The difference rule: with the limit off the lines must take the amount
-// due exactly; with it on an overpayment passes and a shortfall up to the
-// limit amount.
+// The difference rule: with the limit off the lines and the amount due
+// agree when both, cut to whole yuan, are equal (a due with cents can be
+// met by a foreign-currency row); with it on an overpayment passes and a
+// shortfall up to the limit amount.
 Outcome checkDifference(Money received, Money due, const TSysOptInfo &options);
 
 // The rows' own checks, before anything is read: a note on every row that

@@ -1,4 +1,5 @@
 // The cashier's revenue report rows and the lists of its filters.
+#include "database/procs/Payments.h"
 #include "database/procs/Procs.h"
 #include "database/procs/ReportProcs.h"
 #include "platform/Clock.h"
@@ -50,7 +51,7 @@ int revenueRows(ProcContext &c, Scope scope)
     }
 
     QString sql = S("SELECT b.帐单号, b.房台名称, b.订位人姓名, b.收银员姓名, b.最低消费金额, b.菜类消费金额, b.折扣率, "
-                    "b.折扣金额, b.赠送金额, b.实收金额, b.应收金额, b.备注, b.会员卡编号, p.付款方式名称, p.付款金额 "
+                    "b.折扣金额, b.赠送金额, b.实收金额, b.应收金额, b.备注, b.会员卡编号, p.付款方式名称, p.付款金额, p.汇率 "
                     "FROM T_帐单库 b LEFT JOIN T_帐单付款方式明细 p ON p.帐单号 = b.帐单号 ");
     QVariantMap params{{QStringLiteral("state"), state}};
     QStringList where{S("b.帐单状态代码 = :state")};
@@ -101,7 +102,7 @@ int revenueRows(ProcContext &c, Scope scope)
         if (q.value(13).isNull()) return;                 // a bill without payment lines
         const QString type = q.value(13).toString().trimmed();
         const int col = payColumn(type);
-        if (col >= 0) sums[col] += Money::fromVariant(q.value(14));
+        if (col >= 0) sums[col] += paidAtRate(q.value(14), q.value(15)).value_or(Money());
         if (type == S("信用卡")) rows.last()[voucher] = q.value(11).toString();
         else if (type == S("会员卡")) rows.last()[voucher] = q.value(12).toString();
     });

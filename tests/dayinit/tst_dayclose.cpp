@@ -1,9 +1,12 @@
 // The day close (usp_Halvik) and the practice close (usp_Halvik_Exercise)
 // on a written business day, on both engines.
+#include "analysis/Queries.h"
 #include "database/procs/DayCloseProcs.h"
+#include "database/procs/Payments.h"
 #include "database/procs/Procs.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/Clock.h"
+#include "platform/Dataset.h"
 #include "shared/DModCore.h"
 #include "tests/dayinit/DayFixture.h"
 #include "tests/support/TestVenue.h"
@@ -269,6 +272,67 @@ private slots:
         QCOMPARE(one(s("SELECT 帐单序号 FROM T_最大帐单号")).toLongLong(), billCounter + 12);
         QCOMPARE(procs::lastOrderNo(db), orderCounter);
         QCOMPARE(one(s("SELECT 当前营业日期 FROM T_经营参数")).toString(), s("2026-03-14"));
+    }
+
+    // A day paid partly in other currencies: the business summary, the bill
+    // list and the bills' 实收金额 agree to the cent.
+    void foreignCurrencyThroughTheClose()
+    {
+        const QString day = s("2026-03-14");
+        execSql(db, s("UPDATE T_经营参数 SET 启用应收与实收差额限制 = 1, 实收与应收差额限制金额 = 0"));
+        const auto row = [&](const char *currency, const char *amount) {
+            procs::PaymentLine l;
+            l.currency = s(currency);
+            l.rate = procs::currencyRate(db, l.currency).value_or(Rate());
+            l.amount = Money::fromString(s(amount));
+            return l;
+        };
+        test::DayWriter w(db, day);
+        // Private bills on room 203, printed, settled: dollars and the rest in
+        // yuan; dollars paying more than the bill.
+        const auto settle = [&](const char *no, const QList<procs::PaymentLine> &lines) {
+            w.bill({s(no), s("000015"), s("203"), 0, 0, 2, s("866")});
+            execSql(db, s("UPDATE T_帐单库 SET 帐单打印次数 = 1 WHERE 帐单号 = :b"), {{s("b"), s(no)}});
+            return procs::saveSettlement(db, s(no), lines, s("张明"), s("000001")).reason;
+        };
+        QCOMPARE(settle("2603140000021", {row("美元", "100"), row("人民币", "156")}), QString());
+        QCOMPARE(settle("2603140000022", {row("美元", "130")}), QString());
+        QCOMPARE(money(s("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = '2603140000021'")).toString(), s("866.00"));
+        // Hong Kong dollars on an open instant-pay bill, settled by the close.
+        w.bill({s("2603140000023"), s("000004"), s("大厅04"), 0, 1, 2, s("46")});
+        w.line(s("2603140000023"), s("000004"), s("46"), s("1"), s("已付款"));
+        execSql(db, s("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员代码, 收银员姓名, 付款金额, 应收金额) "
+                      "VALUES ('2603140000023', '现金', '港币', 0.92, '000001', '张明', 50, 46)"));
+        QCOMPARE(closeDay(), zeros(14));
+
+        // 营业汇总: the summary's total row.
+        Dataset summary(db);
+        analysis::rebuildBusinessSum(db, analysis::businessWindow(QDate(2026, 3, 14), QDate(2026, 3, 14)), &summary);
+        QString summed;
+        for (summary.first(); !summary.eof(); summary.next())
+            if (summary.field(s("查询日期")).asTrimmed() == s("统计")) summed = summary.field(s("实收合计")).asMoney().toString();
+        // 营业明细: the bill list's 营业总额.
+        Dataset taking(db);
+        taking.setSql(analysis::takingSql());
+        taking.bind(s("f"), day);
+        taking.bind(s("t"), day);
+        taking.open();
+        // The bills themselves.
+        Dataset bills(db);
+        bills.setSql(s("SELECT 实收金额 FROM T_历史帐单库 WHERE 查询日期 = :d AND 帐单状态代码 <> 2"));
+        bills.bind(s("d"), day);
+        bills.open();
+        Money received;
+        for (bills.first(); !bills.eof(); bills.next()) received += bills.field(s("实收金额")).asMoney();
+
+        // The fixture's day took 2030.50; then 866 + 923 + 46 in yuan.
+        QCOMPARE(received.toString(), s("3865.50"));
+        QCOMPARE(analysis::takingTotals(taking).received.toString(), received.toString());
+        QCOMPARE(summed, received.toString());
+        QCOMPARE(money(s("SELECT 实收金额 FROM T_历史帐单库 WHERE 帐单号 = '2603140000023'")).toString(), s("46.00"));
+        QCOMPARE(money(s("SELECT 现金合计 FROM T_历史日营业汇总统计表 WHERE 查询日期 = '2026-03-14' AND 房台区域描述 = '二楼包房'"))
+                     .toString(),
+                 s("2089.00"));
     }
 };
 

@@ -86,8 +86,8 @@ private slots:
         execSql(db,
                 S("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 付款金额, 应收金额, 收银员代码, 收银员姓名, 备注) "
                   "VALUES (:b, '现金', '人民币', 1, 15, 15, '000001', '张明', ''), (:b2, '信用卡', '人民币', 1, 20.5, 20.5, "
-                  "'000001', '张明', 'V-0001')"),
-                {{S("b"), bill}, {S("b2"), bill}});
+                  "'000001', '张明', 'V-0001'), (:b3, '现金', '美元', 7.1, 10, 71, '000001', '张明', '')"),
+                {{S("b"), bill}, {S("b2"), bill}, {S("b3"), bill}});
         TfrmInstantAccountMagr w(nullptr, bill, kHall, S("大厅01"));
         QCOMPARE(gridNames(), (QStringList{S("青岛啤酒"), S("绿茶")}));
         w.Label38Click(1);
@@ -100,15 +100,17 @@ private slots:
         w.Label38Click(3);
         QVERIFY(w.DBAdvStringGrid1->isVisibleTo(&w));
         QVERIFY(!w.DBGridOrderedMenu->isVisibleTo(&w));
-        QCOMPARE(w.DBAdvStringGrid1->rowCount(), 2);
+        QCOMPARE(w.DBAdvStringGrid1->rowCount(), 3);
         QCOMPARE(w.DBAdvStringGrid1->item(1, 6)->text(), S("V-0001"));
-        QCOMPARE(w.LabelPayedMoney->text(), S("35.50"));
-        // The printed bill's payment lines: Chinese names count two bytes.
+        QCOMPARE(w.LabelPayedMoney->text(), S("106.50"));   // the dollars at their rate
+        // The printed bill's payment lines: Chinese names count two bytes; the
+        // dollars name their currency and what they came to.
         QCOMPARE(w.BuildPaymentLinesText(),
                  S("*******************付款方式********************\n"
                    "现金     支付：      15元  凭证：                    \n"
                    "信用卡   支付：    20.5元  凭证：V-0001              \n"
-                   "实收金额合计: 35 元"));
+                   "现金     支付：      10美元(折合71元)  凭证：                    \n"
+                   "实收金额合计: 106 元"));
     }
 
     // Printing and clearing wait for every line to be paid; a cancelled

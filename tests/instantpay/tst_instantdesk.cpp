@@ -77,14 +77,14 @@ private slots:
         addLine({.bill = bill, .room = kHall, .price = S("99"), .cancelled = 1});
         addLine({.bill = bill, .room = kHall, .price = S("20"), .kind = 1, .orderer = kRunner});
         execSql(db, S("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员代码, 收银员姓名, 付款金额, 应收金额) "
-                      "VALUES (:b, '现金', '人民币', 1, '000001', '张明', 25, 25)"),
-                {{S("b"), bill}});
+                      "VALUES (:b, '现金', '人民币', 1, '000001', '张明', 25, 25), (:b2, '现金', '美元', 7.1, '000001', '张明', 10, 96)"),
+                {{S("b"), bill}, {S("b2"), bill}});
 
         TfrmInstantPay desk(nullptr);
         QCOMPARE(debtorRows(desk.ListView), (QStringList{S("吴强 70.50"), S("郑敏 ")}));
         QCOMPARE(desk.LabelManTotal->text(), S("未付款人数：2"));
         QCOMPARE(desk.LabelSumUnPay->text(), S("未付款合计：70.50"));
-        QCOMPARE(desk.LabelSumPayed->text(), S("已收款合计：25.00"));
+        QCOMPARE(desk.LabelSumPayed->text(), S("已收款合计：96.00"));   // the dollars at their rate
         QCOMPARE(desk.ListView->currentItem()->text(0), S("吴强"));
         QCOMPARE(desk.LabelTotal->text(), S("当前记录数：3"));   // two sales and the gift
         QCOMPARE(desk.DBAdvStringGrid->model()->rowCount(), 3);

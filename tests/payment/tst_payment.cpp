@@ -23,6 +23,7 @@
 #include "tests/support/TestVenue.h"
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -38,6 +39,7 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 const QString kRoom = S("000014");    // private room "202"
 const QString kNoCard = S("付款操作无法继续。\n\n无法识别当前会员卡或会员卡已被停用，请核对！");
 const QString kShortOfBalance = S("操作失败，会员卡余额不足！！！");
+const QString kReadFailed = S("读取会员卡失败：%1\n\n此行改为现金付款。");
 
 PaymentLine cash(const char *amount)
 {
@@ -137,38 +139,47 @@ private slots:
     void cleanupTestCase() { closeVenue(); }
 
     // The difference rule, limit off and on, for an amount due of 100.
+    // With the limit off the two agree when both, cut to whole yuan, are equal.
     void differenceRule_data()
     {
         QTest::addColumn<bool>("limitOn");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("received");
         QTest::addColumn<bool>("passes");
+        const QString due = S("100.00");
         for (int limit : {0, 1}) {
-            QTest::addRow("off, limit %d, exact", limit) << false << limit << S("100.00") << true;
-            QTest::addRow("off, limit %d, 1 under", limit) << false << limit << S("99.00") << false;
-            QTest::addRow("off, limit %d, a cent under", limit) << false << limit << S("99.99") << false;
-            QTest::addRow("off, limit %d, over", limit) << false << limit << S("101.00") << false;
-            QTest::addRow("on, limit %d, exact", limit) << true << limit << S("100.00") << true;
-            QTest::addRow("on, limit %d, 1 under", limit) << true << limit << S("99.00") << (limit >= 1);
+            QTest::addRow("off, limit %d, exact", limit) << false << limit << due << S("100.00") << true;
+            QTest::addRow("off, limit %d, 1 under", limit) << false << limit << due << S("99.00") << false;
+            QTest::addRow("off, limit %d, a cent under", limit) << false << limit << due << S("99.99") << false;
+            QTest::addRow("off, limit %d, over", limit) << false << limit << due << S("101.00") << false;
+            QTest::addRow("on, limit %d, exact", limit) << true << limit << due << S("100.00") << true;
+            QTest::addRow("on, limit %d, 1 under", limit) << true << limit << due << S("99.00") << (limit >= 1);
             QTest::addRow("on, limit %d, a cent past the limit", limit)
-                << true << limit << Money::fromYuan(99 - limit).toString().replace(S(".00"), S(".99")) << false;
-            QTest::addRow("on, limit %d, over", limit) << true << limit << S("101.00") << true;
+                << true << limit << due << Money::fromYuan(99 - limit).toString().replace(S(".00"), S(".99")) << false;
+            QTest::addRow("on, limit %d, over", limit) << true << limit << due << S("101.00") << true;
         }
+        QTest::newRow("off, 125.50 dollars for 891.00") << false << 0 << S("891.00") << S("891.05") << true;
+        QTest::newRow("off, whole yuan for a due with cents") << false << 0 << S("100.37") << S("100.00") << true;
+        QTest::newRow("off, a cent over a due with cents") << false << 0 << S("100.37") << S("100.38") << true;
+        QTest::newRow("off, a yuan short of a due with cents") << false << 0 << S("100.37") << S("99.99") << false;
+        QTest::newRow("off, into the next yuan") << false << 0 << S("100.37") << S("101.00") << false;
     }
     void differenceRule()
     {
         QFETCH(bool, limitOn);
         QFETCH(int, limit);
+        QFETCH(QString, due);
         QFETCH(QString, received);
         QFETCH(bool, passes);
         TSysOptInfo o;
         o.SysOpt_GatheringLimit = limitOn;
         o.SysOpt_CatheringLimitMoney = limit;
-        QCOMPARE(procs::checkDifference(Money::fromString(received), Money::fromYuan(100), o).done(), passes);
+        QCOMPARE(procs::checkDifference(Money::fromString(received), Money::fromString(due), o).done(), passes);
         // The settlement weighs it against the bill as it is in the transaction.
         KTV_REQUIRE_ENGINE();
         setLimit(limitOn, limit);
-        const QString bill = openBill(kRoom, "100.00");
+        const QString bill = openBill(kRoom, due.toUtf8().constData());
         const PaymentLine row = cash(received.toUtf8().constData());
         const Outcome o2 = procs::saveSettlement(db, bill, {row}, S("张明"), S("000001"));
         QCOMPARE(o2.done(), passes);
@@ -223,6 +234,129 @@ private slots:
         QCOMPARE(lines(bill), message.isEmpty() ? 1 : 0);
         if (message.isEmpty())
             QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toString(), S("100.00"));
+    }
+
+    // A row in another currency counts at its rate: the next row is offered
+    // what remains in yuan, the dialog shows what the rows come to and the
+    // change before the confirmation, the bill takes the rows at their rates,
+    // the printed bill names the currency and the day report counts it in yuan.
+    void foreignCurrency_data()
+    {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("offered");     // the next row's amount; empty: no second row
+        QTest::addColumn<bool>("limitOn");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("printed");     // the row's line on the bill, up to its note
+        QTest::newRow("dollars, then yuan") << S("866.00") << S("美元") << S("100.00") << S("156.00") << false
+                                            << S("866.00") << S("0.00") << S("现金     支付：  100.00美元(折合710.00元)");
+        QTest::newRow("Hong Kong dollars, then yuan") << S("92.00") << S("港币") << S("50.00") << S("46.00") << false
+                                                      << S("92.00") << S("0.00") << S("现金     支付：   50.00港币(折合46.00元)");
+        QTest::newRow("dollars paying more, change") << S("866.00") << S("美元") << S("130.00") << QString() << true
+                                                     << S("923.00") << S("57.00") << S("现金     支付：  130.00美元(折合923.00元)");
+        QTest::newRow("dollars a few cents over, limit off") << S("891.00") << S("美元") << S("125.50") << QString() << false
+                                                             << S("891.05") << S("0.05") << S("现金     支付：  125.50美元(折合891.05元)");
+    }
+    void foreignCurrency()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, due);
+        QFETCH(QString, currency);
+        QFETCH(QString, amount);
+        QFETCH(QString, offered);
+        QFETCH(bool, limitOn);
+        QFETCH(QString, received);
+        QFETCH(QString, change);
+        QFETCH(QString, printed);
+        setLimit(limitOn, 0);
+        const QString bill = openBill(kRoom, due.toUtf8().constData(), 0);
+        TfrmPayType f(nullptr, bill, due, kRoom);
+        QCOMPARE(f.LabelReceived->text(), due);
+        QCOMPARE(f.LabelChange->text(), S("0.00"));
+        dlg::Script script;
+        f.DBAdvGridClickCell(1, TfrmPayType::ColCurrency);
+        f.setCell(1, TfrmPayType::ColCurrency, currency);
+        f.DBAdvGridComboChange(currency, TfrmPayType::ColCurrency);
+        f.setCell(1, TfrmPayType::ColAmount, amount);
+        if (!offered.isEmpty()) {
+            f.BtnAddPayTypeClick();
+            QCOMPARE(f.cell(2, TfrmPayType::ColAmount), offered);
+        }
+        QCOMPARE(f.LabelReceived->text(), received);
+        QCOMPARE(f.LabelChange->text(), change);
+
+        script.onModal([](QDialog *d) { d->done(mrCancel); });
+        f.PrintAccountUnitClick();
+        const QStringList slip = f.PaySlipText.split(QLatin1Char('\n'));
+        QVERIFY2(slip.value(1).startsWith(printed + S("  凭证：")), qPrintable(f.PaySlipText));
+        QCOMPARE(slip.last(), S("实收金额合计: ") + received + S(" 元"));
+
+        f.BtnComfmGetMoneyClick();
+        QCOMPARE(script.messages(), QStringList());
+        QCOMPARE(f.result(), int(mrOk));
+        QCOMPARE(billState(bill), 1);
+        QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toString(), received);
+        QCOMPARE(scalar(db, S("SELECT 币种 FROM T_帐单付款方式明细 WHERE 帐单号 = :b ORDER BY ID"), {{S("b"), bill}}).toString(),
+                 currency);
+        const DaySumRows report = BuildDaySumRows(db, 2, QString());
+        const int billCol = int(report.fields.indexOf(S("帐单号")));
+        for (const auto &row : report.rows) {
+            if (row.value(billCol).toString() != bill) continue;
+            QCOMPARE(Money::fromVariant(row.value(int(report.fields.indexOf(S("现金"))))).toString(), received);
+            return;
+        }
+        QFAIL("the settled bill is not in the day report");
+    }
+
+    // A pay type that needs a note takes one typed into its row; a member
+    // card's and the people's notes come from their steps, not the keyboard.
+    void noteIsTyped_data()
+    {
+        QTest::addColumn<QString>("payType");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("cheque") << S("支票") << true;
+        QTest::newRow("walk-out") << S("跑单") << true;
+        QTest::newRow("credit card") << S("信用卡") << true;
+        QTest::newRow("cash") << S("现金") << true;
+        QTest::newRow("member card") << S("会员卡") << false;
+        QTest::newRow("signing") << S("签单") << false;
+    }
+    void noteIsTyped()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, payType);
+        QFETCH(bool, typed);
+        const QString bill = openBill(kRoom, "120.00");
+        TfrmPayType f(nullptr, bill, S("120.00"), kRoom);
+        f.show();
+        dlg::Script script;
+        script.onModal([](QDialog *d) { d->done(mrCancel); });   // a card or people step declined
+        f.DBAdvGridClickCell(1, TfrmPayType::ColPayType);
+        f.setCell(1, TfrmPayType::ColPayType, payType);
+        f.DBAdvGridComboChange(payType);
+        if (!typed) {
+            // The row is cash again after its step was declined; asked as the pay type, its note cannot be typed.
+            f.setCell(1, TfrmPayType::ColPayType, payType);
+            QVERIFY(!(f.DBAdvGrid->item(0, TfrmPayType::ColNote)->flags() & Qt::ItemIsEditable));
+            return;
+        }
+        QTableWidgetItem *note = f.DBAdvGrid->item(0, TfrmPayType::ColNote);
+        f.DBAdvGrid->setCurrentItem(note);
+        f.DBAdvGrid->editItem(note);
+        auto *editor = f.DBAdvGrid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, S("NO-7781"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the view commits the edit queued
+        QCOMPARE(f.cell(1, TfrmPayType::ColNote), S("NO-7781"));
+        f.BtnComfmGetMoneyClick();
+        QCOMPARE(script.messages(), QStringList());
+        QCOMPARE(billState(bill), 1);
+        QCOMPARE(scalar(db, S("SELECT 付款方式名称 || '/' || 备注 FROM T_帐单付款方式明细 WHERE 帐单号 = :b"), {{S("b"), bill}})
+                     .toString(),
+                 payType + S("/NO-7781"));
     }
 
     // A bill never printed is refused; the print counts, sets the room to 正在打单
@@ -630,8 +764,9 @@ private slots:
         g.setCell(1, TfrmPayType::ColPayType, S("会员卡"));
         g.DBAdvGridComboChange(S("会员卡"));
         dm->UseSCCardDrv = false;
-        QCOMPARE(script.messages(), QStringList{S("请插入视窗卡")});
+        QCOMPARE(script.messages(), (QStringList{S("请插入视窗卡"), kReadFailed.arg(S("视窗卡读卡程序(Kelmora)无法使用。"))}));
         QCOMPARE(g.cell(1, TfrmPayType::ColPayType), S("现金"));
+        QCOMPARE(g.cell(1, TfrmPayType::ColAmount), S("60.00"));
         execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 1500, 累计消费金额 = 500 WHERE 会员卡编号 = '100002'"));
     }
 
@@ -659,13 +794,16 @@ private slots:
         f.DBAdvGridComboChange(S("会员卡"));
         QVERIFY(script.lastMessage().startsWith(S("当前会员卡<100001>可用余额为：4200.00")));
         QCOMPARE(f.cell(1, TfrmPayType::ColNote), S("100001"));
-        // No card on the reader: cash, without a message.
+        // No card on the reader: the operator is told, and the row pays cash.
         readers.take("rf");
         script.clear();
         f.setCell(1, TfrmPayType::ColPayType, S("会员卡"));
         f.DBAdvGridComboChange(S("会员卡"));
-        QCOMPARE(script.messages(), QStringList());
+        QCOMPARE(script.messages(), QStringList{kReadFailed.arg(S("读卡器上没有会员卡，或IC卡读写设备没有响应。"))});
+        QCOMPARE(script.records.last().title, S("Ulvar会员卡管理"));
         QCOMPARE(f.cell(1, TfrmPayType::ColPayType), S("现金"));
+        QCOMPARE(f.cell(1, TfrmPayType::ColNote), QString());
+        QCOMPARE(f.cell(1, TfrmPayType::ColAmount), S("60.00"));
         dm->UseICCardDrv = false;
         setProgramDirForTests(QString());
         execSql(db, S("UPDATE T_会员卡信息 SET cardserial = NULL WHERE 会员卡编号 = '100001'"));
@@ -747,8 +885,12 @@ private slots:
             line(bill, "芝士蛋糕", "38.00", 1, 0, true);
         }
         execSql(db, S("UPDATE T_帐单库 SET 收银员姓名 = '张明', 订位人姓名 = '陈小姐' WHERE 帐单号 = :b"), {{S("b"), bill}});
-        const QString memo = S("*******************付款方式********************\n现金     支付：  236.00元  凭证：\n"
-                               "实收金额合计: 236.00 元");
+        // A row in dollars names its currency and what it came to.
+        const QString memo = S("*******************付款方式********************\n")
+                             + procs::payLineText(S("现金"), Money::fromYuan(165), S("人民币"), Rate::fromWhole(1), QString())
+                             + S("\n")
+                             + procs::payLineText(S("现金"), Money::fromYuan(10), S("美元"), Rate::fromScaled(71000), QString())
+                             + S("\n实收金额合计: 236.00 元");
         dlg::Script script;
         script.onModal([](QDialog *d) { d->findChild<QPushButton *>(S("BtnPrint"))->click(); });
         QCOMPARE(showBillPrintScreen(bill, 0, S("020-88886666"), S("金麦克量贩KTV"), memo), int(mrOk));
@@ -764,6 +906,8 @@ private slots:
         QVERIFY(!all.contains(S("待下单薯条")));
         QVERIFY(all.contains(S("马丽娜")));
         QVERIFY(all.contains(S("实收金额合计:236.00元")));
+        QVERIFY2(all.contains(S("现金支付:10.00美元(折合71.00元)凭证:")) || all.contains(S("现金支付：10.00美元(折合71.00元)凭证：")),
+                 qPrintable(all));
         QVERIFY(all.contains(S("谢谢光临金麦克量贩KTV订座电话:020-88886666")));
         QVERIFY(all.contains(S("收银员：")) && all.contains(S("张明")));
         auto lineStarting = [&](const QString &start) {
@@ -801,6 +945,14 @@ private slots:
         f.BtnAddPayTypeClick();
         f.setCell(3, TfrmPayType::ColPayType, S("签单"));
         f.setLine(3, PaymentLine{.note = S("000011|黄志强"), .personCode = S("000011")});
+        f.setCell(3, TfrmPayType::ColAmount, S("50.00"));
+        // The rest in dollars, more than it needs: the change shows.
+        f.BtnAddPayTypeClick();
+        f.DBAdvGridClickCell(4, TfrmPayType::ColCurrency);
+        f.setCell(4, TfrmPayType::ColCurrency, S("美元"));
+        f.DBAdvGridComboChange(S("美元"), TfrmPayType::ColCurrency);
+        f.setCell(4, TfrmPayType::ColAmount, S("10.00"));
+        QCOMPARE(f.LabelChange->text(), S("21.00"));
         f.show();
         QCoreApplication::processEvents();
         QVERIFY(f.grab().save(dir + S("/pay-type.png")));

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <tuple>
 #include <cstdio>
 #include <memory>
 
@@ -600,10 +601,11 @@ private slots:
         addLine(db, bill, u("M002"), u("未付一"), u("未付款"));
         addLine(db, bill, u("M003"), u("已付二"), u("已付款"));
         addLine(db, bill, QString(), u("待落单"), u("未付款"));   // pending: not on the bill yet
-        for (const char *amount : {"25", "12.5"})
+        for (const auto &[amount, currency, rate] : {std::tuple{"25", "人民币", "1"}, std::tuple{"12.5", "人民币", "1"},
+                                                     std::tuple{"10", "美元", "7.1"}})
             execSql(db, u("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员姓名, 付款金额, 应收金额) "
-                          "VALUES (:b, '现金', '人民币', 1, '张明', :a, :a)"),
-                    {{u("b"), bill}, {u("a"), u(amount)}});
+                          "VALUES (:b, '现金', :c, :r, '张明', :a, :a)"),
+                    {{u("b"), bill}, {u("a"), u(amount)}, {u("c"), u(currency)}, {u("r"), u(rate)}});
         TfrmInstandAccountMagr w(nullptr, QString(), u("000002"), u("大厅02"));
         auto items = [&] {
             QStringList out;
@@ -612,7 +614,7 @@ private slots:
             return out.join(QLatin1Char(' '));
         };
         QCOMPARE(items(), u("已付一 未付一 已付二"));
-        QCOMPARE(w.LabelPaidSum->text(), u("37.5"));
+        QCOMPARE(w.LabelPaidSum->text(), u("108.5"));   // the dollars at their rate
         shoot(&w, u("reception-instant-bill.png"), QSize(1000, 700));
         w.Label35Click(1);
         QCOMPARE(items(), u("已付一 已付二"));
@@ -621,7 +623,7 @@ private slots:
         QVERIFY(!w.DBGridOrderedMenu->isHidden());
         w.Label35Click(3);
         QVERIFY(w.DBGridOrderedMenu->isHidden() && !w.DBGridPayment->isHidden());
-        QCOMPARE(w.ADOQueryPayment->recordCount(), 2);
+        QCOMPARE(w.ADOQueryPayment->recordCount(), 3);
         QCOMPARE(w.Tab[3]->styleSheet(), u("background: rgb(140, 190, 240);"));
         QCOMPARE(w.Tab[0]->styleSheet(), QString());
         // "刷新" reads every line again and leaves the tab as it is.

@@ -147,8 +147,13 @@ private slots:
     void revenueRowSumsPayLines()
     {
         KTV_REQUIRE_ENGINE();
+        // Dollars count at their rate.
+        execSql(db, u("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员姓名, 付款金额, 应收金额, 备注) "
+                      "VALUES ('2603140000007', '现金', '美元', 7.1, '张明', 10, 71, 'USD')"));
         procs::RevenueReport report{.roomClass = 0, .billKind = 1};
-        QVERIFY(report.call(db).done());
+        const bool called = report.call(db).done();
+        execSql(db, u("DELETE FROM T_帐单付款方式明细 WHERE 备注 = 'USD'"));
+        QVERIFY(called);
         const QStringList f = report.fields;
         const auto rows = report.rows;
         QMap<QString, QVector<QVariant>> byBill;
@@ -158,7 +163,7 @@ private slots:
         QCOMPARE(cell("2603140000003", "会员卡"), u("800.00"));
         QCOMPARE(cell("2603140000003", "凭证号"), u("100001"));
         QCOMPARE(cell("2603140000003", "折扣金额"), u("0.40"));
-        QCOMPARE(cell("2603140000007", "现金"), u("350.35"));
+        QCOMPARE(cell("2603140000007", "现金"), u("421.35"));
         QCOMPARE(cell("2603140000002", "凭证号"), u("6222021234"));
         QCOMPARE(cell("2603140000002", "信用卡"), u("1288.50"));
         QCOMPARE(cell("2603140000001", "最低消费"), u("800.00"));
