@@ -262,6 +262,36 @@ private slots:
         execSql(db, U("UPDATE T_会员卡存酒库 SET 数量 = 1 WHERE 会员卡编号 = '100001' AND 菜品代码 = '0201'"));
     }
 
+    // 取酒 takes the member's own card only: the right number on another
+    // card (another serial) is refused at the prompt.
+    void withdrawalRefusesACopiedCard()
+    {
+        KTV_REQUIRE_ENGINE();
+        IniFile(m_inst->etc(U("Device.config"))).writeBool(U("LocalRunCfg"), U("UseICCardDrv"), true);
+        const auto noReader = qScopeGuard([this] { QFile::remove(m_inst->etc(U("Device.config"))); });
+        openOnBill(db, kHall);
+        card("000009", kClerkSerial, U("wu"));
+        TfrmMain main(dm.get());
+        dlg::Script script;
+        script.onModal(logOnWith(U("1234")));
+        script.onModal([&](QDialog *d) {
+            auto *g = static_cast<TfrmRoomList *>(d);
+            g->selectRecord(g->RoomModel->recordOfCode(kHall));
+            g->ToolButton2Click();
+        });
+        script.onModal([&](QDialog *d) {
+            card("100007", 5, U("copy"));   // the card's own serial is 2000100007
+            auto *prompt = static_cast<shared::TfrmInsertICWait *>(d);
+            prompt->TimerTimer();
+            QVERIFY(prompt->CardNo.isEmpty());
+            prompt->done(mrCancel);
+            card("000009", kClerkSerial, U("wu"));
+        });
+        main.TimerTimer();
+        QCOMPARE(script.pendingModals(), 0);
+        QCOMPARE(script.messages(), QStringList{U("此卡无效！请核对。")});
+    }
+
     void cardTakenAwayDuringTheLogon()
     {
         KTV_REQUIRE_ENGINE();
