@@ -271,11 +271,8 @@ private slots:
         const QString bill = billOf(db, kHall);
         QCOMPARE(billRates(bill), Rate().toString() + S("/") + Rate().toString());
         addLine({.bill = bill, .room = kHall, .name = S("青岛啤酒"), .price = S("15"), .count = 2});
-        TfrmInstantPayMoney w(nullptr, kClerk, S("吴强"));
-        dlg::Script script;
         QString asked;
-        script.onModal(payWhatIsOffered(&asked));
-        w.BtnConfirmPayClick();
+        QCOMPARE(collectFromClerk(&asked), int(mrOk));
         QCOMPARE(asked, S("30.00"));
         const Outcome totalled = procs::AccountTotal{.accountNo = bill, .roomId = kHall}.call(db);
         QVERIFY(totalled.done());
@@ -313,12 +310,7 @@ private slots:
             const QString bill = openTable(kHall, 0);
             addLine({.bill = bill, .room = kHall, .name = S("青岛啤酒"), .price = S("15"), .count = 4});
             const int slips = spoolFiles();
-            TfrmInstantPayMoney w(nullptr, kClerk, S("吴强"));
-            dlg::Script script;
-            QString asked;
-            script.onModal(payWhatIsOffered(&asked));
-            w.BtnConfirmPayClick();
-            QCOMPARE(w.result(), int(mrOk));
+            QCOMPARE(collectFromClerk(), int(mrOk));
             QCOMPARE(spoolFiles(), slips + (print ? 1 : 0));
             if (print) QVERIFY(lastSpoolText().contains(S("收银即付款小票")));
         }
@@ -336,18 +328,14 @@ private slots:
         QVERIFY(notADir.open());
         qputenv("KTV_PRINT_SPOOL", (notADir.fileName() + S("/spool")).toUtf8());
         const auto restore = qScopeGuard([this] { qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8()); });
-        TfrmInstantPayMoney w(nullptr, kClerk, S("吴强"));
-        dlg::Script script;
-        QString asked;
-        script.onModal(payWhatIsOffered(&asked));
-        w.BtnConfirmPayClick();
-        QCOMPARE(w.result(), int(mrOk));
-        QCOMPARE(script.messages().size(), 1);
-        const QString said = script.lastMessage();
+        QList<dlg::Record> records;
+        QCOMPARE(collectFromClerk(nullptr, &records), int(mrOk));
+        QCOMPARE(records.size(), 2);   // the payment dialog, one message
+        const QString said = records.last().text;
         QVERIFY2(said.startsWith(S("即付款已收款：交款人吴强，房台大厅01，合计30.00元。")), qPrintable(said));
         QVERIFY2(said.contains(S("小票没有打印出来：打印目录")), qPrintable(said));
         QVERIFY2(said.contains(S("“补打小票”")), qPrintable(said));
-        QCOMPARE(script.records.last().icon, MsgIcon::Warning);
+        QCOMPARE(records.last().icon, MsgIcon::Warning);
         QCOMPARE(paymentsOf(bill), S("现金 30.00"));
         QCOMPARE(states(bill), S("青岛啤酒 已付款 已出品"));
         QCOMPARE(debt(kClerk).toString(), S("0.00"));

@@ -38,6 +38,14 @@ class TstLobbyCards : public VenueTest<TDMod> {
     std::unique_ptr<Installation> m_inst;
     std::unique_ptr<CardReaders> m_readers;
 
+    // The turn's room list: 取酒 on the hall table.
+    static void takeOutAtTheHall(QDialog *d)
+    {
+        auto *g = static_cast<TfrmRoomList *>(d);
+        g->selectRecord(g->RoomModel->recordOfCode(kHall));
+        g->ToolButton2Click();
+    }
+
     void card(const QByteArray &number, quint32 serial, const QString &name = QStringLiteral("c"))
     {
         m_readers->put("rf", m_readers->newRfCard(name, serial, number));
@@ -223,11 +231,9 @@ private slots:
         dlg::Script script;
         script.onModal(logOnWith(U("1234")));
         script.onModal([&](QDialog *d) {
-            auto *g = static_cast<TfrmRoomList *>(d);
-            QVERIFY(g->ToolButton2->isEnabled());
-            g->selectRecord(g->RoomModel->recordOfCode(kHall));
-            g->ToolButton2Click();
-            QVERIFY(!g->SwappingCards);
+            QVERIFY(static_cast<TfrmRoomList *>(d)->ToolButton2->isEnabled());
+            takeOutAtTheHall(d);
+            QVERIFY(!static_cast<TfrmRoomList *>(d)->SwappingCards);
         });
         script.onModal([&](QDialog *d) {   // the member's card
             card("100001", 5, U("member"));
@@ -274,11 +280,7 @@ private slots:
         TfrmMain main(dm.get());
         dlg::Script script;
         script.onModal(logOnWith(U("1234")));
-        script.onModal([&](QDialog *d) {
-            auto *g = static_cast<TfrmRoomList *>(d);
-            g->selectRecord(g->RoomModel->recordOfCode(kHall));
-            g->ToolButton2Click();
-        });
+        script.onModal(takeOutAtTheHall);
         script.onModal([&](QDialog *d) {
             card("100007", 5, U("copy"));   // the card's own serial is 2000100007
             auto *prompt = static_cast<shared::TfrmInsertICWait *>(d);
