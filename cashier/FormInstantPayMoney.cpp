@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Db.h"
+#include "shared/CommitThenPrint.h"
 #include "shared/DragHandle.h"
 #include <QAction>
 #include <QEvent>
@@ -315,10 +316,19 @@ void TfrmInstantPayMoney::BtnConfirmPayClick()
             return;
         }
     }
-    if (m_dm->SysOpt.SysOpt_PrintInstantPayedUnit)
-        m_dm->PrintSlip(instantReceiptText(S("收银即付款小票"),
-                                           {S("帐单号:") + BillNo, S("交款人:") + DebtorName + S(" 房台:") + room.RoomCode},
-                                           ticked, total, m_dm->UserName, Clock::now()));
+    // Collected and committed: the window closes whatever the printer does.
+    if (m_dm->SysOpt.SysOpt_PrintInstantPayedUnit) {
+        const shared::CommittedWork work{
+            .done = S("即付款已收款：交款人%1，房台%2，合计%3元。\n所选消费品已记为已付款，无需再次收款。")
+                        .arg(DebtorName, room.RoomName.trimmed(), total.toString()),
+            .reprint = S("可在“即付款”窗口点击“补打小票”补打。"),
+            .title = kTitle};
+        shared::printAfterCommit(this, work, [&] {
+            m_dm->PrintSlip(instantReceiptText(S("收银即付款小票"),
+                                               {S("帐单号:") + BillNo, S("交款人:") + DebtorName + S(" 房台:") + room.RoomCode},
+                                               ticked, total, m_dm->UserName, Clock::now()));
+        });
+    }
     done(mrOk);
 }
 

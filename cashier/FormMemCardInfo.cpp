@@ -562,19 +562,39 @@ void TfrmMemCardInfo::BtnMarkICCardClick()
         else dlg::showMessage(this, S("视窗卡执行制卡失败。"), kTitle, MsgIcon::Error);
         return;
     }
-    quint32 serial = 0;
-    if (WriteCardNoByType(m_dm->CardType, quint16(m_dm->ICDrvPort), quint32(m_dm->ICDrvBaud), true, cardNo, serial) == -1) {
-        dlg::showMessage(this, S("执行制卡失败。"), kTitle, MsgIcon::Error);
-        return;
-    }
+    makeContactlessMemberCard(this, m_dm, cardNo, [this, &cardNo](quint32 &serial) {
+        return WriteCardNoByType(m_dm->CardType, quint16(m_dm->ICDrvPort), quint32(m_dm->ICDrvBaud), true, cardNo, serial);
+    });
+}
+
+void makeContactlessMemberCard(QWidget *owner, TDMod *dm, const QString &cardNo,
+                               const std::function<int(quint32 &serial)> &write)
+{
     try {
-        execSql(m_dm->ADOConnection, S("UPDATE T_会员卡信息 SET cardserial = :s WHERE 会员卡编号 = :c"),
+        const QString stored = scalar(dm->ADOConnection,
+                                      S("SELECT COALESCE(cardserial, '') FROM T_会员卡信息 WHERE 会员卡编号 = :c"),
+                                      {{S("c"), cardNo}})
+                                   .toString()
+                                   .trimmed();
+        // The card made before stops paying once its serial is replaced.
+        if (!stored.isEmpty()
+            && !dlg::askYesNo(owner, S("会员卡【%1】已经制作过IC卡，重新制卡后原来的卡将不能再使用。\n\n是否确认重新制卡？").arg(cardNo),
+                              kTitle))
+            return;
+        quint32 serial = 0;
+        const int written = write(serial);
+        if (written == -1) {
+            dlg::showMessage(owner, S("执行制卡失败。"), kTitle, MsgIcon::Error);
+            return;
+        }
+        if (written != 0) return;
+        execSql(dm->ADOConnection, S("UPDATE T_会员卡信息 SET cardserial = :s WHERE 会员卡编号 = :c"),
                 {{S("s"), CardSerialText(serial)}, {S("c"), cardNo}});
     } catch (...) {
         showCaughtException();
         return;
     }
-    dlg::showMessage(this, S("执行制卡成功。"), kTitle, MsgIcon::Warning);
+    dlg::showMessage(owner, S("执行制卡成功。"), kTitle, MsgIcon::Warning);
 }
 
 void TfrmMemCardInfo::BtnMCPlusMoneyClick()

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // TfrmMemCardInfo: the member card editor. Issues a new card with its member
 // file, or shows and edits an existing one with its stored liquor, bills and
 // top-ups; makes the physical card (card printer or contactless card), tops
@@ -95,5 +96,13 @@ private:
     QList<DBEdit *> m_memberEdits;
     QList<QComboBox *> m_memberCombos;
 };
+
+// Makes the contactless card of a member card: asks before replacing a card
+// already made for it (one whose serial is stored), writes the number with
+// `write` (0 with the serial of the card written, -1 failed, anything else
+// left by the operator), stores the serial in cardserial and says how it
+// went. Both the card editor and the member window make cards through here.
+void makeContactlessMemberCard(QWidget *owner, TDMod *dm, const QString &cardNo,
+                               const std::function<int(quint32 &serial)> &write);
 
 } // namespace ktv::cashier

@@ -5,10 +5,13 @@
 #include "cashier/ufrmMemCardReport.h"
 #include "database/procs/MemberProcs.h"
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/Db.h"
 #include "platform/Library.h"
+#include "shared/CommitThenPrint.h"
 #include "shared/DragHandle.h"
 #include "shared/FormInput.h"
+#include <QCalendarWidget>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -218,12 +221,18 @@ void TfrmMemCardMgr::build()
     EditAuditName->setEditable(true);
     EditAuditName->setInsertPolicy(QComboBox::NoInsert);
     auto picker = [this](const char *name, int tag) {
-        auto *d = new QDateEdit(QDate::currentDate(), PanelSearch);
+        auto *d = new QDateEdit(Clock::now().date(), PanelSearch);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(S("yyyy-MM-dd"));
         d->setFixedWidth(22);
         connect(d, &QDateEdit::dateChanged, this, [this, tag] { DateTimePicker1CloseUp(tag); });
+        // A pick of the date shown (today at first) changes no date, yet it
+        // is a pick: the popup's own click writes it.
+        connect(d->calendarWidget(), &QCalendarWidget::clicked, this, [this, d, tag](QDate picked) {
+            d->setDate(picked);
+            DateTimePicker1CloseUp(tag);
+        });
         return d;
     };
     DateTimePicker1 = picker("DateTimePicker1", 0);
@@ -634,7 +643,13 @@ void TfrmMemCardMgr::TopUpMemberCard(const QString &cardNo)
         return;
     }
 
-    try {
+    // The top-up is committed: a print that fails says so and never invites a second one.
+    const CommittedWork work{
+        .done = S("会员卡%1已充值%2元（实收%3元），充值已入帐，请勿重复充值。")
+                    .arg(card, amounts.plus.toString(), amounts.fact.toString()),
+        .reprint = S("充值记录可在会员卡资料的“充值记录”中查看。"),
+        .title = kTitle};
+    printAfterCommit(this, work, [&] {
         if (printer) {
             dlg::showMessage(this, S("请再插入视窗卡后，点击确定\"按钮\"。"), kPrinterTitle, MsgIcon::None);
             Dataset *q = m_dm->ADOQueryTemp;
@@ -659,9 +674,7 @@ void TfrmMemCardMgr::TopUpMemberCard(const QString &cardNo)
             });
         }
         m_dm->PrintSlip(BuildTopUpSlip(plus.recordId));
-    } catch (...) {
-        showCaughtException();
-    }
+    });
 }
 
 QString TfrmMemCardMgr::BuildTopUpSlip(qint64 recordId) const { return topUpSlip(m_dm->ADOConnection, recordId); }

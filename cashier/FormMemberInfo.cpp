@@ -1,5 +1,6 @@
 #include "cashier/FormMemberInfo.h"
 #include "cashier/DataModule.h"
+#include "cashier/FormMemCardInfo.h"
 #include "platform/Application.h"
 #include "shared/DragHandle.h"
 #include "shared/FormFindMember.h"
@@ -226,8 +227,13 @@ void TfrmMemberInfo::ToolBtnMarkCardClick()
     if (!CheckMemberRight()) return;
     ConfirmUnsavedChanges();
     if (CardNo.isEmpty()) return;
-    TfrmInsertICWait prompt(this, CardNo);
-    dlg::showModal(&prompt);
+    const QString cardNo = CardNo;
+    makeContactlessMemberCard(this, m_dm, cardNo, [this, &cardNo](quint32 &serial) {
+        TfrmInsertICWait prompt(this, cardNo);
+        if (dlg::showModal(&prompt) != mrOk) return 1;   // left with Esc
+        serial = prompt.CardSerial;
+        return 0;
+    });
 }
 
 void TfrmMemberInfo::done(int r)

@@ -7,6 +7,7 @@
 #include "platform/Db.h"
 #include "platform/Gb2312.h"
 #include "platform/Library.h"
+#include "shared/CommitThenPrint.h"
 #include "shared/DragHandle.h"
 #include "shared/FormInput.h"
 #include "shared/cards/CardRoutines.h"
@@ -470,21 +471,22 @@ void TfrmPayType::memberCardSteps()
 
 QString TfrmPayType::readContactlessCard()
 {
+    const shared::CardReaderSettings reader{m_dm->UseICCardDrv, m_dm->CardType, m_dm->ICDrvPort, m_dm->ICDrvBaud};
     QString number;
     quint32 serial = 0;
-    if (shared::ReadCardNoByType(m_dm->CardType, quint16(m_dm->ICDrvPort), quint32(m_dm->ICDrvBaud), true, number, serial) != 0) {
+    switch (shared::ReadHolderCard(m_dm->ADOConnection, reader, shared::ickMember, true, number, serial)) {
+    case shared::hcrAccepted:
+        return number;
+    case shared::hcrNoCard:
         cardReadFailed(S("读卡器上没有会员卡，或IC卡读写设备没有响应。"));
         return QString();
-    }
-    number = number.trimmed();
-    // A number copied onto another card does not pay from this one.
-    const QString stored = scalar(m_dm->ADOConnection, S("SELECT cardserial FROM T_会员卡信息 WHERE 会员卡编号 = :c"),
-                                  {{S("c"), number}}).toString().trimmed();
-    if (!stored.isEmpty() && stored != shared::CardSerialText(serial)) {
+    case shared::hcrRefused:
+        // Unknown, not in use, or a number copied onto another card.
         dlg::showMessage(this, kNoCard, kCardTitle, MsgIcon::Error);
         return QString();
+    default:
+        return QString();
     }
-    return number;
 }
 
 // A card that could not be read: the operator is told, the row pays cash.
@@ -689,8 +691,8 @@ void TfrmPayType::BtnComfmGetMoneyClick()
     done(mrOk);
 }
 
-// The card's face after a member-card payment; any failure is silent, the
-// payment being written.
+// The card's face after a member-card payment, the payment being written:
+// a failure says so and takes nothing again.
 void TfrmPayType::printCardConsume()
 {
     if (!m_dm->UseSCCardDrv) return;
@@ -702,7 +704,13 @@ void TfrmPayType::printCardConsume()
         }
     if (card.cardNo.isEmpty()) return;
     dlg::showMessage(this, S("请插入视窗卡后，点击确定\"按钮\"。"), kTitle, MsgIcon::None);
-    try {
+    const shared::CommittedWork work{
+        .done = S("%1已完成，会员卡%2已支付%3元。").arg(m_mode == Settlement ? S("结算") : S("收款"), card.cardNo,
+                                                        procs::valueOf(card).toString()),
+        .reprint = S("会员卡余额可在会员卡管理中查看。"),
+        .title = kTitle,
+        .printed = S("会员卡卡面")};
+    shared::printAfterCommit(this, work, [&] {
         Dataset *q = m_dm->ADOQueryTemp;
         if (m_dm->RunQuery(q,
                            S("SELECT d.姓名, k.余额, k.类别名称, k.积分, k.发卡日期, k.累计消费金额 FROM T_会员卡信息 k "
@@ -719,12 +727,11 @@ void TfrmPayType::printCardConsume()
                                      q->field(S("发卡日期")).asTrimmed().left(10).toUtf8(),
                                      q->field(S("累计消费金额")).asMoney().toString().toUtf8()};
         const int port = m_dm->SCDrvPort;
-        callLibrary<PrintCardFaceFn>(S("Kelmora"), "PrintCardConsume", [&](PrintCardFaceFn print) {
-            print(face[0], face[1], face[2], face[3], face[4], face[5], face[6], face[7], port);
-        });
-    } catch (const DbError &) {
-        // the payment stands; only the card's face is not printed
-    }
+        if (!callLibrary<PrintCardFaceFn>(S("Kelmora"), "PrintCardConsume", [&](PrintCardFaceFn print) {
+                print(face[0], face[1], face[2], face[3], face[4], face[5], face[6], face[7], port);
+            }))
+            throw UserError(S("视窗卡打印库Kelmora无法加载，或其中没有卡面打印功能。"));
+    });
 }
 
 void TfrmPayType::BtnCloseClick() { done(mrCancel); }

@@ -5,7 +5,10 @@
 #include "database/procs/Procs.h"
 #include "platform/Dataset.h"
 #include "platform/Password.h"
+#include "platform/Statements.h"
 #include <QDir>
+#include <QSqlQuery>
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -106,6 +109,38 @@ void create(QSqlDatabase &db, int version)
     runInTransaction(db, [&] {
         runAll(db, stmts);
         for (int i = 0; i < version; ++i) applyMigration(db, all[i]);
+    }, Isolation::ReadCommitted, 0);
+}
+
+void recreate(QSqlDatabase &db)
+{
+    const QList<Migration> all = migrations();
+    const QStringList stmts = statements(engineOf(db));
+    const bool pg = isPostgres(db);
+    runInTransaction(db, [&] {
+        // The names come from the catalogue; the database has no foreign keys.
+        QStringList drops;
+        const QString list = pg ? QStringLiteral(
+                                      "SELECT 'VIEW', table_name FROM information_schema.views WHERE table_schema = current_schema() "
+                                      "UNION ALL SELECT 'TABLE', table_name FROM information_schema.tables "
+                                      "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                                      "UNION ALL SELECT 'SEQUENCE', sequence_name FROM information_schema.sequences "
+                                      "WHERE sequence_schema = current_schema()")
+                                : QStringLiteral("SELECT UPPER(type), name FROM sqlite_master "
+                                                 "WHERE type IN ('view', 'table') AND name NOT LIKE 'sqlite%'");
+        forEachRow(db, list, {}, [&](const QSqlQuery &q) {
+            const QString name = q.value(1).toString();
+            drops << QStringLiteral("DROP %1 IF EXISTS \"%2\"%3")
+                         .arg(q.value(0).toString(), QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")),
+                              pg ? QStringLiteral(" CASCADE") : QString());
+        });
+        // Views first: a table that a view reads is dropped after it.
+        std::stable_sort(drops.begin(), drops.end(), [](const QString &a, const QString &b) {
+            return a.startsWith(QLatin1String("DROP VIEW")) && !b.startsWith(QLatin1String("DROP VIEW"));
+        });
+        runAll(db, drops);
+        runAll(db, stmts);
+        for (const Migration &m : all) applyMigration(db, m);
     }, Isolation::ReadCommitted, 0);
 }
 
@@ -279,6 +314,8 @@ void loadDemoDay(QSqlDatabase &db)
     };
     runInTransaction(db, [&] {
         int n = 0;
+        // The day's lines take the next order numbers, after the open bills'.
+        const qint64 orders = procs::lastOrderNo(db);
         for (const Bill &b : bills) {
             const QString no = prefix + QStringLiteral("%1").arg(++n, 7, 10, QLatin1Char('0'));
             execSql(db,
@@ -292,7 +329,7 @@ void loadDemoDay(QSqlDatabase &db)
                     u("INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 单位, 单价, "
                       "数量, 金额, 点菜人姓名, 点菜人代码, 付款状态, 出品状态) VALUES (:b, :t, :k, '1', :r, :n, '0101', '青岛啤酒', "
                       "'瓶', :m, 1, :m, '吴强', '000009', :p, '已出品')"),
-                    {{u("b"), no}, {u("t"), day + u(" 21:00:00")}, {u("k"), n}, {u("r"), u(b.room)}, {u("n"), u(b.name)},
+                    {{u("b"), no}, {u("t"), day + u(" 21:00:00")}, {u("k"), orders + n}, {u("r"), u(b.room)}, {u("n"), u(b.name)},
                      {u("m"), u(b.due)}, {u("p"), b.income == 1 ? u("已付款") : QString()}});
             for (const auto &p : b.pays)
                 execSql(db,
@@ -300,8 +337,9 @@ void loadDemoDay(QSqlDatabase &db)
                           "VALUES (:b, :t, '人民币', 1, '000001', '张明', :a, :m)"),
                         {{u("b"), no}, {u("t"), u(p.first)}, {u("a"), u(p.second)}, {u("m"), u(b.due)}});
         }
-        execSql(db, u("UPDATE T_最大帐单号 SET 帐单序号 = :n"), {{u("n"), n}});
-        procs::setLastOrderNo(db, n);
+        // Counters only ever go up: the open bills' numbers stay taken.
+        execSql(db, u("UPDATE T_最大帐单号 SET 帐单序号 = :n WHERE 帐单序号 < :m"), {{u("n"), n}, {u("m"), n}});
+        procs::setLastOrderNo(db, orders + n);
         execSql(db, u("UPDATE T_经营参数 SET 当前营业日期 = :d"), {{u("d"), day}});
     }, Isolation::ReadCommitted, 0);
 }

@@ -29,6 +29,10 @@ int latestVersion();
 // Creates every object at `version` (default: the newest) in one
 // transaction; throws DbError.
 void create(QSqlDatabase &db, int version = -1);
+// Creates the schema afresh over an existing venue database (ktvdb create
+// --force): every view, table and sequence of the database is dropped and
+// `create` runs, all in one transaction; throws DbError.
+void recreate(QSqlDatabase &db);
 // True when the database already holds the schema.
 bool exists(const QSqlDatabase &db);
 // The version the database records: 0 for a venue database from before

@@ -68,7 +68,8 @@ bool openDatabase(QSqlDatabase &db, bool create)
 const char *const kUsage =
     "usage: ktvdb COMMAND\n"
     "  create [--demo] [--force]        create the database the programs use, at the newest schema version\n"
-    "                                   (--demo: with the demo venue, this computer registered as a station)\n"
+    "                                   (--demo: with the demo venue, this computer registered as a station;\n"
+    "                                   --force: replace an existing database, all its data lost)\n"
     "  upgrade                          apply the migrations after the database's version\n"
     "  set-password TABLE CODE          set an operator's password, read from standard input\n"
     "  check                            exit 0 when the database is there and at this version\n"
@@ -212,6 +213,10 @@ int main(int argc, char **argv)
                     err << "the database already exists (version " << schema::version(db) << "): " << place << "\n";
                     return 0;
                 }
+                // --force: the existing database is replaced by a new one.
+                schema::recreate(db);
+                procs::refreshStatistics(db);
+                out << "replaced the venue database with a new one: " << place << "\n";
             } else {
                 schema::create(db);
                 procs::refreshStatistics(db);

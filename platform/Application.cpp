@@ -65,7 +65,7 @@ Application::Application(int &argc, char **argv, const QString &programName) : Q
     dlg::installScriptFromEnvironment();
 }
 
-void Application::showException(const std::exception_ptr &e)
+QString Application::exceptionText(const std::exception_ptr &e)
 {
     QString text;
     try {
@@ -80,6 +80,12 @@ void Application::showException(const std::exception_ptr &e)
     } catch (...) {
         text = QString();   // not an exception: shown with an empty message
     }
+    return text;
+}
+
+void Application::showException(const std::exception_ptr &e)
+{
+    const QString text = exceptionText(e);
     // A library's copy of the platform has no title of its own: the host's name.
     dlg::showMessage(nullptr, text, exceptionTitle.isEmpty() ? QCoreApplication::applicationName() : exceptionTitle,
                      MsgIcon::Error);

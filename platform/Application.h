@@ -13,6 +13,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
     // The standard exception display (also used by the program entries).
     static void showException(const std::exception_ptr &e);
+    // What the exception display says about e (a database error is logged).
+    static QString exceptionText(const std::exception_ptr &e);
     static QString exceptionTitle;
 };
 

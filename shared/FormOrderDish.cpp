@@ -364,9 +364,15 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
                       {{QStringLiteral("u"), m_dm->UserID}});
         LabelCanOrderMoney->setText(QStringLiteral("可赠送金额："));
     } else {
-        left = scalar(db, QStringLiteral("SELECT 落单金额上限 - 当前落单金额 FROM T_点单员 WHERE 员工代码 = :u"),
-                      {{QStringLiteral("u"), m_dm->UserID}});
+        // An order limit of 0 is no limit: nothing is left to count down.
+        const QVariant cap = scalar(db, QStringLiteral("SELECT 落单金额上限 FROM T_点单员 WHERE 员工代码 = :u"),
+                                    {{QStringLiteral("u"), m_dm->UserID}});
         LabelCanOrderMoney->setText(QStringLiteral("可落单金额："));
+        if (cap.isValid() && Money::fromVariant(cap).cents() <= 0)
+            LabelCanOrderMoney->setText(QStringLiteral("可落单金额：不限"));
+        else
+            left = scalar(db, QStringLiteral("SELECT 落单金额上限 - 当前落单金额 FROM T_点单员 WHERE 员工代码 = :u"),
+                          {{QStringLiteral("u"), m_dm->UserID}});
     }
     if (left.isValid()) LabelCanOrderMoney->setText(LabelCanOrderMoney->text() + Money::fromVariant(left).toString());
 

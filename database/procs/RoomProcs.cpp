@@ -37,9 +37,13 @@ struct BillStart {
 // charge, ceiling, tax and service rates.
 QVariantMap openBillValues(const TSysOptInfo &opt, const Dataset &r, const BillStart &s)
 {
-    const Rate tax = opt.SysOpt_TaxRate;
     const int minMode = opt.SysOpt_MinConsumeMode;
     const bool instant = r.field(S("启用即付款结算")).asBool();
+    // An instant-pay table's bill is paid line by line at the lines' amounts
+    // (and its minimum charge by the pre-collection): it bears no service
+    // charge or tax, or it would owe more than is ever collected.
+    const Rate tax = instant ? Rate() : opt.SysOpt_TaxRate;
+    const Rate service = instant ? Rate() : opt.SysOpt_ServiceRate;
     const bool useMin = r.field(S("启用最低消费")).asBool();
     const Money fee = s.second ? Money() : r.field(S("房台费")).asMoney();
     const Money minPrice = s.second ? Money() : r.field(S("最低消费单价")).asMoney();
@@ -50,7 +54,7 @@ QVariantMap openBillValues(const TSysOptInfo &opt, const Dataset &r, const BillS
     return {{S("b"), s.bill}, {S("rc"), r.field(S("房台代码")).asTrimmed()}, {S("rn"), r.field(S("房台名称")).asTrimmed()},
             {S("ic"), instant ? 1 : 0}, {S("t"), s.now}, {S("d"), s.day}, {S("g"), s.guests}, {S("fee"), fee.toVariant()},
             {S("hp"), r.field(S("小时费单价")).asMoney().toVariant()}, {S("pp"), r.field(S("节目费单价")).asMoney().toVariant()},
-            {S("mp"), minPrice.toVariant()}, {S("ma"), minAmount.toVariant()}, {S("sr"), opt.SysOpt_ServiceRate.toVariant()},
+            {S("mp"), minPrice.toVariant()}, {S("ma"), minAmount.toVariant()}, {S("sr"), service.toVariant()},
             {S("tr"), tax.toVariant()}, {S("to"), tax.isPositive() ? 1 : 0}, {S("lo"), limit.cents() > 0 ? 1 : 0}, {S("la"), limit.toVariant()},
             {S("guest"), r.field(S("客户姓名")).asTrimmed()}, {S("res"), s.reserveNo},
             {S("bc"), s.bookerCode}, {S("bn"), s.bookerName}, {S("card"), s.memberCard}};

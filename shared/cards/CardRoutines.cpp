@@ -1,5 +1,6 @@
 #include "shared/cards/CardRoutines.h"
 #include "platform/cards/CardSupport.h"
+#include "platform/Dataset.h"
 #include "platform/Gb2312.h"
 #include "platform/IniFile.h"
 #include <array>
@@ -84,6 +85,42 @@ bool CardSerialMatches(const QString &storedSerial, quint32 serial)
 {
     const QString stored = storedSerial.trimmed();
     return stored.isEmpty() || stored == CardSerialText(serial);
+}
+
+bool CardHolderMatches(const QSqlDatabase &db, TICCardKind kind, const QString &cardNo, quint32 serial)
+{
+    const QString number = cardNo.trimmed();
+    if (number.isEmpty()) return false;
+    QString sql;
+    switch (kind) {
+    case ickStaff:
+        sql = QStringLiteral("SELECT COALESCE(cardserial, '') FROM T_点单员 WHERE 启用状态 = 1 AND 员工代码 = :code");
+        break;
+    case ickMember:
+        sql = QStringLiteral("SELECT COALESCE(cardserial, '') FROM T_会员卡信息 WHERE 状态代码 = 0 AND 会员卡编号 = :code");
+        break;
+    case ickManager:
+    default:
+        sql = QStringLiteral("SELECT COALESCE(cardserial, '') FROM T_高级经营权限人 WHERE 启用状态 = 1 AND 员工代码 = :code");
+        break;
+    }
+    const QVariant stored = scalar(db, sql, {{QStringLiteral("code"), number}});
+    if (!stored.isValid()) return false;   // no such holder
+    return CardSerialMatches(stored.toString(), serial);
+}
+
+THolderCardRead ReadHolderCard(const QSqlDatabase &db, const CardReaderSettings &reader, TICCardKind kind, bool beep,
+                               QString &cardNo, quint32 &cardSerial)
+{
+    QString number;
+    quint32 serial = 0;
+    if (!reader.UseICCardDrv
+        || ReadCardNoByType(reader.CardType, quint16(reader.ICDrvPort), quint32(reader.ICDrvBaud), beep, number, serial) != 0)
+        return hcrNoCard;
+    number = number.trimmed();
+    cardNo = number;
+    cardSerial = serial;
+    return CardHolderMatches(db, kind, number, serial) ? hcrAccepted : hcrRefused;
 }
 
 int ReadCardNo(quint16 port, quint32 baud, bool beep, QString &cardNo, quint32 &cardSerial)

@@ -7,6 +7,7 @@
 // call; the sector key and the device access code come from
 // etc/CardKeys.ini (see ktvcards::CardKeys). Every failure gives -1 and
 // shows nothing; the caller decides what to tell the user.
+#include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
 
@@ -48,5 +49,22 @@ QString CardSerialText(quint32 serial);
 // `storedSerial` (cardserial): a row without one takes any card of its
 // number; a number copied onto another card is not the person's.
 bool CardSerialMatches(const QString &storedSerial, quint32 serial);
+
+// Whether the card read (number and serial) is the card of a holder of that
+// kind: an enabled staff member (T_点单员), an enabled manager
+// (T_高级经营权限人) or a member card in use (T_会员卡信息, state 0) of that
+// number, whose cardserial, where one is stored, is this card's. Every card
+// check goes through here, so a number copied onto another card is refused
+// alike everywhere. A failed look-up throws DbError.
+bool CardHolderMatches(const QSqlDatabase &db, TICCardKind kind, const QString &cardNo, quint32 serial);
+
+// The card on the reader, read and checked with CardHolderMatches.
+enum THolderCardRead : int {
+    hcrAccepted = 0,    // cardNo and cardSerial are the holder's card
+    hcrNoCard = -1,     // no card read (no reader, no card in the field)
+    hcrRefused = 1,     // a card was read but is not a holder's of the kind
+};
+THolderCardRead ReadHolderCard(const QSqlDatabase &db, const CardReaderSettings &reader, TICCardKind kind, bool beep,
+                               QString &cardNo, quint32 &cardSerial);
 
 } // namespace ktv::shared

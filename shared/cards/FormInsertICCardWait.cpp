@@ -17,25 +17,13 @@ namespace {
 
 const char *const kTitle = "Travok娱乐管理";
 
-struct KindInfo {
-    const char *select;   // the row of this kind with the number :code
-    bool checkSerial;     // the person's cardserial must match, where one is stored
-    const char *prompt;
-};
-
-KindInfo kindInfo(TICCardKind kind)
+const char *promptText(TICCardKind kind)
 {
     switch (kind) {
-    case ickStaff:
-        return {"SELECT 员工代码, cardserial FROM T_点单员 WHERE 启用状态 = 1 AND 员工代码 = :code", true,
-                "请插入员工IC卡..."};
-    case ickMember:
-        return {"SELECT 会员卡编号 FROM T_会员卡信息 WHERE 状态代码 = 0 AND 会员卡编号 = :code", false,
-                "请插入会员IC卡..."};
+    case ickStaff: return "请插入员工IC卡...";
+    case ickMember: return "请插入会员IC卡...";
     case ickManager:
-    default:
-        return {"SELECT 员工代码, cardserial FROM T_高级经营权限人 WHERE 启用状态 = 1 AND 员工代码 = :code", true,
-                "请插入具有相应操作权限的管理卡..."};
+    default: return "请插入具有相应操作权限的管理卡...";
     }
 }
 
@@ -47,7 +35,7 @@ TfrmInsertICWait::TfrmInsertICWait(QWidget *owner, TICCardKind kind, const CardR
     : KDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_kind(kind), m_reader(reader)
 {
     build();
-    Label->setText(QString::fromUtf8(kindInfo(ManagerPromptOnly ? ickManager : kind).prompt));
+    Label->setText(QString::fromUtf8(promptText(ManagerPromptOnly ? ickManager : kind)));
     Timer->start();
     FormCreate();
 }
@@ -104,8 +92,6 @@ void TfrmInsertICWait::build()
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(500);
     connect(Timer, &QTimer::timeout, this, &TfrmInsertICWait::TimerTimer);
-
-    ADOQueryCard = new Dataset(this, QStringLiteral("ADOQueryCard"));
 }
 
 void TfrmInsertICWait::FormCreate()
@@ -154,12 +140,7 @@ void TfrmInsertICWait::TimerTimer()
 bool TfrmInsertICWait::cardAccepted(const QString &number, quint32 serial)
 {
     TDModCore *dm = coreDMod();
-    if (!dm || number.isEmpty()) return false;
-    const KindInfo info = kindInfo(m_kind);
-    ADOQueryCard->setDatabase(dm->ADOConnection);
-    if (dm->RunQuery(ADOQueryCard, QString::fromUtf8(info.select), {{QStringLiteral("code"), number}}, true) == 0) return false;
-    if (!info.checkSerial) return true;
-    return CardSerialMatches(ADOQueryCard->field(QStringLiteral("cardserial")).asTrimmed(), serial);
+    return dm && CardHolderMatches(dm->ADOConnection, m_kind, number, serial);
 }
 
 void TfrmInsertICWait::ActionCancelExecute() { done(mrCancel); }

@@ -56,7 +56,6 @@ private:
     TICCardKind m_kind = ickManager;
     QString m_cardNoToWrite;
     CardReaderSettings m_reader;
-    Dataset *ADOQueryCard = nullptr;
 };
 
 } // namespace ktv::shared

@@ -49,6 +49,8 @@ class TstCardDb : public test::VenueTest<TDModCore> {
              {QStringLiteral("000201"), QStringLiteral("李点单"), 1, QVariant(QMetaType::fromType<QString>())});
         exec(db, QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 状态代码) VALUES (?, ?)"), {QStringLiteral("800001"), 0});
         exec(db, QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 状态代码) VALUES (?, ?)"), {QStringLiteral("800002"), 3});
+        exec(db, QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 状态代码, cardserial) VALUES (?, ?, ?)"),
+             {QStringLiteral("800003"), 0, QStringLiteral("4000000003")});
     }
 
 private slots:
@@ -84,6 +86,8 @@ private slots:
         QTest::newRow("staff without a stored serial") << 0 << QByteArray("000201") << 5u << true;
         QTest::newRow("member in use") << 2 << QByteArray("800001") << 9u << true;
         QTest::newRow("cancelled member card") << 2 << QByteArray("800002") << 9u << false;
+        QTest::newRow("member's own card") << 2 << QByteArray("800003") << 4000000003u << true;
+        QTest::newRow("member's number copied to another card") << 2 << QByteArray("800003") << 9u << false;
     }
     void promptChecksTheCard()
     {
@@ -107,6 +111,22 @@ private slots:
             QCOMPARE(script.messages(), QStringList{QStringLiteral("此卡无效！请核对。")});
             QCOMPARE(script.records.last().title, QStringLiteral("Travok娱乐管理"));
         }
+    }
+
+    // The one read-and-check routine: nothing read, refused, accepted.
+    void readHolderCard()
+    {
+        QString number;
+        quint32 serial = 0;
+        QCOMPARE(ReadHolderCard(db, reader(), ickMember, false, number, serial), hcrNoCard);
+        m_readers->put("rf", m_readers->newRfCard(QStringLiteral("copy"), 9u, "800003"));
+        QCOMPARE(ReadHolderCard(db, reader(false), ickMember, false, number, serial), hcrNoCard);
+        QCOMPARE(ReadHolderCard(db, reader(), ickMember, false, number, serial), hcrRefused);
+        QCOMPARE(number, QStringLiteral("800003"));
+        m_readers->put("rf", m_readers->newRfCard(QStringLiteral("own"), 4000000003u, "800003"));
+        QCOMPARE(ReadHolderCard(db, reader(), ickMember, false, number, serial), hcrAccepted);
+        QCOMPARE(serial, 4000000003u);
+        QCOMPARE(ReadHolderCard(db, reader(), ickManager, false, number, serial), hcrRefused);
     }
 
     // The 500 ms timer finds the card once it is put on the reader.

@@ -5,6 +5,7 @@
 #include "platform/Password.h"
 #include "database/Schema.h"
 #include "database/procs/DayCloseProcs.h"
+#include "database/procs/Procs.h"
 #include "platform/Statements.h"
 #include "platform/Clock.h"
 #include "tests/support/TestDb.h"
@@ -279,6 +280,22 @@ private slots:
         QVERIFY(text.contains(QLatin1String("station add NAME PORT [ADDRESS]")));
         QCOMPARE(ktvdb({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force")}, &text), 0);
         QVERIFY2(text.contains(QLatin1String("station Cashier-1 on UDP port 8001")), qPrintable(text));
+        // The counters are past every number the demo uses, so new orders
+        // and bills never repeat one.
+        auto countersAhead = [&] {
+            const qint64 lastOrder = procs::lastOrderNo(tdb.db());
+            QVERIFY2(lastOrder >= scalar(tdb.db(), QStringLiteral("SELECT MAX(落单序号) FROM T_消费明细库")).toLongLong(),
+                     qPrintable(QString::number(lastOrder)));
+            QVERIFY(procs::nextOrderNo(tdb.db()) > scalar(tdb.db(), QStringLiteral("SELECT MAX(落单序号) FROM T_消费明细库")).toLongLong());
+            QVERIFY(scalar(tdb.db(), QStringLiteral("SELECT 帐单序号 FROM T_最大帐单号")).toLongLong() >= 8);
+        };
+        countersAhead();
+        // --force over the existing database replaces it.
+        execSql(tdb.db(), QStringLiteral("INSERT INTO T_汇率 (币种, 汇率) VALUES ('测试币', 2)"));
+        QCOMPARE(ktvdb({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force")}, &text), 0);
+        QVERIFY2(text.contains(QLatin1String("replaced the venue database")), qPrintable(text));
+        QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_汇率 WHERE 币种 = '测试币'")).toInt(), 0);
+        countersAhead();
         QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT 系统交互端口号 FROM S_系统客户端 WHERE 主机名 = 'Cashier-1'")).toInt(), 8001);
         // The planner knows the loaded rows.
         QVERIFY(scalar(tdb.db(), test::engine() == Engine::PostgreSQL

@@ -4,6 +4,7 @@
 // and the production leave them (their sales booked on the debtor), and the
 // figures the tests compare.
 #include "cashier/DataModule.h"
+#include "cashier/FormInstantPayMoney.h"
 #include "cashier/FormPayType.h"
 #include "database/procs/InstantPay.h"
 #include "database/procs/RoomProcs.h"
@@ -181,6 +182,21 @@ protected:
             *amount = pay->LabelShouldPayMoney->text();
             pay->BtnComfmGetMoneyClick();
         };
+    }
+
+    // Collects what the clerk owes, paying what the payment dialog offers
+    // (noted in `offered`); the messages shown meanwhile go to `said`.
+    // Returns the collection window's modal result.
+    int collectFromClerk(QString *offered = nullptr, QList<dlg::Record> *said = nullptr)
+    {
+        cashier::TfrmInstantPayMoney w(nullptr, kClerk, S("吴强"));
+        dlg::Script script;
+        QString asked;
+        script.onModal(payWhatIsOffered(&asked));
+        w.BtnConfirmPayClick();
+        if (offered) *offered = asked;
+        if (said) *said = script.records;
+        return w.result();
     }
 
     int spoolFiles() const { return int(QDir(spool.path()).entryList({S("*.pdf")}, QDir::Files).size()); }

@@ -2,6 +2,7 @@
 // collection window with its payment and marks in one transaction, the
 // receipt, on both engines.
 #include "cashier/DataModule.h"
+#include "cashier/FormInstantPay.h"
 #include "cashier/FormInstantPayMoney.h"
 #include "cashier/FormPayType.h"
 #include "database/procs/InstantPay.h"
@@ -11,7 +12,9 @@
 #include "platform/Gb2312.h"
 #include "tests/instantpay/InstantFixture.h"
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -228,6 +231,56 @@ private slots:
         dm->SysOpt.SysOpt_InstantRoomSpecifyBa = false;
     }
 
+    // A hall table's bill owes what instant pay collects: no service charge
+    // or tax, whether the table is opened on a new bill or on the one the
+    // day close made for it.
+    void hallTableOwesWhatIsCollected_data()
+    {
+        QTest::addColumn<bool>("dayCloseBill");
+        QTest::newRow("opened on a new bill") << false;
+        QTest::newRow("opened on the day close's bill") << true;
+    }
+    void hallTableOwesWhatIsCollected()
+    {
+        QFETCH(bool, dayCloseBill);
+        const QVariant service = scalar(db, S("SELECT 服务费率 FROM T_经营参数"));
+        const QVariant tax = scalar(db, S("SELECT 税率 FROM T_经营参数"));
+        execSql(db, S("UPDATE T_经营参数 SET 服务费率 = 10, 税率 = 5"));
+        const auto rates = qScopeGuard([&] {
+            execSql(db, S("UPDATE T_经营参数 SET 服务费率 = :s, 税率 = :t"), {{S("s"), service}, {S("t"), tax}});
+        });
+        auto billRates = [this](const QString &bill) {
+            return Rate::orZero(scalar(db, S("SELECT 服务费率 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}})).toString() + S("/")
+                + Rate::orZero(scalar(db, S("SELECT 税率 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}})).toString();
+        };
+        if (dayCloseBill) {
+            procs::CreateInstantPayAccountUnit made;
+            made.roomId = kHall;
+            made.userName = S("张明");
+            made.userId = S("000001");
+            QVERIFY(made.call(db).done());
+            QCOMPARE(billRates(made.accountNo), Rate().toString() + S("/") + Rate().toString());
+            setRoomState(db, kHall, 0);
+            const Outcome opened =
+                procs::OpenRoom{.roomId = kHall, .userName = S("张明"), .userId = S("000001"), .consumerCount = 2}.call(db);
+            QVERIFY(opened.done());
+            QCOMPARE(billOf(db, kHall), made.accountNo);
+        } else {
+            openTable(kHall, 0);
+        }
+        const QString bill = billOf(db, kHall);
+        QCOMPARE(billRates(bill), Rate().toString() + S("/") + Rate().toString());
+        addLine({.bill = bill, .room = kHall, .name = S("青岛啤酒"), .price = S("15"), .count = 2});
+        QString asked;
+        QCOMPARE(collectFromClerk(&asked), int(mrOk));
+        QCOMPARE(asked, S("30.00"));
+        const Outcome totalled = procs::AccountTotal{.accountNo = bill, .roomId = kHall}.call(db);
+        QVERIFY(totalled.done());
+        QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 应收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}})).toString(),
+                 S("30.00"));
+        QCOMPARE(paymentsOf(bill), S("现金 30.00"));
+    }
+
     // The receipt: columns counted in GB2312 bytes, Chinese names two each;
     // printed at a collection when the venue asks for it.
     void receipt()
@@ -257,15 +310,78 @@ private slots:
             const QString bill = openTable(kHall, 0);
             addLine({.bill = bill, .room = kHall, .name = S("青岛啤酒"), .price = S("15"), .count = 4});
             const int slips = spoolFiles();
-            TfrmInstantPayMoney w(nullptr, kClerk, S("吴强"));
-            dlg::Script script;
-            QString asked;
-            script.onModal(payWhatIsOffered(&asked));
-            w.BtnConfirmPayClick();
-            QCOMPARE(w.result(), int(mrOk));
+            QCOMPARE(collectFromClerk(), int(mrOk));
             QCOMPARE(spoolFiles(), slips + (print ? 1 : 0));
             if (print) QVERIFY(lastSpoolText().contains(S("收银即付款小票")));
         }
+    }
+
+    // The money is taken before the receipt prints: a printer that fails
+    // leaves the collection done, says so with the printer's reason and the
+    // reprint, and closes the window, so the lines are not offered again.
+    void receiptPrinterFails()
+    {
+        dm->SysOpt.SysOpt_PrintInstantPayedUnit = true;
+        const QString bill = openTable(kHall, 0);
+        addLine({.bill = bill, .room = kHall, .name = S("青岛啤酒"), .price = S("15"), .count = 2});
+        QTemporaryFile notADir;
+        QVERIFY(notADir.open());
+        qputenv("KTV_PRINT_SPOOL", (notADir.fileName() + S("/spool")).toUtf8());
+        const auto restore = qScopeGuard([this] { qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8()); });
+        QList<dlg::Record> records;
+        QCOMPARE(collectFromClerk(nullptr, &records), int(mrOk));
+        QCOMPARE(records.size(), 2);   // the payment dialog, one message
+        const QString said = records.last().text;
+        QVERIFY2(said.startsWith(S("即付款已收款：交款人吴强，房台大厅01，合计30.00元。")), qPrintable(said));
+        QVERIFY2(said.contains(S("小票没有打印出来：打印目录")), qPrintable(said));
+        QVERIFY2(said.contains(S("“补打小票”")), qPrintable(said));
+        QCOMPARE(records.last().icon, MsgIcon::Warning);
+        QCOMPARE(paymentsOf(bill), S("现金 30.00"));
+        QCOMPARE(states(bill), S("青岛啤酒 已付款 已出品"));
+        QCOMPARE(debt(kClerk).toString(), S("0.00"));
+        // Nothing is left to collect from the clerk.
+        TfrmInstantPayMoney again(nullptr, kClerk, S("吴强"));
+        QCOMPARE(again.TreeViewRoom->topLevelItemCount(), 0);
+    }
+
+    // Pictures for a look by eye (KTV_SCREENSHOT_DIR): a collection with no
+    // printer at all, the message, and the desk afterwards.
+    void receiptPrinterFailsScreens()
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        dm->SysOpt.SysOpt_PrintInstantPayedUnit = true;
+        const QString bill = openTable(kHall, 0);
+        addLine({.bill = bill, .room = kHall, .name = S("青岛啤酒"), .price = S("15"), .count = 2});
+        addLine({.bill = bill, .room = kHall, .name = S("绿茶"), .price = S("12"), .orderer = kRunner});
+        qunsetenv("KTV_PRINT_SPOOL");
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", (spool.path() + S("/no-print-server.sock")).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8());
+            qputenv("CUPS_SERVER", server);
+        });
+        auto save = [&](QWidget *w, const char *name) {
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+            w->hide();
+        };
+        TfrmInstantPayMoney w(nullptr, kClerk, S("吴强"));
+        save(&w, "instant-pay-before");
+        dlg::Script script;
+        QString asked;
+        script.onModal(payWhatIsOffered(&asked));
+        w.BtnConfirmPayClick();
+        QCOMPARE(w.result(), int(mrOk));
+        const dlg::Record said = script.records.last();
+        qInfo().noquote() << said.text;
+        auto box = dlg::makeMessageBox(nullptr, said.text, said.title, said.icon, false);
+        save(box.get(), "instant-pay-printer-failed");
+        script.clear();
+        TfrmInstantPay desk(nullptr);
+        desk.resize(1280, 800);
+        save(&desk, "instant-pay-desk-after");
     }
 };
 

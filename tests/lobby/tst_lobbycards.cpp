@@ -38,6 +38,14 @@ class TstLobbyCards : public VenueTest<TDMod> {
     std::unique_ptr<Installation> m_inst;
     std::unique_ptr<CardReaders> m_readers;
 
+    // The turn's room list: 取酒 on the hall table.
+    static void takeOutAtTheHall(QDialog *d)
+    {
+        auto *g = static_cast<TfrmRoomList *>(d);
+        g->selectRecord(g->RoomModel->recordOfCode(kHall));
+        g->ToolButton2Click();
+    }
+
     void card(const QByteArray &number, quint32 serial, const QString &name = QStringLiteral("c"))
     {
         m_readers->put("rf", m_readers->newRfCard(name, serial, number));
@@ -223,11 +231,9 @@ private slots:
         dlg::Script script;
         script.onModal(logOnWith(U("1234")));
         script.onModal([&](QDialog *d) {
-            auto *g = static_cast<TfrmRoomList *>(d);
-            QVERIFY(g->ToolButton2->isEnabled());
-            g->selectRecord(g->RoomModel->recordOfCode(kHall));
-            g->ToolButton2Click();
-            QVERIFY(!g->SwappingCards);
+            QVERIFY(static_cast<TfrmRoomList *>(d)->ToolButton2->isEnabled());
+            takeOutAtTheHall(d);
+            QVERIFY(!static_cast<TfrmRoomList *>(d)->SwappingCards);
         });
         script.onModal([&](QDialog *d) {   // the member's card
             card("100001", 5, U("member"));
@@ -260,6 +266,32 @@ private slots:
                  1);
         QCOMPARE(scalar(db, U("SELECT 数量 FROM T_会员卡存酒库 WHERE 会员卡编号 = '100001' AND 菜品代码 = '0201'")).toInt(), 0);
         execSql(db, U("UPDATE T_会员卡存酒库 SET 数量 = 1 WHERE 会员卡编号 = '100001' AND 菜品代码 = '0201'"));
+    }
+
+    // 取酒 takes the member's own card only: the right number on another
+    // card (another serial) is refused at the prompt.
+    void withdrawalRefusesACopiedCard()
+    {
+        KTV_REQUIRE_ENGINE();
+        IniFile(m_inst->etc(U("Device.config"))).writeBool(U("LocalRunCfg"), U("UseICCardDrv"), true);
+        const auto noReader = qScopeGuard([this] { QFile::remove(m_inst->etc(U("Device.config"))); });
+        openOnBill(db, kHall);
+        card("000009", kClerkSerial, U("wu"));
+        TfrmMain main(dm.get());
+        dlg::Script script;
+        script.onModal(logOnWith(U("1234")));
+        script.onModal(takeOutAtTheHall);
+        script.onModal([&](QDialog *d) {
+            card("100007", 5, U("copy"));   // the card's own serial is 2000100007
+            auto *prompt = static_cast<shared::TfrmInsertICWait *>(d);
+            prompt->TimerTimer();
+            QVERIFY(prompt->CardNo.isEmpty());
+            prompt->done(mrCancel);
+            card("000009", kClerkSerial, U("wu"));
+        });
+        main.TimerTimer();
+        QCOMPARE(script.pendingModals(), 0);
+        QCOMPARE(script.messages(), QStringList{U("此卡无效！请核对。")});
     }
 
     void cardTakenAwayDuringTheLogon()

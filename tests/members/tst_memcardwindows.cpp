@@ -11,8 +11,12 @@
 #include "database/procs/MemberProcs.h"
 #include "tests/cards/CardFixture.h"
 #include "platform/IniFile.h"
+#include "platform/Clock.h"
 #include "platform/Db.h"
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include "shared/FormInput.h"
+#include "shared/cards/FormInsertICCardWait.h"
 #include "tests/cards/KelmoraFixture.h"
 #include "tests/report/PdfTools.h"
 #include "tests/support/DialogScripts.h"
@@ -21,6 +25,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QDir>
+#include <QMessageBox>
+#include <QTemporaryFile>
 #include <QtTest>
 
 using namespace ktv;
@@ -243,6 +249,74 @@ private slots:
         execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 4200 WHERE 会员卡编号 = '100001'"));
     }
 
+    // The search's date pickers show today and can pick it: a pick of the
+    // date shown writes it as well as a pick of another.
+    void datePickersPickToday()
+    {
+        TfrmMemCardMgr w;
+        const QDate today = Clock::now().date();
+        QCOMPARE(w.DateTimePicker1->date(), today);
+        emit w.DateTimePicker1->calendarWidget()->clicked(today);
+        QCOMPARE(w.EditSSendDate->text(), today.toString(S("yyyy-MM-dd")));
+        emit w.DateTimePicker6->calendarWidget()->clicked(today.addDays(-3));
+        QCOMPARE(w.EditEAuditDate->text(), today.addDays(-3).toString(S("yyyy-MM-dd")));
+        QCOMPARE(w.DateTimePicker6->date(), today.addDays(-3));
+    }
+
+    // A top-up is committed before its receipt prints: a printer that fails
+    // leaves the money on the card and says so, with the printer's reason,
+    // instead of an error that invites a second top-up.
+    void topUpPrinterFails()
+    {
+        TfrmMemCardMgr w;
+        QVERIFY(w.ADOQueryCardList->locate(S("会员卡编号"), S("100001")));
+        QTemporaryFile notADir;
+        QVERIFY(notADir.open());
+        qputenv("KTV_PRINT_SPOOL", (notADir.fileName() + S("/spool")).toUtf8());
+        dlg::Script script;
+        script.onModal(amounts(S("100"), S("90")));
+        w.ToolButton8->click();
+        qunsetenv("KTV_PRINT_SPOOL");
+        QCOMPARE(script.messages().size(), 1);
+        const QString said = script.lastMessage();
+        QVERIFY2(said.startsWith(S("会员卡100001已充值100.00元（实收90.00元），充值已入帐，请勿重复充值。\n\n小票没有打印出来：打印目录")),
+                 qPrintable(said));
+        QCOMPARE(script.records.last().icon, MsgIcon::Warning);
+        QCOMPARE(balance("100001"), Money::fromYuan(4300));
+        QCOMPARE(Money::fromVariant(w.ADOQueryCardList->field(S("余额")).value()), Money::fromYuan(4300));
+        execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 4200 WHERE 会员卡编号 = '100001'"));
+    }
+
+    // Pictures for a look by eye (KTV_SCREENSHOT_DIR): a top-up with no
+    // printer at all, the message, and the card list afterwards.
+    void topUpPrinterFailsScreens()
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        QTemporaryDir tmp;
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", (tmp.path() + S("/no-print-server.sock")).toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+        auto save = [&](QWidget *w, const char *name) {
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+            w->hide();
+        };
+        TfrmMemCardMgr w;
+        w.resize(1280, 800);
+        QVERIFY(w.ADOQueryCardList->locate(S("会员卡编号"), S("100001")));
+        dlg::Script script;
+        script.onModal(amounts(S("500"), S("500")));
+        w.ToolButton8->click();
+        const dlg::Record said = script.records.last();
+        qInfo().noquote() << said.text;
+        auto box = dlg::makeMessageBox(nullptr, said.text, said.title, said.icon, false);
+        save(box.get(), "top-up-printer-failed");
+        save(&w, "top-up-card-list-after");
+        execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 4200 WHERE 会员卡编号 = '100001'"));
+    }
+
     // On a card printer station: another card in the printer refuses before
     // the amounts; without the library nothing happens; the right card is
     // topped up, printed on and given its receipt.
@@ -399,11 +473,20 @@ private slots:
         QCOMPARE(script.lastMessage(), S("执行制卡成功。"));
         QCOMPARE(row(S("SELECT cardserial, 制卡次数 FROM T_会员卡信息 WHERE 会员卡编号 = '100003'")),
                  QStringList({S("5151"), S("0")}));
+        // A card is made already: asked first; No writes nothing.
         readers.put("rf", readers.newRfCard(S("second"), 6262));
+        script.clear();
+        script.answerNo();
+        w.BtnMarkICCard->click();
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY(script.lastMessage().contains(S("已经制作过IC卡")));
+        QCOMPARE(row(S("SELECT cardserial FROM T_会员卡信息 WHERE 会员卡编号 = '100003'")), QStringList{S("5151")});
+        script.answerYes();
         w.BtnMarkICCard->click();
         QCOMPARE(row(S("SELECT cardserial FROM T_会员卡信息 WHERE 会员卡编号 = '100003'")), QStringList{S("6262")});
         readers.take("rf");
         script.clear();
+        script.answerYes();
         w.BtnMarkICCard->click();
         QCOMPARE(script.lastMessage(), S("执行制卡失败。"));
         QCOMPARE(row(S("SELECT cardserial FROM T_会员卡信息 WHERE 会员卡编号 = '100003'")), QStringList{S("6262")});
@@ -428,6 +511,57 @@ private slots:
         dm->UseSCCardDrv = false;
         setProgramDirForTests(QString());
         execSql(db, S("UPDATE T_会员卡信息 SET cardserial = NULL WHERE 会员卡编号 = '100003'"));
+    }
+
+    // "制卡" in the member window stores the serial of the card written, so
+    // the card pays; replacing a card in use is asked first.
+    void memberWindowMakeCard()
+    {
+        test::Installation inst({S("libmwrf32.so")});
+        setProgramDirForTests(inst.dir());
+        test::CardReaders readers;
+        const QString cfg = etcPath(S("Device.config"));
+        IniFile(cfg).writeBool(S("LocalRunCfg"), S("UseICCardDrv"), true);
+        auto serial = [&] { return row(S("SELECT COALESCE(cardserial, '') FROM T_会员卡信息 WHERE 会员卡编号 = '100002'")); };
+        execSql(db, S("UPDATE T_会员卡信息 SET cardserial = NULL WHERE 会员卡编号 = '100002'"));
+        dlg::Script script;
+        auto make = [&](const dlg::ModalScript &onPrompt) {
+            script.onModal([&](QDialog *d) {
+                auto *w = static_cast<TfrmMemberInfo *>(d);
+                if (onPrompt) script.onModal(onPrompt);
+                w->ToolBtnMarkCard->click();
+                w->done(mrCancel);
+            });
+            showMemberInfoForCard(nullptr, S("100002"));
+        };
+        auto enter = [](QDialog *d) { static_cast<TfrmInsertICWait *>(d)->ActionWriteCard->trigger(); };
+        readers.put("rf", readers.newRfCard(S("first"), 7171));
+        make(enter);
+        QCOMPARE(script.messages(), QStringList{S("执行制卡成功。")});
+        QCOMPARE(serial(), QStringList{S("7171")});
+        // Another card over the one in use: asked; No leaves the first card paying.
+        readers.put("rf", readers.newRfCard(S("second"), 8282));
+        script.clear();
+        script.answerNo();
+        make(nullptr);   // no write prompt
+        QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(script.pendingModals(), 0);
+        QCOMPARE(serial(), QStringList{S("7171")});
+        script.clear();
+        script.answerYes();
+        make(enter);
+        QCOMPARE(script.messages().size(), 2);
+        QCOMPARE(script.messages().last(), S("执行制卡成功。"));
+        QCOMPARE(serial(), QStringList{S("8282")});
+        // The prompt left with Esc: nothing said, nothing stored.
+        script.clear();
+        script.answerYes();
+        make([](QDialog *d) { d->done(mrCancel); });
+        QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(serial(), QStringList{S("8282")});
+        IniFile(cfg).writeBool(S("LocalRunCfg"), S("UseICCardDrv"), false);
+        setProgramDirForTests(QString());
+        execSql(db, S("UPDATE T_会员卡信息 SET cardserial = NULL WHERE 会员卡编号 = '100002'"));
     }
 
     // Exchanges of 30 and 150 of 100 points, approved by the manager's own card.

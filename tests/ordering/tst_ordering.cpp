@@ -181,6 +181,8 @@ private slots:
         QTest::addColumn<QString>("disabled");
         QTest::newRow("cashier") << 0 << "000001" << "可落单金额：" << "0" << "";
         QTest::newRow("order clerk") << 1 << "000010" << "可落单金额：2000.00" << "0" << "ToolButton3 ToolButton4";
+        // 落单金额上限 0: no limit, whatever the clerk has ordered.
+        QTest::newRow("order clerk without a limit") << 1 << "000009" << "可落单金额：不限" << "0" << "ToolButton3 ToolButton4";
         QTest::newRow("manager") << 2 << "000011" << "可赠送金额：1000.00" << "1" << "BtnAdd ToolButton4 BtnInstantSell";
     }
     void creationByMode()
@@ -189,6 +191,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, user);
         setManager(user, S("某人"));
+        execSql(db, S("UPDATE T_点单员 SET 当前落单金额 = 2088 WHERE 员工代码 = :u AND 落单金额上限 = 0"), {{S("u"), user}});
         auto f = screen(mode);
         QCOMPARE(f->LabelRoomName1->text(), S(" 当前房台：201"));
         QCOMPARE(f->LabelUser->text(), S("点菜人：某人 (%1)").arg(user));

@@ -734,7 +734,8 @@ private slots:
     }
 
     // The card printer's face is printed after the commit; a library
-    // without PrintCardConsume changes nothing of the payment.
+    // without PrintCardConsume changes nothing of the payment, and the
+    // cashier reads that the card paid and its face was not printed.
     void cardPrinterLibraryWithoutItsFunction()
     {
         KTV_REQUIRE_ENGINE();
@@ -751,7 +752,10 @@ private slots:
         dm->UseSCCardDrv = false;
         setProgramDirForTests(QString());
         QCOMPARE(f.result(), int(mrOk));
-        QCOMPARE(script.messages(), QStringList{S("请插入视窗卡后，点击确定\"按钮\"。")});
+        QCOMPARE(script.messages().size(), 2);
+        QCOMPARE(script.messages().first(), S("请插入视窗卡后，点击确定\"按钮\"。"));
+        QVERIFY2(script.lastMessage().startsWith(S("结算已完成，会员卡100002已支付60.00元。\n\n会员卡卡面没有打印出来：")),
+                 qPrintable(script.lastMessage()));
         QCOMPARE(billState(bill), 1);
         QCOMPARE(balance("100002").toString(), S("1440.00"));
         // Without a card printer library at all the choice of the card falls back to cash.
