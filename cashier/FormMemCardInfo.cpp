@@ -628,15 +628,17 @@ void TfrmMemCardInfo::SpeedButton1Click()
     const QString cardNo = DBEditCardNo->text().trimmed();
     PointsExchange r;
     try {
-        r = exchangePoints(m_dm->ADOConnection, cardNo, ok ? points : 0, approver, serial, m_dm->UserName, m_dm->UserID);
+        const QString key = m_exchangeKey.forInput(cardNo + S("|") + QString::number(ok ? points : 0) + S("|") + approver);
+        r = exchangePoints(m_dm->ADOConnection, cardNo, ok ? points : 0, approver, serial, m_dm->UserName, m_dm->UserID,
+                           key);
+        m_exchangeKey.settle();
     } catch (...) {
         showCaughtException();
         return;
     }
-    if (!r.outcome.done()) {
-        dlg::showMessage(this, r.outcome.reason, kTitle, MsgIcon::Warning);
-        return;
-    }
+    if (!r.outcome.reason.isEmpty())
+        dlg::showMessage(this, r.outcome.reason, kTitle, r.outcome.done() ? MsgIcon::Information : MsgIcon::Warning);
+    if (!r.outcome.done()) return;
     LabelPoints->setText(QString::number(r.left));
 }
 

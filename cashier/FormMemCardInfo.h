@@ -5,6 +5,7 @@
 // top-ups; makes the physical card (card printer or contactless card), tops
 // the card up through the open card manager and exchanges points.
 #include "platform/DataControls.h"
+#include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include <QDateEdit>
 #include <QLabel>
@@ -95,6 +96,7 @@ private:
     QSet<QString> m_cardChanged, m_memberChanged;
     QList<DBEdit *> m_memberEdits;
     QList<QComboBox *> m_memberCombos;
+    OperationKey m_exchangeKey;
 };
 
 // Makes the contactless card of a member card: asks before replacing a card

@@ -4,6 +4,7 @@
 #include "cashier/Screens.h"
 #include "cashier/ufrmMemCardReport.h"
 #include "database/procs/MemberProcs.h"
+#include "database/procs/Procs.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Db.h"
@@ -630,14 +631,19 @@ void TfrmMemCardMgr::TopUpMemberCard(const QString &cardNo)
         return;
     }
 
+    // The key stays while the same top-up is tried again after an unknown outcome.
     procs::PlusMoney plus{.cardNo = card, .plusMoney = amounts.plus, .factMoney = amounts.fact,
-                          .userName = m_dm->UserName, .userId = m_dm->UserID};
+                          .userName = m_dm->UserName, .userId = m_dm->UserID,
+                          .opKey = m_topUpKey.forInput(card + S("|") + amounts.plus.toString() + S("|")
+                                                       + amounts.fact.toString())};
     try {
         const Outcome o = plus.call(m_dm->ADOConnection);
+        m_topUpKey.settle();
         if (!o.done()) {
             dlg::showMessage(this, o.reason, kTitle, MsgIcon::Warning);
             return;
         }
+        if (plus.repeated) dlg::showMessage(this, procs::operationDoneText(), kTitle, MsgIcon::Information);
     } catch (...) {
         showCaughtException();
         return;

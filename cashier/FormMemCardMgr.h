@@ -7,6 +7,7 @@
 #include "platform/Dataset.h"
 #include "platform/Dialogs.h"
 #include "platform/DataControls.h"
+#include "platform/Db.h"
 #include "shared/MemberCards.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +89,7 @@ private:
     void writeStatus();
     QList<QToolButton *> stateButtons() const { return {BtnDJ, BtnGS, BtnZX}; }
     TDMod *m_dm;
+    OperationKey m_topUpKey;
 };
 
 } // namespace ktv::cashier

@@ -205,12 +205,17 @@ void TfrmPosMenuToLib::BtnSaveAddClick()
     // no whole number reads as 0, which the deposit refuses.
     const qint64 count = DBEditPosCount->text().trimmed().toLongLong();
     try {
+        // The key stays while the same deposit is tried again after an unknown outcome.
+        const QString key = m_depositKey.forInput(MemberCardNo + S("|") + DBEditMenuID->text().trimmed() + S("|")
+                                                  + QString::number(count));
         const Outcome o = depositLiquor(m_dm->ADOConnection, MemberCardNo, DBEditMenuID->text(), count,
-                                        m_dm->UserName, m_dm->UserID);
+                                        m_dm->UserName, m_dm->UserID, key);
+        m_depositKey.settle();
         if (!o.done()) {
             dlg::showMessage(this, o.reason, kTitle, MsgIcon::Warning);
             return;
         }
+        if (!o.reason.isEmpty()) dlg::showMessage(this, o.reason, kTitle, MsgIcon::Information);
         closeAddPanel();
         loadStored();
         ADOQueryMC_MenuLib->locate(S("菜品代码"), DBEditMenuID->text().trimmed());
@@ -243,9 +248,13 @@ void TfrmPosMenuToLib::ToolBtnDeleteClick()
     box.UpDown->setPosition(1);
     if (dlg::showModal(&box) != mrOk) return;
     try {
+        const QString key = m_writeOffKey.forInput(MemberCardNo + S("|") + item + S("|")
+                                                   + QString::number(box.UpDown->position()) + S("|") + card.CardNo);
         const Outcome o = writeOffLiquor(m_dm->ADOConnection, MemberCardNo, item, box.UpDown->position(), card.CardNo,
-                                         m_dm->UserName, m_dm->UserID);
-        if (!o.done()) dlg::showMessage(this, o.reason, kTitle, MsgIcon::Warning);
+                                         m_dm->UserName, m_dm->UserID, key);
+        m_writeOffKey.settle();
+        if (!o.reason.isEmpty())
+            dlg::showMessage(this, o.reason, kTitle, o.done() ? MsgIcon::Information : MsgIcon::Warning);
         loadStored();
         ADOQueryMC_MenuLib->locate(S("菜品代码"), item);
     } catch (...) {

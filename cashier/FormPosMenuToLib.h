@@ -5,6 +5,7 @@
 // card (shared::writeOffLiquor). While an addition is open the window
 // closes only through 确定 or 取消.
 #include "platform/DataControls.h"
+#include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,7 @@ private:
     TDMod *m_dm;
     QString m_priceField;
     bool m_mayClose = false;
+    OperationKey m_depositKey, m_writeOffKey;
 };
 
 } // namespace ktv::cashier

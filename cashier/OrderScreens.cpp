@@ -25,7 +25,7 @@ int showOrderDishScreen(int mode, const QString &accountNo, const QString &roomC
 int showGetMenuFromLibScreen(QWidget *owner, const QString &roomCode, const QString &cardNo)
 {
     // The witness confirms as a gift giver does: his own manager card.
-    if (!TfrmGetMenuFromLib::ConfirmWitnessCard) TfrmGetMenuFromLib::ConfirmWitnessCard = confirmGiverByManagerCard;
+    if (!TfrmGetMenuFromLib::ConfirmWitnessCard) TfrmGetMenuFromLib::ConfirmWitnessCard = confirmWitness;
     TfrmGetMenuFromLib screen(owner, roomCode, cardNo, DMod);
     return dlg::showModal(&screen);
 }

@@ -308,7 +308,7 @@ void TfrmRoomList::ToolButton2Click()
         return;
     }
     // The witness confirms as a gift giver does: his own manager card.
-    if (!TfrmGetMenuFromLib::ConfirmWitnessCard) TfrmGetMenuFromLib::ConfirmWitnessCard = confirmGiverByManagerCard;
+    if (!TfrmGetMenuFromLib::ConfirmWitnessCard) TfrmGetMenuFromLib::ConfirmWitnessCard = confirmWitness;
     TfrmGetMenuFromLib window(this, room, cardNo, m_dm);
     frmGetMenuFromLib = &window;
     dlg::showModal(&window);

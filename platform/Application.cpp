@@ -72,7 +72,9 @@ QString Application::exceptionText(const std::exception_ptr &e)
         std::rethrow_exception(e);
     } catch (const DbError &err) {
         writeLog(err.detail());
-        text = err.isConnectionLost() ? connectionLostMessage() : err.message();
+        text = err.isOutcomeUnknown() ? outcomeUnknownMessage()
+               : err.isConnectionLost() ? connectionLostMessage()
+                                        : err.message();
     } catch (const UserError &err) {
         text = err.message();
     } catch (const std::exception &err) {

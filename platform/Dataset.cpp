@@ -226,6 +226,7 @@ bool isRead(const QString &sql)
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap &named,
                    const QVariantList &positional, QSql::NumericalPrecisionPolicy precision = QSql::HighPrecision)
 {
+    statementHook(sql);
     QSqlDatabase conn = db;
     const bool outside = !inTransaction(conn);
     if (outside) reopenIfLost(conn);

@@ -5,16 +5,46 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUuid>
 #include <cstdio>
 #include <QRandomGenerator>
 
 namespace ktv {
 
-DbError::DbError(const QString &message, const QString &nativeCode, const QString &detail, bool connectionLost)
+DbError::DbError(const QString &message, const QString &nativeCode, const QString &detail, bool connectionLost,
+                 bool outcomeUnknown)
     : std::runtime_error(message.toStdString()), m_message(message), m_nativeCode(nativeCode), m_detail(detail),
-      m_lost(connectionLost) {}
+      m_lost(connectionLost), m_unknown(outcomeUnknown) {}
 
 QString connectionLostMessage() { return QStringLiteral("数据库连接已中断，请稍后重试。"); }
+
+QString outcomeUnknownMessage()
+{
+    return QStringLiteral("数据库连接在提交时中断，无法确定本次操作是否已经完成。\n\n"
+                          "请不要直接重做：先在相应的记录中查看结果（会员卡充值记录、存取酒记录、帐单或收款记录），"
+                          "确认没有完成后再操作。");
+}
+
+namespace {
+std::function<void(const QString &)> &statementHookFn()
+{
+    static std::function<void(const QString &)> fn;
+    return fn;
+}
+std::function<bool()> &commitLostFn()
+{
+    static std::function<bool()> fn;
+    return fn;
+}
+} // namespace
+
+void setStatementHookForTests(std::function<void(const QString &sql)> hook) { statementHookFn() = std::move(hook); }
+void setCommitAnswerLostForTests(std::function<bool()> hook) { commitLostFn() = std::move(hook); }
+
+void statementHook(const QString &sql)
+{
+    if (const auto &fn = statementHookFn()) fn(sql);
+}
 
 QString tryAgainMessage() { return QStringLiteral("操作未能完成，请稍后重试。"); }
 
@@ -95,6 +125,7 @@ QHash<QString, int> &depths()
 
 void execOrThrow(QSqlDatabase &db, const QString &sql)
 {
+    statementHook(sql);
     QSqlQuery q(db);
     if (!q.exec(sql))
         throwSqlError(q.lastError(), sql);
@@ -136,14 +167,25 @@ void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, Isolati
             committing = true;
             execOrThrow(db, QStringLiteral("COMMIT"));
             depth = 0;
+            if (const auto &lost = commitLostFn(); lost && lost()) {
+                // As a dropped connection leaves it: the next action opens it again.
+                if (engineOf(db) == Engine::PostgreSQL) db.close();
+                throw DbError(QStringLiteral("server closed the connection unexpectedly"), QString(),
+                              QStringLiteral("COMMIT: no answer (test)"), true);
+            }
             return;
         } catch (const DbError &e) {
             depth = 0;
+            if (committing && (e.isConnectionLost() || connectionLost(db))) {
+                // A COMMIT that got no answer may have been applied: never
+                // run again, and the operator is told the outcome is unknown.
+                writeLog(QStringLiteral("connection lost at COMMIT, outcome unknown: ") + e.detail());
+                throw DbError(outcomeUnknownMessage(), e.nativeCode(), e.detail(), true, true);
+            }
             if (connectionLost(db)) {
-                // The server rolled the transaction back: run it again whole,
-                // once. A COMMIT that got no answer may have been applied.
+                // The server rolled the transaction back: run it again whole, once.
                 writeLog(QStringLiteral("transaction cut off: ") + e.detail());
-                if (committing || reopened) throwConnectionLost(e);
+                if (reopened) throwConnectionLost(e);
                 reopened = true;
                 continue;
             }
@@ -165,6 +207,15 @@ void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, Isolati
             throw;
         }
     }
+}
+
+QString OperationKey::forInput(const QString &input)
+{
+    if (m_key.isEmpty() || input != m_input) {
+        m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_input = input;
+    }
+    return m_key;
 }
 
 QString identityColumnType(Engine e)

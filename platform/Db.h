@@ -17,7 +17,7 @@ enum class Engine { SQLite, PostgreSQL };
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message, const QString &nativeCode = QString(), const QString &detail = QString(),
-                     bool connectionLost = false);
+                     bool connectionLost = false, bool outcomeUnknown = false);
     QString message() const { return m_message; }
     QString nativeCode() const { return m_nativeCode; }
     QString detail() const { return m_detail.isEmpty() ? m_message : m_detail; }
@@ -25,15 +25,32 @@ public:
     // The server could not be reached: the connection is opened again by
     // the next action.
     bool isConnectionLost() const { return m_lost; }
+    // The connection was lost at COMMIT: the changes may have been applied
+    // or not (outcomeUnknownMessage()).
+    bool isOutcomeUnknown() const { return m_unknown; }
 private:
     QString m_message;
     QString m_nativeCode;
     QString m_detail;
     bool m_lost = false;
+    bool m_unknown = false;
 };
 
 // What the operator reads while the database server cannot be reached.
 QString connectionLostMessage();
+// What the operator reads when the connection was lost at COMMIT: the
+// outcome is unknown, and where to look before doing anything again.
+QString outcomeUnknownMessage();
+
+// Test seams of the connection layer. The statement hook sees every
+// statement sent (BEGIN and COMMIT included) before it goes out, and may
+// throw to end the program's work there (a kill point). The commit hook is
+// asked after each COMMIT was answered; when it returns true the answer is
+// treated as lost: the connection is closed as the server would have left
+// it and the transaction reports an unknown outcome.
+void setStatementHookForTests(std::function<void(const QString &sql)> hook);
+void setCommitAnswerLostForTests(std::function<bool()> hook);
+void statementHook(const QString &sql);
 
 // A refusal that the user should read (no database fault).
 class UserError : public std::runtime_error {
@@ -85,10 +102,23 @@ QString tryAgainMessage();
 // inside a transaction opened here, fn joins it (and its isolation). A
 // transaction cut off by a lost connection runs again whole once on a new
 // connection; one lost at its COMMIT is not run again (it may have been
-// applied).
+// applied): a DbError with outcomeUnknownMessage() is thrown.
 void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, Isolation isolation = Isolation::ReadCommitted,
                       int retryMs = kTransactionRetryMs);
 bool inTransaction(const QSqlDatabase &db);
+
+// The key of a write that the operator may repeat after its outcome was
+// unknown (a COMMIT whose answer was lost): made before the first try, the
+// same while the write's input stays the same, and a new one once the
+// outcome was known (done or refused) or the input changed.
+class OperationKey {
+public:
+    QString forInput(const QString &input);
+    void settle() { m_key.clear(); }
+private:
+    QString m_key;
+    QString m_input;
+};
 
 // Dialect pieces: the few texts that differ between the engines.
 QString identityColumnType(Engine e);   // for "ID" columns

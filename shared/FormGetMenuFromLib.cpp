@@ -79,12 +79,12 @@ void TfrmGetMenuFromLib::Reload()
     const int stored = ADOQueryMC_MenuLib->recNo(), pending = ADOQueryConsume->recNo();
     m_dm->RunQuery(ADOQueryMC_MenuLib, S("SELECT 菜品代码, 菜品名称, 数量, 单位 FROM T_会员卡存酒库 WHERE 会员卡编号 = :c ORDER BY 菜品代码"),
                    {{S("c"), MemberCardNo}}, true);
-    // The operator's pending stored-liquor lines of this card on the bill.
+    // The pending stored-liquor lines of this card on the bill, whoever took them.
     m_dm->RunQuery(ADOQueryConsume,
-                   S("SELECT 落单序号, 菜品代码, 菜品名称, 数量, 单位 FROM T_消费明细库 WHERE 帐单号 = :b AND 点菜人代码 = :u "
+                   S("SELECT 落单序号, 菜品代码, 菜品名称, 数量, 单位 FROM T_消费明细库 WHERE 帐单号 = :b "
                      "AND 提赠方式代码 = 3 AND 会员卡编号 = :c AND COALESCE(出品状态, '') = '' AND COALESCE(明细号, '') = '' "
                      "AND 取消单否 = 0 ORDER BY 落单序号"),
-                   {{S("b"), CurAccountNo}, {S("u"), m_dm->UserID}, {S("c"), MemberCardNo}}, true);
+                   {{S("b"), CurAccountNo}, {S("c"), MemberCardNo}}, true);
     if (stored > 0 && stored <= ADOQueryMC_MenuLib->recordCount()) ADOQueryMC_MenuLib->setRecNo(stored);
     if (pending > 0 && pending <= ADOQueryConsume->recordCount()) ADOQueryConsume->setRecNo(pending);
 }
@@ -153,9 +153,11 @@ void TfrmGetMenuFromLib::ToolButton1Click()
                          MsgIcon::Warning);
         return;
     }
-    // The witness confirms with his own card; his name on the list is not enough.
+    // The witness confirms himself (his card, or his password where there is
+    // no reader); his name on the list is not enough.
     if (!ConfirmWitnessCard || !ConfirmWitnessCard(this, code, name)) {
-        dlg::showMessage(this, S("取酒须由证明人【%1】刷经理权限卡确认。").arg(name), kTitle, MsgIcon::Warning);
+        dlg::showMessage(this, S("取酒须由证明人【%1】本人刷经理权限卡确认（无读卡器时输入本人密码）。").arg(name), kTitle,
+                         MsgIcon::Warning);
         return;
     }
     if (!eachPendingOrder([&](qint64 orderNo) {

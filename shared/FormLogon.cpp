@@ -247,6 +247,28 @@ void TfrmLogon::ImageOKClick()
 
 void TfrmLogon::ImageCancelClick() { done(mrCancel); }
 
+TfrmConfirmLogon::TfrmConfirmLogon(QWidget *owner, const QString &table, const QString &code, const QString &name,
+                                   TDModCore *dm)
+    : TfrmLogon(owner, -1, dm), m_table(table), m_code(code.trimmed())
+{
+    CBoxUserName->clear();
+    CBoxUserName->addItem(m_code + QStringLiteral(" | ") + name.trimmed());
+    CBoxUserName->setCurrentIndex(0);
+    CBoxUserName->setEnabled(false);
+    EditPassword->setFocus();
+}
+
+void TfrmConfirmLogon::ImageOKClick()
+{
+    if (!m_dm || m_code.isEmpty()) return;
+    if (checkOperatorPassword(m_dm->ADOConnection, m_table, m_code, EditPassword->text())) {
+        done(mrOk);
+        return;
+    }
+    dlg::showMessage(this, kWrong, kTitle, MsgIcon::Error);
+    EditPassword->clear();
+}
+
 void TfrmLogon::Image19Click()
 {
     const QString entry = CBoxUserName->currentText();

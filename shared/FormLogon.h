@@ -72,4 +72,21 @@ private:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
+// The logon dialog limited to one person of one table: his entry alone, and
+// locked. OK checks his password and logs nobody on: a person confirms an
+// action with it (as a witness does on a station without a card reader).
+class TfrmConfirmLogon : public TfrmLogon {
+public:
+    TfrmConfirmLogon(QWidget *owner, const QString &table, const QString &code, const QString &name,
+                     TDModCore *dm = nullptr);
+    void ImageOKClick() override;
+
+protected:
+    QString entryTable(const QString &) const override { return m_table; }
+    QString entryCode(const QString &) const override { return m_code; }
+
+private:
+    QString m_table, m_code;
+};
+
 } // namespace ktv::shared

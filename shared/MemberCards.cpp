@@ -176,20 +176,25 @@ QString topUpSlip(const QSqlDatabase &db, qint64 recordId)
 }
 
 namespace {
+// The history row of a deposit or write-off, noted with the write's
+// operation key.
 void liquorHistory(const QSqlDatabase &db, const QString &cardNo, const QString &itemCode, qint64 out, qint64 in,
-                   const QString &userName, const QString &userId, const QVariant &witness)
+                   const QString &userName, const QString &userId, const QVariant &witness, const QString &opKey)
 {
-    execSql(db,
-            S("INSERT INTO T_会员卡存取酒记录明细 (会员卡编号, 操作时间, 帐单号, 操作来源, 房台名称, 菜品名称, 菜品代码, 取出数量, "
-              "存入数量, 单位, 操作员姓名, 操作员代码, 证明人) SELECT :c, :t, NULL, '收银', NULL, 菜品名称, 菜品代码, :o, :i, 单位, "
-              ":un, :ui, :w FROM T_会员卡存酒库 WHERE 会员卡编号 = :c2 AND 菜品代码 = :d"),
-            {{S("c"), cardNo}, {S("t"), Clock::nowStamp()}, {S("o"), out}, {S("i"), in}, {S("un"), userName.left(8)},
-             {S("ui"), userId.left(6)}, {S("w"), witness}, {S("c2"), cardNo}, {S("d"), itemCode}});
+    const qint64 id =
+        scalar(db,
+               S("INSERT INTO T_会员卡存取酒记录明细 (会员卡编号, 操作时间, 帐单号, 操作来源, 房台名称, 菜品名称, 菜品代码, 取出数量, "
+                 "存入数量, 单位, 操作员姓名, 操作员代码, 证明人) SELECT :c, :t, NULL, '收银', NULL, 菜品名称, 菜品代码, :o, :i, 单位, "
+                 ":un, :ui, :w FROM T_会员卡存酒库 WHERE 会员卡编号 = :c2 AND 菜品代码 = :d RETURNING ID"),
+               {{S("c"), cardNo}, {S("t"), Clock::nowStamp()}, {S("o"), out}, {S("i"), in}, {S("un"), userName.left(8)},
+                {S("ui"), userId.left(6)}, {S("w"), witness}, {S("c2"), cardNo}, {S("d"), itemCode}})
+            .toLongLong();
+    procs::keepOperationRecord(db, opKey, S("T_会员卡存取酒记录明细"), id);
 }
 } // namespace
 
 Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
-                      const QString &userName, const QString &userId)
+                      const QString &userName, const QString &userId, const QString &opKey)
 {
     const QString card = cardNo.trimmed(), item = itemCode.trimmed();
     if (item.isEmpty()) return Outcome::refused(S("请在菜品列表中选择要存入的菜品。"));
@@ -198,6 +203,10 @@ Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &ite
     Outcome o = Outcome::ok();
     runInTransaction(db, [&] {
         o = Outcome::ok();
+        if (!procs::claimOperation(db, opKey, S("会员卡存酒"))) {
+            o = Outcome{0, procs::operationDoneText()};
+            return;
+        }
         if (!procs::lockRow(db, procs::Locked::OpenMemberCard, card)) {
             o = Outcome::refused(S("会员卡【%1】不存在或状态非正常，不能存酒。").arg(card));
             return;
@@ -211,19 +220,24 @@ Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &ite
             o = Outcome::refused(S("没有此【代码】的菜品。"));
             return;
         }
-        liquorHistory(db, card, item, 0, count, userName, userId, QVariant());
+        liquorHistory(db, card, item, 0, count, userName, userId, QVariant(), opKey);
     });
     return o;
 }
 
 Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
-                       const QString &managerCode, const QString &userName, const QString &userId)
+                       const QString &managerCode, const QString &userName, const QString &userId,
+                       const QString &opKey)
 {
     const QString card = cardNo.trimmed(), item = itemCode.trimmed(), manager = managerCode.trimmed();
     if (count < 1) return Outcome::refused(S("冲减数量须为不小于1的整数。"));
     Outcome o = Outcome::ok();
     runInTransaction(db, [&] {
         o = Outcome::ok();
+        if (!procs::claimOperation(db, opKey, S("存酒冲减"))) {
+            o = Outcome{0, procs::operationDoneText()};
+            return;
+        }
         if (manager.isEmpty()
             || scalar(db, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1"), {{S("m"), manager}})
                        .toInt()
@@ -238,7 +252,7 @@ Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &it
             o = Outcome::refused(S("冲减数量不能大于存酒数量。"));
             return;
         }
-        liquorHistory(db, card, item, count, 0, userName, userId, manager);
+        liquorHistory(db, card, item, count, 0, userName, userId, manager, opKey);
         procs::writeOperationLog(db, userName, userId, S("存酒冲减"),
                                  S("会员卡：%1 菜品：%2 冲减数量：%3 证明人：%4").arg(card, item).arg(count).arg(manager));
     });
@@ -262,7 +276,8 @@ bool mayApproveExchange(const QSqlDatabase &db, const QString &approverCode, qui
 }
 
 PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 points, const QString &approverCode,
-                              quint32 approverSerial, const QString &userName, const QString &userId)
+                              quint32 approverSerial, const QString &userName, const QString &userId,
+                              const QString &opKey)
 {
     const QString card = cardNo.trimmed(), approver = approverCode.trimmed();
     PointsExchange r;
@@ -272,6 +287,11 @@ PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 poi
     }
     runInTransaction(db, [&] {
         r = PointsExchange();
+        if (!procs::claimOperation(db, opKey, S("积分兑换"))) {
+            r.outcome = Outcome{0, procs::operationDoneText()};
+            r.left = scalar(db, S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), card}}).toLongLong();
+            return;
+        }
         if (!mayApproveExchange(db, approver, approverSerial)) {
             r.outcome = Outcome::refused(noExchangeRightText());
             return;

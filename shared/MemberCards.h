@@ -91,17 +91,22 @@ TopUpAmounts parseTopUpAmounts(const QString &plusText, const QString &factText)
 // when there is no such row.
 QString topUpSlip(const QSqlDatabase &db, qint64 recordId);
 
+// Deposits, write-offs and points exchanges take an operation key
+// (OperationKey): a repeat of one already applied writes nothing and is
+// done, its reason procs::operationDoneText().
+//
 // Stored liquor deposited on a card in state 0: an enabled item and a whole
 // count of at least 1, added to the card's row of the item by one statement
 // (the row made when the card has none), with its history row.
 Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
-                      const QString &userName, const QString &userId);
+                      const QString &userName, const QString &userId, const QString &opKey = QString());
 
 // A write-off of stored liquor allowed by a manager's card: the stock falls
 // by the count (1 up to the stock) by one guarded statement, never below 0;
 // the history row names the manager's code as 证明人, and "存酒冲减" is logged.
 Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &itemCode, qint64 count,
-                       const QString &managerCode, const QString &userName, const QString &userId);
+                       const QString &managerCode, const QString &userName, const QString &userId,
+                       const QString &opKey = QString());
 
 // A points exchange approved by a manager's card (its number and serial as
 // read): he must be enabled, hold 启用允许积分兑换 and, when his row stores a
@@ -113,7 +118,8 @@ struct PointsExchange {
     Outcome outcome;
 };
 PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 points, const QString &approverCode,
-                              quint32 approverSerial, const QString &userName, const QString &userId);
+                              quint32 approverSerial, const QString &userName, const QString &userId,
+                              const QString &opKey = QString());
 QString noExchangeRightText();
 // Whether the manager of that code, by a card of that serial, may approve
 // an exchange (the same check the exchange makes again when it writes).

@@ -6,6 +6,7 @@
 #include "database/procs/BillProcs.h"
 #include "database/procs/DayCloseProcs.h"
 #include "database/procs/LineSupport.h"
+#include "database/procs/MemberProcs.h"
 #include "database/procs/Payments.h"
 #include "database/procs/ProcSupport.h"
 #include "database/procs/Procs.h"
@@ -446,6 +447,7 @@ int settleBill(ProcContext &c, const QString &billNo)
             S("UPDATE T_帐单库 SET 帐单状态代码 = 1, 结算时间 = :t, 实收金额 = :p, 付款方式 = :w, 备注 = :r WHERE 帐单号 = :b"),
             {{S("t"), Clock::nowStamp()}, {S("p"), paid.total.toVariant()}, {S("w"), settlementPayTypes(db, billNo).left(50)},
              {S("r"), remark.left(200)}, {S("b"), billNo}});
+    dropPendingLiquor(db, billNo, kEveryOrder);   // liquor taken and never placed goes back to its card
     execSql(db, S("DELETE FROM T_消费明细库 WHERE 帐单号 = :b AND COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = ''"), bill);
 
     // The room, while it is on this bill.
@@ -495,6 +497,7 @@ int commitAccountUnitProc(ProcContext &c)
     bookDebts(db, S("取消单否 = 0"), bill, opt.SysOpt_InstantPayFlowMode, -1);
     execSql(db, placedSql("UPDATE T_消费明细库 SET 付款状态 = '' WHERE 帐单号 = :b AND {PLACED} AND 付款状态 = '未付款'"), bill);
     chargeGiftLines(db, S("取消单否 = 0"), bill, -1);
+    dropPendingLiquor(db, billNo, kEveryOrder);
     execSql(db, S("DELETE FROM T_消费明细库 WHERE 帐单号 = :b AND COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = ''"), bill);
     execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 2, 结算时间 = :t, 备注 = :d WHERE 帐单号 = :b"),
             {{S("t"), Clock::nowStamp()}, {S("d"), c.text(S("@Desc"))}, {S("b"), billNo}});

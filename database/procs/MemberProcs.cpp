@@ -32,9 +32,13 @@ void dropPendingLiquor(const QSqlDatabase &db, const QString &accountNo, qint64 
         QString card, item, name, unit;
     };
     QList<Pending> lines;
-    QString sql = S("SELECT ID, 数量, 会员卡编号, 菜品代码, 菜品名称, 单位 FROM T_消费明细库 WHERE 帐单号 = :b AND 落单序号 = :o "
+    QString sql = S("SELECT ID, 数量, 会员卡编号, 菜品代码, 菜品名称, 单位 FROM T_消费明细库 WHERE 帐单号 = :b "
                     "AND 提赠方式代码 = 3 AND COALESCE(明细号, '') = '' AND COALESCE(出品状态, '') = '' AND 取消单否 = 0");
-    QVariantMap params{{S("b"), accountNo}, {S("o"), orderNo}};
+    QVariantMap params{{S("b"), accountNo}};
+    if (orderNo != kEveryOrder) {
+        sql += S(" AND 落单序号 = :o");
+        params.insert(S("o"), orderNo);
+    }
     if (!cardNo.isEmpty()) {
         sql += S(" AND 会员卡编号 = :c");
         params.insert(S("c"), cardNo);
@@ -79,6 +83,13 @@ int plusMoneyProc(ProcContext &c)
     const Money fact = c.money(S("@FactMoney"));
     if (plus.cents() <= 0) return c.refuse(1, S("充值金额必须大于0。"));
     if (fact.cents() < 0) return c.refuse(2, S("实收金额不能小于0。"));
+    const QString key = c.text(S("@OpKey"));
+    qint64 earlier = 0;
+    if (!claimOperation(db, key, S("会员卡充值"), &earlier)) {
+        c.setOut(S("@RecordID"), earlier);
+        c.setOut(S("@Repeated"), 1);
+        return 0;
+    }
     const LockedCard card = lockMemberCard(db, cardNo);
     if (!card.found) return c.refuse(3, cardNotUsableText());
     const Money after = card.balance + plus;
@@ -95,10 +106,12 @@ int plusMoneyProc(ProcContext &c)
                               {S("b"), card.balance.toVariant()}, {S("a"), after.toVariant()}, {S("v"), added.toVariant()},
                               {S("f"), fact.toVariant()}, {S("un"), user}, {S("ui"), userId}, {S("day"), businessDay(db)}})
                           .toLongLong();
+    keepOperationRecord(db, key, S("T_会员卡充值记录明细"), id);
     writeOperationLog(db, user, userId, S("会员卡充值"),
                       S("会员卡：%1 充值金额：%2 实收金额：%3 存前金额：%4 存后金额：%5")
                           .arg(cardNo, plus.toString(), fact.toString(), card.balance.toString(), after.toString()));
     c.setOut(S("@RecordID"), id);
+    c.setOut(S("@Repeated"), 0);
     return 0;
 }
 
@@ -255,9 +268,10 @@ Outcome PlusMoney::call(const QSqlDatabase &db)
     const Outcome o = callNamed(db, S("usp_MC_PlusMoney"),
                                 {{S("@MemberCardNo"), cardNo}, {S("@PlusMoney"), plusMoney.toVariant()},
                                  {S("@FactMoney"), factMoney.toVariant()}, {S("@UserName"), userName},
-                                 {S("@UserID"), userId}},
+                                 {S("@UserID"), userId}, {S("@OpKey"), opKey}},
                                 &outs);
     recordId = o.done() ? outs.value(S("@RecordID")).toLongLong() : 0;
+    repeated = o.done() && outs.value(S("@Repeated")).toInt() == 1;
     return o;
 }
 
@@ -292,7 +306,8 @@ void registerMemberProcedures()
     ProcRegistry::add({S("usp_MC_PlusMoney"),
                        {in("@MemberCardNo", ParamType::Text, 12), in("@PlusMoney", ParamType::Money),
                         in("@FactMoney", ParamType::Money), in("@UserName", ParamType::Text, 8),
-                        in("@UserID", ParamType::Text, 6), out("@RecordID", ParamType::Integer)},
+                        in("@UserID", ParamType::Text, 6), in("@OpKey", ParamType::Text, 40),
+                        out("@RecordID", ParamType::Integer), out("@Repeated", ParamType::Integer)},
                        plusMoneyProc});
     ProcRegistry::add({S("usp_MC_GetMenuFromLib"),
                        {in("@RoomName", ParamType::Text, 20), in("@RoomID", ParamType::Text, 6),

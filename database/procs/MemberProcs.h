@@ -32,14 +32,19 @@ QString cardNotUsableText();
 // factMoney received (0 or more); the card row is locked, its balance
 // raised, one history row written (存前金额, 存后金额, 增值金额 = plusMoney -
 // factMoney, the business day) and "会员卡充值" logged. recordId is the
-// history row written; the receipt prints that row.
+// history row written; the receipt prints that row. A top-up with an
+// operation key already stored was applied before (its COMMIT answer was
+// lost): nothing is written again, `repeated` is set and recordId is the
+// earlier history row.
 struct PlusMoney {
     QString cardNo = {};
     Money plusMoney = {};
     Money factMoney = {};
     QString userName = {};
     QString userId = {};
+    QString opKey = {};
     qint64 recordId = 0;     // out
+    bool repeated = false;   // out
     Outcome call(const QSqlDatabase &db);
 };
 
@@ -99,12 +104,15 @@ struct CommitGetMenu {
     Outcome call(const QSqlDatabase &db) const;
 };
 
-// The pending stored-liquor lines of one order number on a bill (of one
-// card, or of any when cardNo is empty; of one orderer, or of any when
-// ordererId is empty) dropped, each count given back to its card's store.
-// Lines placed meanwhile are left alone. Inside the caller's transaction.
-void dropPendingLiquor(const QSqlDatabase &db, const QString &accountNo, qint64 orderNo, const QString &cardNo,
-                       const QString &ordererId);
+// The pending stored-liquor lines of one order number on a bill (of every
+// order number with kEveryOrder; of one card, or of any when cardNo is
+// empty; of one orderer, or of any when ordererId is empty) dropped, each
+// count given back to its card's store. Lines placed meanwhile are left
+// alone. Inside the caller's transaction: every path that removes a pending
+// withdrawal (cancel, settlement, void) goes through it.
+inline constexpr qint64 kEveryOrder = -1;
+void dropPendingLiquor(const QSqlDatabase &db, const QString &accountNo, qint64 orderNo,
+                       const QString &cardNo = QString(), const QString &ordererId = QString());
 
 void registerMemberProcedures();
 

@@ -1,14 +1,20 @@
 // Stored liquor through its windows on both engines: deposits merged per
-// item and their refusals, write-offs by a manager's card, and withdrawals
-// onto a bill placed only when the chosen witness shows his own card.
+// item and their refusals, a deposit whose COMMIT answer was lost and its
+// repeat, write-offs by a manager's card, and withdrawals onto a bill placed
+// only when the chosen witness shows his own card (or, on a station without
+// a reader, types his own password); pending lines shown to any operator.
 #include "cashier/DataModule.h"
 #include "cashier/FormAccountMagr.h"
 #include "cashier/FormPosMenuToLib.h"
+#include "database/procs/MemberProcs.h"
+#include "database/procs/Procs.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/Clock.h"
 #include "platform/Db.h"
 #include "platform/IniFile.h"
 #include "shared/FormGetMenuFromLib.h"
+#include "shared/FormLogon.h"
+#include "shared/Operators.h"
 #include "shared/cards/OrderDishCards.h"
 #include "tests/cards/CardFixture.h"
 #include "tests/support/DialogScripts.h"
@@ -118,7 +124,7 @@ private slots:
         procs::OpenRoom{.roomId = k201, .userName = S("张明"), .userId = S("000001"), .consumerCount = 2}.call(db);
         bill = test::billOf(db, k201);
         QVERIFY(!bill.isEmpty());
-        TfrmGetMenuFromLib::ConfirmWitnessCard = confirmGiverByManagerCard;
+        TfrmGetMenuFromLib::ConfirmWitnessCard = confirmWitness;
         // A contactless reader attached (simulated).
         inst = std::make_unique<test::Installation>(QStringList{S("libmwrf32.so")});
         setProgramDirForTests(inst->dir());
@@ -171,6 +177,41 @@ private slots:
         QCOMPARE(history(), before + 2);
         w.reject();
         QCOMPARE(w.result(), int(mrCancel));
+    }
+
+    // The answer of a deposit's COMMIT lost: the operator reads that the
+    // outcome is unknown; the deposit was applied, and saving it again is
+    // recognised as done and adds nothing.
+    void depositLostCommit()
+    {
+        const int before = history();
+        dlg::Script script;
+        TfrmPosMenuToLib w(nullptr, kCard);
+        w.BtnAdd->click();
+        chooseItem(w, S("0201"));
+        w.DBEditPosCount->setText(S("2"));
+        bool lost = false;
+        setCommitAnswerLostForTests([&] { return !std::exchange(lost, true); });
+        w.BtnSaveAdd->click();
+        setCommitAnswerLostForTests({});
+        QCOMPARE(script.messages(), QStringList{outcomeUnknownMessage()});
+        QVERIFY(w.PanelAdd->isVisibleTo(&w));
+        QCOMPARE(stock("0201"), 3);
+        QCOMPARE(history(), before + 1);
+        script.clear();
+        w.BtnSaveAdd->click();
+        QCOMPARE(script.messages(), QStringList{procs::operationDoneText()});
+        QVERIFY(!w.PanelAdd->isVisibleTo(&w));
+        QCOMPARE(stock("0201"), 3);
+        QCOMPARE(history(), before + 1);
+        // The next deposit of the same is a new one.
+        w.BtnAdd->click();
+        chooseItem(w, S("0201"));
+        w.DBEditPosCount->setText(S("2"));
+        w.BtnSaveAdd->click();
+        QCOMPARE(stock("0201"), 5);
+        QCOMPARE(history(), before + 2);
+        w.ToolButton3->click();
     }
 
     // Refused deposits write nothing and keep the panel open.
@@ -319,7 +360,7 @@ private slots:
         // Chosen, without his card, with another manager's card, with his
         // number copied onto another card: nothing is placed.
         test::CardReaders readers;
-        const QString refused = S("取酒须由证明人【黄志强】刷经理权限卡确认。");
+        const QString refused = S("取酒须由证明人【黄志强】本人刷经理权限卡确认（无读卡器时输入本人密码）。");
         script.clear();
         script.answerYes();
         script.onModal(test::pickMan(S("000011")));
@@ -359,6 +400,72 @@ private slots:
         QCOMPARE(rows(S("SELECT 菜品代码, 取出数量, 证明人 FROM T_会员卡存取酒记录明细 WHERE 帐单号 = :b ORDER BY ID"), {{S("b"), bill}}),
                  S("0201|1|黄志强\n0202|1|黄志强\n0201|1|黄志强"));
         QCOMPARE(stock("0201"), 1);
+    }
+
+    // On a station without a card reader the witness confirms with his own
+    // password in the logon dialog limited to him; a wrong one, or none,
+    // places nothing.
+    void withdrawWitnessWithoutReader()
+    {
+        IniFile(inst->etc(S("Device.config"))).writeBool(S("LocalRunCfg"), S("UseICCardDrv"), false);
+        const auto reader = qScopeGuard(
+            [this] { IniFile(inst->etc(S("Device.config"))).writeBool(S("LocalRunCfg"), S("UseICCardDrv"), true); });
+        QCOMPARE(setOperatorPassword(db, S("T_高级经营权限人"), S("000011"), S("2468")), 1);
+        setStock("0201", 2);
+        dlg::Script script;
+        TfrmGetMenuFromLib w(nullptr, k201, kCard, dm.get());
+        take(w, "0201", "1", script);
+        auto logon = [](const QString &password, QString *entry = nullptr) {
+            return [password, entry](QDialog *d) {
+                auto *l = dynamic_cast<TfrmConfirmLogon *>(d);
+                QVERIFY(l);
+                if (entry) *entry = l->CBoxUserName->currentText() + (l->CBoxUserName->isEnabled() ? S("/open") : S("/locked"));
+                l->EditPassword->setText(password);
+                l->ImageOK->click();
+                if (l->result() != mrOk) l->ImageCancel->click();
+            };
+        };
+        const QString refused = S("取酒须由证明人【黄志强】本人刷经理权限卡确认（无读卡器时输入本人密码）。");
+        QString entry;
+        script.clear();
+        script.answerYes();
+        script.onModal(test::pickMan(S("000011")));
+        script.onModal(logon(S("1357"), &entry));
+        w.ToolButton1->click();
+        QCOMPARE(entry, S("000011 | 黄志强/locked"));
+        QCOMPARE(script.messages(), QStringList({S("是否确认落单？\n\n注意：点击“确认后必须选择保证人才能提交。”"),
+                                                 S("用户不存在或密码不正确！请核对。"), refused}));
+        QCOMPARE(liquorLines(S("COALESCE(明细号, '') = ''")), 1);
+        QCOMPARE(w.result(), 0);
+
+        script.clear();
+        script.answerYes();
+        script.onModal(test::pickMan(S("000011")));
+        script.onModal(logon(S("2468")));
+        w.ToolButton1->click();
+        QCOMPARE(w.result(), int(mrOk));
+        QCOMPARE(liquorLines(S("COALESCE(明细号, '') = ''")), 0);
+        QCOMPARE(rows(S("SELECT 取出数量, 证明人 FROM T_会员卡存取酒记录明细 WHERE ID = (SELECT MAX(ID) FROM T_会员卡存取酒记录明细)")),
+                 S("1|黄志强"));
+        QCOMPARE(stock("0201"), 1);
+    }
+
+    // Pending lines left by one operator are shown to another on the same
+    // bill, who can give them back.
+    void withdrawPendingOfAnotherOperator()
+    {
+        setStock("0201", 2);
+        QVERIFY((procs::GetMenuFromLib{.roomId = k201, .accountNo = bill, .cardNo = kCard, .menuId = S("0201"),
+                                       .getCount = 1, .ordererName = S("李娜"), .ordererId = S("000002")}
+                     .call(db)
+                     .done()));
+        QCOMPARE(stock("0201"), 1);
+        TfrmGetMenuFromLib w(nullptr, k201, kCard, dm.get());
+        QCOMPARE(w.ADOQueryConsume->recordCount(), 1);
+        w.ToolBtnCancel->click();
+        QCOMPARE(w.result(), int(mrCancel));
+        QCOMPARE(stock("0201"), 2);
+        QCOMPARE(liquorLines(S("COALESCE(明细号, '') = ''")), 0);
     }
 
     // 取消 gives every pending line back; lines left by closing the window
