@@ -419,6 +419,9 @@ bool TfrmScheduleEdit::roomBoxNamesRoom()
         const QString name = m_ds->valueAt(m_ds->recNo() - 1, QStringLiteral("预订房台名称")).toString().trimmed();
         if (!code.isEmpty() && typed == code + QStringLiteral(" | ") + name) return true;
     }
+    // A "code | name" text that no free room's entry holds goes to the
+    // save's own checks (reserved that day, code and name not matching).
+    if (typed.contains(QStringLiteral(" | ")) && CBox_SchedRoom->findText(typed, Qt::MatchContains) < 0) return true;
     CBox_SchedRoomExit();
     return CBox_SchedRoom->findText(CBox_SchedRoom->currentText(), Qt::MatchExactly) >= 0;
 }

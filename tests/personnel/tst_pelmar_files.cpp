@@ -265,6 +265,8 @@ private slots:
             QCOMPARE(one(assessments).toInt(), keep ? 1 : 0);
         }
         QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM E_录用考核项目明细 WHERE 应聘建档编号 = 'YP0906100001'")).toInt(), 1);
+        for (const char *table : {"E_录用考核项目明细", "E_录用考核", "E_应聘档案"})
+            execSql(tdb->db(), QStringLiteral("DELETE FROM %1 WHERE 应聘建档编号 = 'YP0906100001'").arg(QString::fromUtf8(table)));
     }
 
     // "取消" on a new record that nothing was typed into closes without the
