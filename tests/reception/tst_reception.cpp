@@ -227,7 +227,7 @@ private slots:
         const QString guide = QStringLiteral("带位(&R)"), unguide = QStringLiteral("取消带位(&R)");
         const struct { int state; const char *all, *none; } rows[] = {
             {0, "S1 N1 O1 M1", "N1 M1"}, {1, "S1 N7 N1 O1 S2", "N1 S2"}, {2, "N1 O1", "N1"}, {3, "N3", ""},
-            {4, "N3", ""}, {5, "N4", ""}, {6, "", ""}, {7, "", ""}, {8, "S1 N10 N4 M1", "M1"}, {9, "S1 N4", ""}};
+            {4, "N3", ""}, {5, "N4", ""}, {6, "N4", ""}, {7, "", ""}, {8, "S1 N10 N4 M1", "M1"}, {9, "S1 N4", ""}};
         for (const auto &r : rows) {
             const QString s1 = r.state == 1 ? cancel : reserve, n1 = r.state == 2 ? unguide : guide;
             QTest::addRow("state %d, every right", r.state) << r.state << true << QString::fromLatin1(r.all) << s1 << n1;
