@@ -66,15 +66,14 @@ int TDMod::SecondOpenRoom(const QString &roomCode)
 
 int TDMod::SetRoomFree(const QString &roomCode)
 {
-    const RoomRule &free = roomRules().rule(RoomOp::Free);
-    if (!free.accepts.contains(GetRoomState(roomCode))) {
+    if (!MaySetRoomFree(roomCode, GetRoomState(roomCode), false)) {
         dlg::showMessage(nullptr,
                          QStringLiteral("无法设置【空房台】状态！\n\n要设置空房的房台，其状态必须是【带位】 或【结帐未走房】或【维修房】"),
                          MessageTitle, MsgIcon::Warning);
         return 0;
     }
     if (!dlg::askYesNo(nullptr, QStringLiteral("是否确定将此房台设置为【空闲】状态？"), MessageTitle)) return 0;
-    if (SetRoomState(roomCode, free.result()) != 1) {
+    if (SetRoomFreeGuarded(roomCode) != 1) {
         dlg::showMessage(nullptr, QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }

@@ -112,7 +112,7 @@ void TfrmRoomListCashier::PopupMenuPopup()
     N8->setEnabled(rules.offers(RoomOp::SecondOpen, s) && d->RightSecondOpen && d->SysOpt.SysOpt_CanSecondOpenRoom);
     O2->setEnabled(rules.offers(RoomOp::Work, s) && d->RightOrder);
     P1->setEnabled(rules.offers(RoomOp::Work, s) && d->RightPatchBill);
-    N4->setEnabled(rules.offers(RoomOp::Free, s));
+    N4->setEnabled(d->MaySetRoomFree(m_menuRoom, s, true));
     M1->setEnabled(rules.offers(RoomOp::Repair, s));
 }
 
@@ -132,11 +132,11 @@ void TfrmRoomListCashier::openRoomWork(const QString &roomCode, bool doubleClick
         m_cdm->OpenRoom(roomCode);
         return;
     }
-    if (rules.offers(RoomOp::Free, info.RoomState)) {
+    if (m_cdm->MaySetRoomFree(roomCode, info.RoomState, true)) {
         if (!dlg::askYesNo(this, QStringLiteral("是否确认将房台 【") + info.RoomName + QStringLiteral("】设置为空台？"),
                            m_cdm->MessageTitle, MsgIcon::Question))
             return;
-        if (m_cdm->SetRoomState(roomCode, rules.rule(RoomOp::Free).result()) != 1)
+        if (m_cdm->SetRoomFreeGuarded(roomCode) != 1)
             dlg::showMessage(this, QStringLiteral("房台状态已被其他站点更改，请刷新后再试。"), m_cdm->MessageTitle,
                              MsgIcon::Warning);
         m_cdm->SendSysDDEMsg(MsgRoomStateChanged);

@@ -123,7 +123,7 @@ void TfrmMain::NMUDPDDEDataReceived(const QList<StationMessage> &messages)
     bool reload = false;
     for (const StationMessage &m : messages) {
         if (m.code == MsgRoomStateChanged) reload = true;
-        else if (m.code == MsgBillRequested && !m.payload.isEmpty()) m_dm->SetRoomState(m.payload, RoomState::BillRequested);
+        else if (m.code == MsgBillRequested && !m.payload.isEmpty()) requestBill(m_dm->ADOConnection, m.payload);
     }
     // Several reload requests that arrive together make one reload.
     if (reload) BtnRefresh->click();

@@ -487,13 +487,18 @@ void TfrmMemCardInfo::BtnOKClick()
                                          S("核对人姓名"), S("核对日期"), S("启用免房台费"), S("启用免节目费"), S("启用免服务费"),
                                          S("启用免最低消费"), S("启用允许打折"), S("最大透支金额"), S("折扣率"), S("状态描述"),
                                          S("当日消费限制")};
-    QVariantMap card, member;
+    // Each changed column with the value read when the editor opened.
+    auto readValue = [](Dataset *ds, const QString &f) {
+        return ds->state() == Dataset::Edit ? ds->valueAt(ds->recNo() - 1, f) : QVariant();
+    };
+    QVariantMap card, member, cardRead, memberRead;
     for (const QString &f : cardColumns) {
         if (!m_new && !m_cardChanged.contains(f)) continue;
         QVariant v = ADOQueryCard->value(f);
         if (f.startsWith(S("启用"))) v = v.toInt() != 0 ? 1 : 0;
         if (m_new && v.isNull()) continue;
         card.insert(f, v);
+        cardRead.insert(f, readValue(ADOQueryCard, f));
     }
     for (const auto &[field, caption] : kMemberFields) {
         const QString f = S(field);
@@ -501,6 +506,7 @@ void TfrmMemCardInfo::BtnOKClick()
         const QVariant v = ADOQueryMember->value(f);
         if (m_new && v.isNull()) continue;
         member.insert(f, v);
+        memberRead.insert(f, readValue(ADOQueryMember, f));
     }
     Outcome o = Outcome::ok();
     try {
@@ -509,7 +515,7 @@ void TfrmMemCardInfo::BtnOKClick()
             card.insert(S("类别名称"), DBCBoxMemCardType->currentText().trimmed());
             o = issueCard(m_dm->ADOConnection, NewCard{typed, card, member}, m_dm->UserName);
         } else if (!card.isEmpty() || !member.isEmpty()) {
-            o = saveCardChanges(m_dm->ADOConnection, CardNo, card, member);
+            o = saveCardChanges(m_dm->ADOConnection, CardNo, card, member, cardRead, memberRead);
         }
     } catch (...) {
         showCaughtException();

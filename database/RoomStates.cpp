@@ -84,4 +84,37 @@ int changeRoomState(const QSqlDatabase &db, const QString &roomCode, RoomState t
     return execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c") + guard, params);
 }
 
+namespace {
+// The room row (T_房台库) has an open bill.
+const QString kHasOpenBill = QStringLiteral(
+    "EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_房台库.帐单号 AND b.帐单状态代码 = 0)");
+} // namespace
+
+int requestBill(const QSqlDatabase &db, const QString &roomCode)
+{
+    return execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c AND ") + kHasOpenBill,
+                   {{QStringLiteral("s"), code(RoomState::BillRequested)}, {QStringLiteral("c"), roomCode}});
+}
+
+int freeRoom(const QSqlDatabase &db, const QString &roomCode, RoomStates from)
+{
+    QVariantMap params{{QStringLiteral("s"), code(RoomState::Free)}, {QStringLiteral("c"), roomCode},
+                       {QStringLiteral("b"), code(RoomState::BillRequested)}};
+    const QString states = from.sqlCondition(QStringLiteral("房台状态代码"), QStringLiteral("f"), &params);
+    return execSql(db,
+                   QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c AND ((1 = 1") + states
+                       + QStringLiteral(") OR (房台状态代码 = :b AND NOT ") + kHasOpenBill + QStringLiteral("))"),
+                   params);
+}
+
+bool billRequestedWithoutBill(const QSqlDatabase &db, const QString &roomCode)
+{
+    return scalar(db,
+                  QStringLiteral("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = :c AND 房台状态代码 = :b AND NOT ")
+                      + kHasOpenBill,
+                  {{QStringLiteral("c"), roomCode}, {QStringLiteral("b"), code(RoomState::BillRequested)}})
+               .toInt()
+        > 0;
+}
+
 } // namespace ktv

@@ -128,4 +128,13 @@ private:
 // changed (1 done, 0 refused or no such room).
 int changeRoomState(const QSqlDatabase &db, const QString &roomCode, RoomState to, RoomStates from);
 
+// A bill requested from a station ("0x013"): the room goes to 申请买单 only
+// while it has an open bill. Rows changed.
+int requestBill(const QSqlDatabase &db, const QString &roomCode);
+// Set free: from the states of `from`, or from 申请买单 while the room has no
+// open bill (nothing is left to pay), in one statement. Rows changed.
+int freeRoom(const QSqlDatabase &db, const QString &roomCode, RoomStates from);
+// The room is in 申请买单 without an open bill.
+bool billRequestedWithoutBill(const QSqlDatabase &db, const QString &roomCode);
+
 } // namespace ktv

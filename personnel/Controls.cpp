@@ -1,4 +1,7 @@
 #include "personnel/Controls.h"
+#include <QCalendarWidget>
+#include <QMenu>
+#include <QWidgetAction>
 #include "personnel/Rules.h"
 #include <QHeaderView>
 #include <QPixmap>
@@ -23,6 +26,26 @@ QToolButton *makeToolButton(QWidget *parent, const char *name, const QString &ca
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &caption) { return new QLabel(caption, parent); }
+
+QToolButton *makeCalendarButton(QWidget *parent, QLineEdit *target)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(target->objectName() + QStringLiteral("Calendar"));
+    b->setText(QStringLiteral("▾"));
+    b->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(b);
+    auto *calendar = new QCalendarWidget(menu);
+    calendar->setGridVisible(true);
+    auto *action = new QWidgetAction(menu);
+    action->setDefaultWidget(calendar);
+    menu->addAction(action);
+    b->setMenu(menu);
+    QObject::connect(calendar, &QCalendarWidget::clicked, b, [target, menu](const QDate &d) {
+        target->setText(d.toString(shortDateFormat()));
+        menu->hide();
+    });
+    return b;
+}
 
 void info(QWidget *parent, const QString &text, const QString &title) { dlg::showMessage(parent, text, title, MsgIcon::Information); }
 void error(QWidget *parent, const QString &text, const QString &title) { dlg::showMessage(parent, text, title, MsgIcon::Error); }
@@ -130,7 +153,11 @@ void FieldBinder::bind(QComboBox *w, const QString &field)
     if (w->isEditable())
         connect(w, &QComboBox::editTextChanged, this, [this, field](const QString &t) { write(field, textValue(t)); });
     else
-        connect(w, &QComboBox::currentTextChanged, this, [this, field](const QString &t) { write(field, textValue(t)); });
+        // A list whose entries carry codes shows names and writes the code.
+        connect(w, &QComboBox::currentIndexChanged, this, [this, field, w](int i) {
+            const QVariant code = i < 0 ? QVariant() : w->itemData(i);
+            write(field, code.isValid() ? code : textValue(w->currentText()));
+        });
     show(m_entries.last());
 }
 
@@ -192,6 +219,7 @@ void FieldBinder::show(const Entry &e)
         if (masked) le->setReadOnly(true);
     } else if (auto *cb = qobject_cast<QComboBox *>(e.widget)) {
         if (cb->isEditable()) cb->setEditText(masked ? maskedText() : text);
+        else if (cb->count() > 0 && cb->itemData(0).isValid()) cb->setCurrentIndex(v.isNull() ? -1 : cb->findData(v.toInt()));
         else cb->setCurrentIndex(cb->findText(text));
         if (masked) cb->setEnabled(false);
     } else if (auto *ch = qobject_cast<QCheckBox *>(e.widget)) {

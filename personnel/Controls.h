@@ -23,6 +23,9 @@ namespace ktv::personnel {
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption);
 QToolButton *makeToolButton(QWidget *parent, const char *name, const QString &caption, bool checkable = false);
 QLabel *makeLabel(QWidget *parent, const QString &caption);
+// A small calendar button for a date text: the date chosen on it goes into
+// `target` in the system's short date format. Named target's name + "Calendar".
+QToolButton *makeCalendarButton(QWidget *parent, QLineEdit *target);
 
 void info(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Travok人事管理"));
 void error(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Travok人事管理"));

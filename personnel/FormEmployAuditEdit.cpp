@@ -119,9 +119,10 @@ void TfrmEmployAuditEdit::NewAssessment(const QString &applicantNo, const QStrin
     m_createdHere = false;
     DMod->ADOQueryEmployAuditAfterScroll();
     Binder->refresh();
+    markUnchanged();
 }
 
-bool TfrmEmployAuditEdit::isDirty() const { return m_ds->isModified() || Items->isModified(); }
+bool TfrmEmployAuditEdit::isDirty() const { return recordChanged() || Items->isModified() || m_createdHere; }
 
 void TfrmEmployAuditEdit::RecalcAuditTotals(bool force)
 {
@@ -136,8 +137,9 @@ void TfrmEmployAuditEdit::RecalcAuditTotals(bool force)
 void TfrmEmployAuditEdit::BtnAddItemClick()
 {
     // Items carry the assessment's ID: a new assessment is saved first.
+    // The applicant is accepted only when the assessment itself is saved.
     if (m_ds->state() == Dataset::Insert) {
-        if (!Save()) return;
+        if (!saveAssessment(false)) return;
         m_createdHere = true;
     }
     setItemEditors(true);
@@ -158,16 +160,19 @@ void TfrmEmployAuditEdit::BtnDelItemClick()
     RecalcAuditTotals(true);
 }
 
-bool TfrmEmployAuditEdit::Save()
+bool TfrmEmployAuditEdit::Save() { return saveAssessment(true); }
+
+bool TfrmEmployAuditEdit::saveAssessment(bool accept)
 {
     RecalcAuditTotals();
     const QString applicant = m_ds->field(QStringLiteral("应聘建档编号")).asTrimmed();
     QSqlDatabase db = DMod->ADOConnection;
     // The applicant is accepted and the assessment saved together.
     runInTransaction(db, [&] {
-        markApplicantAccepted(db, applicant);
-        m_ds->post();
+        if (accept) markApplicantAccepted(db, applicant);
+        if (m_ds->isModified()) m_ds->post();
     }, Isolation::ReadCommitted, 0);
+    if (!accept) return true;
     setItemEditors(false);
     m_createdHere = false;
     return true;

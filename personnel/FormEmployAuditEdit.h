@@ -37,6 +37,8 @@ private:
     void build();
     void setItemEditors(bool on);
     qint64 assessmentId() const;
+    // Saves the assessment; with `accept` the applicant is marked accepted too.
+    bool saveAssessment(bool accept);
     bool m_createdHere = false;     // posted by this editor to carry items
 };
 

@@ -68,6 +68,7 @@ bool TfrmEngageEdit::NewApplicant()
     m_ds->setValue(QStringLiteral("入党否"), 0);
     m_ds->setValue(QStringLiteral("应聘受理否"), 0);
     Binder->refresh();
+    markUnchanged();
     return true;
 }
 

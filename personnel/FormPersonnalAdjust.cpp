@@ -31,8 +31,10 @@ TFilterBar::TFilterBar(QWidget *parent) : QWidget(parent)
     l->addWidget(CBDept);
     l->addWidget(makeLabel(this, QStringLiteral("日期从：")));
     l->addWidget(EditFrom);
+    l->addWidget(makeCalendarButton(this, EditFrom));
     l->addWidget(makeLabel(this, QStringLiteral("至")));
     l->addWidget(EditTo);
+    l->addWidget(makeCalendarButton(this, EditTo));
     l->addWidget(BtnSearch);
     l->addStretch();
     connect(EditName, &QLineEdit::textChanged, this, &TFilterBar::nameChanged);

@@ -2,6 +2,7 @@
 #include "personnel/DataModule.h"
 #include "personnel/Records.h"
 #include "platform/Clock.h"
+#include "platform/CompareAndSet.h"
 #include "platform/Db.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -36,6 +37,22 @@ TfrmPersonnalAdjust_ChangeWorkEdit::TfrmPersonnalAdjust_ChangeWorkEdit(QWidget *
                     DMod->ADOQueryPersonnalAdjust_ChangeWork, QStringLiteral("当前登记内容已经发生改变，是否保存其设置？"))
 {
     build();
+    keepFileAsRead();
+}
+
+void TfrmPersonnalAdjust_ChangeWorkEdit::keepFileAsRead()
+{
+    m_fileRead.clear();
+    if (!m_ds->isActive() || (m_ds->isEmpty() && !m_ds->isModified())) return;
+    const bool isNew = m_ds->state() == Dataset::Insert;
+    const char *side = isNew ? "变动前" : "变动后";
+    const QStringList file{QStringLiteral("部门名称"), QStringLiteral("职务"), QStringLiteral("基本工资"), QStringLiteral("人事状态代码")};
+    const QStringList change{QStringLiteral("部门"), QStringLiteral("职务"), QStringLiteral("基本工资"), QStringLiteral("人事状态")};
+    for (int i = 0; i < file.size(); ++i) {
+        const QString column = QString::fromUtf8(side) + change.at(i);
+        m_fileRead.insert(file.at(i), m_ds->state() == Dataset::Edit ? m_ds->valueAt(m_ds->recNo() - 1, column)
+                                                                     : m_ds->value(column));
+    }
 }
 
 TfrmPersonnalAdjust_ChangeWorkEdit::TfrmPersonnalAdjust_ChangeWorkEdit(QWidget *owner, const QString &fileNo)
@@ -67,11 +84,15 @@ void TfrmPersonnalAdjust_ChangeWorkEdit::build()
     CBPostAfter = addCombo(g, 4, 1, QStringLiteral("变动后职务"), QStringLiteral("变动后职务："),
                            DMod->GetPostList(QString()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), false);
     EditSalaryAfter = addEdit(g, 4, 2, QStringLiteral("变动后基本工资"), QStringLiteral("变动后基本工资："));
+    // The states by name; the code is what the record keeps.
     DMod->ADOTableWorkState->open();
-    QStringList states;
-    for (Dataset *t = DMod->ADOTableWorkState; !t->eof(); t->next())
-        states << t->field(QStringLiteral("人事状态代码")).asString();
-    CBStateAfter = addCombo(g, 5, 0, QStringLiteral("变动后人事状态"), QStringLiteral("变动后人事状态："), states, false);
+    CBStateAfter = addCombo(g, 5, 0, QStringLiteral("变动后人事状态"), QStringLiteral("变动后人事状态："), {}, false);
+    {
+        const QSignalBlocker quiet(CBStateAfter);
+        for (Dataset *t = DMod->ADOTableWorkState; !t->eof(); t->next())
+            CBStateAfter->addItem(t->field(QStringLiteral("人事状态描述")).asTrimmed(),
+                                  t->field(QStringLiteral("人事状态代码")).asInt());
+    }
     addEdit(g, 5, 1, QStringLiteral("变动原因"), QStringLiteral("变动原因："));
     CBApprover = addCombo(g, 5, 2, QStringLiteral("审核人姓名"), QStringLiteral("审核人："),
                           DMod->GetAdminNameList().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
@@ -100,6 +121,8 @@ bool TfrmPersonnalAdjust_ChangeWorkEdit::NewChangeRecord(const QString &fileNo)
                                       QStringLiteral("变动前基本工资=基本工资"), QStringLiteral("变动后基本工资=基本工资"),
                                       QStringLiteral("变动前人事状态=人事状态代码"), QStringLiteral("变动后人事状态=人事状态代码")});
     Binder->refresh();
+    keepFileAsRead();
+    markUnchanged();
     return ok;
 }
 
@@ -127,12 +150,19 @@ bool TfrmPersonnalAdjust_ChangeWorkEdit::Save()
     const QString fileNo = m_ds->field(QStringLiteral("人事档案编号")).asTrimmed();
     // The change and the file's update together; an older change edited
     // leaves the file as the later changes made it.
+    bool stale = false;
     runInTransaction(db, [&] {
-        if (isNew || isLatestChange(db, fileNo, m_ds->value(QStringLiteral("ID")).toLongLong()))
-            applyChangeToFile(db, fileNo, m_ds->value(QStringLiteral("变动后部门")), m_ds->value(QStringLiteral("变动后职务")),
-                              m_ds->value(QStringLiteral("变动后基本工资")), m_ds->value(QStringLiteral("变动后人事状态")));
-        m_ds->post();
+        stale = (isNew || isLatestChange(db, fileNo, m_ds->value(QStringLiteral("ID")).toLongLong()))
+                && !applyChangeToFile(db, fileNo, m_ds->value(QStringLiteral("变动后部门")),
+                                      m_ds->value(QStringLiteral("变动后职务")), m_ds->value(QStringLiteral("变动后基本工资")),
+                                      m_ds->value(QStringLiteral("变动后人事状态")), m_fileRead);
+        if (!stale) m_ds->post();
     }, Isolation::ReadCommitted, 0);
+    if (stale) {
+        error(this, staleRecordText());
+        return false;
+    }
+    keepFileAsRead();
     return true;
 }
 

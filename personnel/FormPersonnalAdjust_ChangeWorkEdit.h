@@ -28,6 +28,10 @@ public slots:
 
 private:
     void build();
+    // The file's department, post, salary and state as this change found
+    // them: before a new change, after an existing one.
+    void keepFileAsRead();
+    QVariantMap m_fileRead;
 };
 
 } // namespace ktv::personnel

@@ -167,6 +167,7 @@ bool TfrmPersonnelEdit::NewPersonnelRecord()
     m_ds->setValue(QStringLiteral("入团否"), 0);
     showState();
     Binder->refresh();
+    markUnchanged();
     return true;
 }
 

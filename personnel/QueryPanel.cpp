@@ -1,6 +1,8 @@
 #include "personnel/QueryPanel.h"
+#include "personnel/Controls.h"
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -33,8 +35,22 @@ TQueryPanel::TQueryPanel(QWidget *parent, bool files) : QWidget(parent)
         return e;
     };
     CBSex = combo("CBSex", QStringLiteral("性别："), {QStringLiteral("男"), QStringLiteral("女")});
-    EditBirthFrom = edit("EditBirthFrom", QStringLiteral("出生日期："));
-    EditBirthTo = edit("EditBirthTo", QStringLiteral("至"));
+    // The two birth dates, each with its small calendar.
+    auto dateEdit = [&](const char *name, const QString &caption) {
+        auto *cell = new QWidget(this);
+        auto *row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *e = new QLineEdit(cell);
+        e->setObjectName(QString::fromLatin1(name));
+        row->addWidget(e, 1);
+        row->addWidget(makeCalendarButton(cell, e));
+        place(caption, cell);
+        cell->removeEventFilter(this);
+        e->installEventFilter(this);
+        return e;
+    };
+    EditBirthFrom = dateEdit("EditBirthFrom", QStringLiteral("出生日期："));
+    EditBirthTo = dateEdit("EditBirthTo", QStringLiteral("至"));
     CBProvince = combo("CBProvince", QStringLiteral("省份："),
                        {QStringLiteral("河南"), QStringLiteral("浙江"), QStringLiteral("广州"), QStringLiteral("山东")});
     CBNation = combo("CBNation", QStringLiteral("民族："),

@@ -1,5 +1,6 @@
 #include "personnel/RecordEditor.h"
 #include "personnel/DataModule.h"
+#include "platform/CompareAndSet.h"
 #include <QEvent>
 #include <QTimer>
 
@@ -18,9 +19,35 @@ TRecordEditor::TRecordEditor(QWidget *owner, const char *name, const QString &ca
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
+    // A saved or dropped record is no longer the one shown.
+    connect(ds, &Dataset::stateChanged, this, [this] {
+        if (!m_ds->isModified()) m_shown.clear();
+    });
 }
 
 void TRecordEditor::Discard() { m_ds->cancel(); }
+
+void TRecordEditor::markUnchanged()
+{
+    m_shown.clear();
+    if (!m_ds->isModified()) return;
+    for (int i = 0; i < m_ds->fieldCount(); ++i) m_shown << m_ds->field(i).value();
+}
+
+bool TRecordEditor::recordChanged() const
+{
+    if (!m_ds->isModified()) return false;
+    if (m_shown.size() != m_ds->fieldCount()) return true;
+    for (int i = 0; i < m_ds->fieldCount(); ++i)
+        if (!sameStoredValue(m_shown.at(i), m_ds->field(i).value())) return true;
+    return false;
+}
+
+void TRecordEditor::showEvent(QShowEvent *e)
+{
+    markUnchanged();
+    KDialog::showEvent(e);
+}
 
 void TRecordEditor::OkClick()
 {
@@ -29,7 +56,13 @@ void TRecordEditor::OkClick()
 
 void TRecordEditor::done(int r)
 {
-    if (r == mrOk || !isDirty()) {
+    if (r == mrOk) {
+        QDialog::done(r);
+        return;
+    }
+    if (!isDirty()) {
+        // Nothing typed: a record started here is dropped without a question.
+        if (m_ds->isModified()) Discard();
         QDialog::done(r);
         return;
     }

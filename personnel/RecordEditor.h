@@ -22,8 +22,13 @@ public:
     virtual bool Save() = 0;
     // Discards the record's changes.
     virtual void Discard();
-    // True while something is being edited.
-    virtual bool isDirty() const { return m_ds->isModified(); }
+    // True while something is being edited and differs from the record as
+    // it was shown (a new record that nothing was typed into is not dirty).
+    virtual bool isDirty() const { return recordChanged(); }
+    bool recordChanged() const;
+    // The record as it is now counts as unchanged: run when a record is
+    // shown and when the editor starts a new one.
+    void markUnchanged();
     void done(int r) override;
     // "确定": saves and closes with 1.
     void OkClick();
@@ -46,7 +51,9 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     Dataset *m_ds;
+    QVector<QVariant> m_shown;      // the record as shown; empty when none
     QString m_question;
     QLineEdit *m_idEdit = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "personnel/Records.h"
+#include "platform/CompareAndSet.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 
@@ -67,14 +68,20 @@ void deletePersonnelFile(QSqlDatabase db, const QString &fileNo, const QString &
     });
 }
 
-void applyChangeToFile(const QSqlDatabase &db, const QString &fileNo, const QVariant &dept, const QVariant &post,
-                       const QVariant &salary, const QVariant &state)
+bool applyChangeToFile(const QSqlDatabase &db, const QString &fileNo, const QVariant &dept, const QVariant &post,
+                       const QVariant &salary, const QVariant &state, const QVariantMap &read)
 {
+    QVariantMap asRead;
+    for (const char *column : {"部门名称", "职务", "基本工资", "人事状态代码"})
+        if (read.contains(QString::fromUtf8(column))) asRead.insert(QString::fromUtf8(column), read.value(QString::fromUtf8(column)));
+    if (!changedSinceRead(db, QStringLiteral("E_人事档案"), QStringLiteral("人事档案编号"), fileNo, asRead).isEmpty())
+        return false;
     execSql(db,
             QStringLiteral("UPDATE E_人事档案 SET 部门名称 = :d, 职务 = :p, 基本工资 = :s, 人事状态代码 = :st "
                            "WHERE 人事档案编号 = :f"),
             {{QStringLiteral("d"), dept}, {QStringLiteral("p"), post}, {QStringLiteral("s"), salary},
              {QStringLiteral("st"), state}, {QStringLiteral("f"), fileNo}});
+    return true;
 }
 
 bool isLatestChange(const QSqlDatabase &db, const QString &fileNo, qint64 changeId)

@@ -25,9 +25,11 @@ AuditTotals auditTotals(const QSqlDatabase &db, qint64 assessmentId);
 // A file and its assessment back to unfiled, in one transaction.
 void deletePersonnelFile(QSqlDatabase db, const QString &fileNo, const QString &applicantNo);
 
-// The file's department, post, salary and state from a post change.
-void applyChangeToFile(const QSqlDatabase &db, const QString &fileNo, const QVariant &dept, const QVariant &post,
-                       const QVariant &salary, const QVariant &state);
+// The file's department, post, salary and state from a post change, only
+// while the file still holds `read` (those four columns as the editor read
+// them); false, with nothing written, when another station changed them.
+bool applyChangeToFile(const QSqlDatabase &db, const QString &fileNo, const QVariant &dept, const QVariant &post,
+                       const QVariant &salary, const QVariant &state, const QVariantMap &read);
 // True when the change is the file's latest (highest ID).
 bool isLatestChange(const QSqlDatabase &db, const QString &fileNo, qint64 changeId);
 void setFileState(const QSqlDatabase &db, const QString &fileNo, int state);

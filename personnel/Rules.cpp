@@ -267,11 +267,18 @@ QString likePrefix(const QString &text)
     return t + QLatin1Char('%');
 }
 
+QString shortDateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
 QString isoDate(const QString &typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty()) return QString();
-    for (const QString &fmt : {QStringLiteral("yyyy-MM-dd"), QLocale().dateFormat(QLocale::ShortFormat),
+    for (const QString &fmt : {QStringLiteral("yyyy-MM-dd"), shortDateFormat(), QLocale().dateFormat(QLocale::ShortFormat),
                                QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-M-d")}) {
         const QDate d = QDate::fromString(t, fmt);
         if (d.isValid()) return d.toString(QStringLiteral("yyyy-MM-dd"));

@@ -93,6 +93,8 @@ std::optional<Condition> deptDateFilter(const QString &deptColumn, const QString
                                         const QString &to, const QString &allDepts = QStringLiteral("全部部门"));
 // A typed date as yyyy-MM-dd; empty when it is not a date.
 QString isoDate(const QString &typed);
+// The system's short date format, its year always of four digits.
+QString shortDateFormat();
 // A LIKE pattern for "begins with": the user's % and _ escaped with '\'.
 QString likePrefix(const QString &text);
 

@@ -153,13 +153,12 @@ int TDMod::SetRoomFree(const QString &roomCode)
         dlg::showMessage(nullptr, QStringLiteral("对不起，您没有置空台的操作权限"), MessageTitle, MsgIcon::Error);
         return 0;
     }
-    const RoomRule &free = roomRules().rule(RoomOp::Free);
-    if (!free.accepts.contains(GetRoomState(roomCode))) {
+    if (!MaySetRoomFree(roomCode, GetRoomState(roomCode), false)) {
         warn(QStringLiteral("无法设置【空房】状态！\n\n要设置空房的房台，其状态必须是【带位】 或【结帐未走房】或【维修房】"));
         return 0;
     }
     if (dlg::askYesNoCancel(nullptr, QStringLiteral("是否确定将此房台设置为空房？"), MessageTitle) != mrYes) return 0;
-    if (SetRoomState(roomCode, free.result()) != 1) {
+    if (SetRoomFreeGuarded(roomCode) != 1) {
         warn(kStateChanged);
         return 0;
     }

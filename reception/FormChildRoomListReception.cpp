@@ -39,7 +39,7 @@ void TfrmRoomListReception::PopupMenuPopup()
 {
     TfrmRoomList::PopupMenuPopup();
     const RoomState s = menuRoomState();
-    const TDMod *d = m_rdm;
+    TDMod *d = m_rdm;
     const RoomRules &rules = d->roomRules();
     S1->setText(rules.offers(RoomOp::CancelReserve, s) ? QStringLiteral("取消预订(&D)") : QStringLiteral("预订登记(&D)"));
     S1->setEnabled((rules.offers(RoomOp::Reserve, s) || rules.offers(RoomOp::CancelReserve, s)) && d->RightReserve);
@@ -49,7 +49,7 @@ void TfrmRoomListReception::PopupMenuPopup()
     O1->setEnabled(rules.offers(RoomOp::Open, s) && d->RightOpenRoom);
     N3->setEnabled(rules.offers(RoomOp::Move, s) && d->RightMoveRoom);
     N10->setEnabled(rules.offers(RoomOp::SecondOpen, s) && d->RightSecondOpen);
-    N4->setEnabled(rules.offers(RoomOp::Free, s) && d->RightSetRoomFree);
+    N4->setEnabled(d->MaySetRoomFree(menuRoomCode(), s, true) && d->RightSetRoomFree);
     M1->setEnabled(rules.offers(RoomOp::Repair, s));
     S2->setEnabled(rules.offers(RoomOp::ViewReserve, s));
 }

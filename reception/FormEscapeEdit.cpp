@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "reception/DataModule.h"
 #include "shared/FormSelectRoom.h"
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -80,6 +81,10 @@ void TfrmEscapeEdit::build()
         CBox_Room->addItem(q->field(S("房台代码")).asTrimmed() + S(" | ") + q->field(S("房台名称")).asTrimmed());
     CBox_Room->installEventFilter(this);
     CBox_Room->lineEdit()->installEventFilter(this);
+    // A room typed is a change of the walk-out, whether or not the box was left.
+    connect(CBox_Room->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (!m_ds->isModified()) m_ds->edit();
+    });
     DBEditEscapeDateTime->installEventFilter(this);
     BtnSelectRoom = new QPushButton(S("..."), this);
     BtnSelectRoom->setObjectName(S("BtnSelectRoom"));
@@ -212,9 +217,13 @@ bool TfrmEscapeEdit::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Leaving the box for another control of this window (not a message
-        // box or the room picker taking the focus).
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isActiveWindow()) {
-            if (watched == CBox_Room->lineEdit()) CBox_RoomExit();
+        // box or the room picker taking the focus). The editable box keeps
+        // the focus itself and hands the event on to its line edit: either
+        // may report it, once the focus is outside both.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            QWidget *to = QApplication::focusWidget();
+            if ((watched == CBox_Room || watched == CBox_Room->lineEdit()) && to != CBox_Room && to != CBox_Room->lineEdit())
+                CBox_RoomExit();
             else if (watched == DBEditEscapeDateTime) DBEditEscapeDateTimeExit();
         }
     }

@@ -2,6 +2,7 @@
 #include "database/procs/ReserveProcs.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/CompareAndSet.h"
 #include "reception/DataModule.h"
 #include "reception/FormScheduleRoomList.h"
 #include "reception/Screens.h"
@@ -31,13 +32,6 @@ QString maskedText(const QLineEdit *e)
     for (const QChar c : e->text()) digit = digit || c.isDigit();
     if (!digit) return QString();
     return e->hasAcceptableInput() ? e->text() : e->displayText();
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn) return an == bn;
-    return a.toString() == b.toString();
 }
 
 // The member search in its returning mode: the member chosen, if any.
@@ -415,6 +409,23 @@ bool TfrmScheduleEdit::EditAutoOpenTimeExit(QLineEdit *edit)
     return false;
 }
 
+bool TfrmScheduleEdit::roomBoxNamesRoom()
+{
+    const QString typed = CBox_SchedRoom->currentText().trimmed();
+    if (typed.isEmpty() || !CBox_SchedRoom->isEnabled()) return true;
+    // The room the reservation holds is not among the free rooms listed.
+    if (m_ds->state() != Dataset::Insert && m_ds->recNo() >= 1) {
+        const QString code = m_ds->valueAt(m_ds->recNo() - 1, QStringLiteral("预订房台代码")).toString().trimmed();
+        const QString name = m_ds->valueAt(m_ds->recNo() - 1, QStringLiteral("预订房台名称")).toString().trimmed();
+        if (!code.isEmpty() && typed == code + QStringLiteral(" | ") + name) return true;
+    }
+    // A "code | name" text that no free room's entry holds goes to the
+    // save's own checks (reserved that day, code and name not matching).
+    if (typed.contains(QStringLiteral(" | ")) && CBox_SchedRoom->findText(typed, Qt::MatchContains) < 0) return true;
+    CBox_SchedRoomExit();
+    return CBox_SchedRoom->findText(CBox_SchedRoom->currentText(), Qt::MatchExactly) >= 0;
+}
+
 void TfrmScheduleEdit::CBox_SchedRoomExit()
 {
     const QString typed = CBox_SchedRoom->currentText().trimmed();
@@ -519,16 +530,27 @@ void TfrmScheduleEdit::BtnSaveClick()
         ~Reset() { b = false; }
     } reset{m_saving};
 
+    // The room is checked here again, wherever the focus was.
+    if (!roomBoxNamesRoom()) return;
+
     procs::ReservationSave r;
     r.reserveNo = m_ds->field(QStringLiteral("预订服务号")).asTrimmed();
     r.isNew = m_ds->state() == Dataset::Insert;
-    // A new row writes every field; a changed one those that differ.
+    // A new row writes every field; a changed one those that differ, each
+    // with the value read, as the room, date and plan that are always written.
     for (const QString &column : procs::reservationColumns()) {
         if (m_ds->fieldIndex(column) < 0) continue;
         const QVariant now = m_ds->value(column);
-        if (r.isNew || (m_ds->state() == Dataset::Edit && !sameValue(now, m_ds->valueAt(m_ds->recNo() - 1, column))))
+        const QVariant was = m_ds->state() == Dataset::Edit ? m_ds->valueAt(m_ds->recNo() - 1, column) : QVariant();
+        if (r.isNew || (m_ds->state() == Dataset::Edit && !sameStoredValue(now, was))) {
             r.fields.insert(column, now);
+            if (!r.isNew) r.read.insert(column, was);
+        }
     }
+    if (!r.isNew)
+        for (const char *column : {"预订房台代码", "预订房台名称", "查询日期", "排房状态", "自动开退台类型", "自动开退台时间"})
+            if (m_ds->fieldIndex(QString::fromUtf8(column)) >= 0)
+                r.read.insert(QString::fromUtf8(column), m_ds->valueAt(m_ds->recNo() - 1, QString::fromUtf8(column)));
     r.roomBox = CBox_SchedRoom->currentText();
     if (ChkBoxAutoOpen->isChecked()) {
         r.planType = 1;
@@ -555,6 +577,9 @@ void TfrmScheduleEdit::BtnSaveClick()
         m_ds->edit();
         dlg::showMessage(this, saved.reason, DMod->MessageTitle, MsgIcon::Error);
         CBox_SchedRoom->setFocus();
+        return;
+    case 5:
+        dlg::showMessage(this, saved.reason, DMod->MessageTitle, MsgIcon::Warning);
         return;
     case 3:
         m_ds->cancel();

@@ -88,6 +88,9 @@ private:
     // A change of the plan alone is a change of the reservation.
     void planEdited();
     void fillRoomBox(const QStringList &entries);
+    // The room box names a listed room (or the one the reservation holds),
+    // or is empty; else the box's refusal was shown.
+    bool roomBoxNamesRoom();
     Dataset *m_ds;
     bool m_ready = true;
     bool m_saving = false;

@@ -71,6 +71,11 @@ public:
     // table's set-state row allows, in one statement. Rows changed (1 done,
     // 0 refused or no such room); a refusal is silent.
     int SetRoomState(const QString &roomCode, RoomState newState);
+    // Set free: offered (or, with !offered, accepted) by the table in state
+    // s, or a room in 申请买单 without an open bill.
+    bool MaySetRoomFree(const QString &roomCode, RoomState s, bool offered);
+    // The guarded set-free of MaySetRoomFree's accepted states; rows changed.
+    int SetRoomFreeGuarded(const QString &roomCode);
     bool CanSecondOpenRoom();
     // Asks the number of guests in a box titled `caption` and opens the room
     // on a new bill (usp_OpenRoom, or usp_SecondOpenRoom with `second`). A

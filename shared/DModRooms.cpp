@@ -56,6 +56,19 @@ int TDModCore::SetRoomState(const QString &roomCode, RoomState newState)
     return changeRoomState(ADOConnection, roomCode, newState, roomRules().setStateGuard(newState));
 }
 
+bool TDModCore::MaySetRoomFree(const QString &roomCode, RoomState s, bool offered)
+{
+    const RoomRules &rules = roomRules();
+    if (offered ? rules.offers(RoomOp::Free, s) : rules.accepts(RoomOp::Free, s)) return true;
+    return rules.find(RoomOp::Free) && s == RoomState::BillRequested
+           && billRequestedWithoutBill(ADOConnection, roomCode);
+}
+
+int TDModCore::SetRoomFreeGuarded(const QString &roomCode)
+{
+    return freeRoom(ADOConnection, roomCode, roomRules().rule(RoomOp::Free).accepts);
+}
+
 bool TDModCore::CanSecondOpenRoom()
 {
     return freshSysOptions(ADOConnection).SysOpt_CanSecondOpenRoom;

@@ -1,4 +1,5 @@
 #include "shared/MemberCards.h"
+#include "platform/CompareAndSet.h"
 #include "database/procs/Procs.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
@@ -417,7 +418,8 @@ QString cardSalesSql(const CardFilter &f)
     return S("SELECT * FROM V_会员卡销售明细 WHERE ") + f.where + S(" ORDER BY 销售日期");
 }
 
-Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMap &card, const QVariantMap &member)
+Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMap &card, const QVariantMap &member,
+                        const QVariantMap &cardRead, const QVariantMap &memberRead)
 {
     const QString no = cardNo.trimmed();
     for (auto it = card.cbegin(); it != card.cend(); ++it)
@@ -434,17 +436,28 @@ Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMa
         }
         return execSql(db, S("UPDATE %1 SET %2 WHERE 会员卡编号 = :no").arg(S(table), sets.join(S(", "))), params);
     };
-    bool found = false;
+    // What the editor read of the columns written, by the lists above.
+    auto readOf = [](const QVariantMap &written, const QVariantMap &read) {
+        QVariantMap r;
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            if (read.contains(it.key())) r.insert(it.key(), read.value(it.key()));
+        return r;
+    };
+    bool found = false, stale = false;
     runInTransaction(db, [&] {
         // The card's row is locked: two stations saving one card cannot both add its member record.
         found = procs::lockRow(db, procs::Locked::MemberCard, no);
         if (!found) return;
+        stale = !changedSinceRead(db, S("T_会员卡信息"), S("会员卡编号"), no, readOf(card, cardRead)).isEmpty()
+                || !changedSinceRead(db, S("T_会员档案"), S("会员卡编号"), no, readOf(member, memberRead), true).isEmpty();
+        if (stale) return;
         if (!card.isEmpty()) update("T_会员卡信息", card);
         if (!member.isEmpty() && update("T_会员档案", member) == 0) {
             execSql(db, S("INSERT INTO T_会员档案 (会员卡编号) VALUES (:c)"), {{S("c"), no}});
             update("T_会员档案", member);
         }
     });
+    if (stale) return Outcome::refused(staleRecordText());
     return found ? Outcome::ok() : Outcome::refused(S("会员卡【%1】不存在。").arg(no));
 }
 

@@ -162,7 +162,11 @@ QString cardSalesSql(const CardFilter &f);
 // written, `card` of the editable card columns, `member` of the member file
 // (its row made when the card has none), in one transaction. The balance,
 // total spent, points, times made and serial are never among them, so a save
-// cannot undo a top-up, a payment or an exchange made meanwhile.
-Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMap &card, const QVariantMap &member);
+// cannot undo a top-up, a payment or an exchange made meanwhile. `cardRead`
+// and `memberRead` hold those columns as the editor read them (null for a
+// member file it did not find): when any of them is no longer stored so,
+// nothing is written and the refusal is staleRecordText().
+Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMap &card, const QVariantMap &member,
+                        const QVariantMap &cardRead = {}, const QVariantMap &memberRead = {});
 
 } // namespace ktv::shared

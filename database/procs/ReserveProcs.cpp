@@ -4,6 +4,7 @@
 #include "database/procs/Procs.h"
 #include "platform/Dataset.h"
 #include "platform/Clock.h"
+#include "platform/CompareAndSet.h"
 #include "platform/Db.h"
 
 namespace ktv::procs {
@@ -161,6 +162,19 @@ Outcome saveReservation(const QSqlDatabase &connection, const ReservationSave &r
             // reservation in the conflict check.
             execSql(db, S("SELECT 1 FROM T_帐单库 WHERE 预订服务号 = :n ORDER BY 帐单号") + forUpdate(db), {{S("n"), no}});
             lockRow(db, Locked::Room, roomCode);
+            if (!r.isNew) {
+                // Every column written must still hold what the editor read.
+                QVariantMap read;
+                const QStringList written = r.fields.keys()
+                                            + QStringList{S("预订房台代码"), S("预订房台名称"), S("查询日期"), S("排房状态"),
+                                                          S("自动开退台类型"), S("自动开退台时间")};
+                for (const QString &column : written)
+                    if (r.read.contains(column)) read.insert(column, r.read.value(column));
+                if (!changedSinceRead(db, S("T_预订事务"), S("预订服务号"), no, read).isEmpty()) {
+                    result = Outcome::refused(staleRecordText(), 5);
+                    return;
+                }
+            }
             if (taken()) {
                 result = Outcome::refused(conflict, 1);
                 return;
@@ -252,7 +266,11 @@ Outcome cancelReservation(const QSqlDatabase &connection, const QString &reserve
             result = Outcome::refused(S("预订不存在、已取消或已到位。"), 1);
             return;
         }
-        const QString roomCode = room.toString().trimmed();
+        QString roomCode = room.toString().trimmed();
+        // A room code that names no room has nothing to free.
+        if (!roomCode.isEmpty()
+            && scalar(db, S("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = :c"), {{S("c"), roomCode}}).toInt() == 0)
+            roomCode.clear();
         const RoomRule &release = procedureRoomRules().rule(RoomOp::CancelReserve);
         QVariantMap held{{S("c"), roomCode}, {S("n"), reserveNo}, {S("z"), code(release.result())}};
         const QString guard = release.accepts.sqlCondition(S("房台状态代码"), S("h"), &held);

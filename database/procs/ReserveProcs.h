@@ -39,6 +39,9 @@ struct ReservationSave {
     QString roomBox = {};
     int planType = 0;
     QString planTime = {};
+    // An existing reservation: every column the save writes as the editor
+    // read it (the room, business date, plan and the changed fields).
+    QVariantMap read = {};
 };
 // The columns of T_预订事务 the editor writes through its fields.
 const QStringList &reservationColumns();
@@ -48,7 +51,8 @@ const QStringList &reservationColumns();
 // booker of the bills opened from it. Refusals write nothing: 1 the room is
 // reserved for that business date (the message names room and date), 2 no
 // room has that code and name, 3 the room is no longer free, 4 the reserved
-// time is not a date and time.
+// time is not a date and time, 5 a column it writes no longer holds what
+// the editor read (staleRecordText()).
 Outcome saveReservation(const QSqlDatabase &db, const ReservationSave &r);
 // The business date a reserved time belongs to ("yyyy-MM-dd"); empty when
 // the text is not a date and time.
@@ -56,9 +60,10 @@ QString reservationDay(const QString &reservedTime);
 
 // Cancels an open reservation in one transaction: its room (state 1 and
 // holding this number) goes back to free and the reservation is marked
-// cancelled at `cancelTime` with `reason`, logged as "取消预订". Refusals
-// write nothing: 1 the reservation is missing, cancelled or arrived; 2 its
-// room no longer holds it.
+// cancelled at `cancelTime` with `reason`, logged as "取消预订". A
+// reservation naming a room that does not exist has no room to free.
+// Refusals write nothing: 1 the reservation is missing, cancelled or
+// arrived; 2 its room no longer holds it.
 Outcome cancelReservation(const QSqlDatabase &db, const QString &reserveNo, const QString &reason,
                           const QString &cancelTime, const QString &userName, const QString &userId);
 

@@ -308,6 +308,8 @@ private slots:
         QTest::newRow("change requested") << "000013" << 5 << 0 << true << "N4" << "预收最低消费";
         QTest::newRow("paid, not left") << "000013" << 8 << 0 << true << "N8 N4 M1" << "预收最低消费";
         QTest::newRow("repair") << "000013" << 9 << 0 << true << "N4" << "预收最低消费";
+        // A bill requested of a room with no open bill: nothing to pay, so it may be set free.
+        QTest::newRow("bill requested, no bill") << "000013" << 6 << 0 << true << "N4" << "预收最低消费";
     }
     void popupRules()
     {

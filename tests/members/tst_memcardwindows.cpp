@@ -15,6 +15,8 @@
 #include "platform/Db.h"
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include "platform/CompareAndSet.h"
+#include "database/Schema.h"
 #include "shared/FormInput.h"
 #include "shared/cards/FormInsertICCardWait.h"
 #include "tests/cards/KelmoraFixture.h"
@@ -27,6 +29,8 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTemporaryFile>
+#include <QProcess>
+#include <cstdio>
 #include <QtTest>
 
 using namespace ktv;
@@ -68,10 +72,30 @@ QList<QStringList> receiptsDuring(const std::function<void()> &run)
         out << test::pdfLines(spool.filePath(f));
     return out;
 }
+// The other station: opens the card's editor, types `text` into the box of
+// `field` (手机 of the member file, or 状态描述 of the card) and saves;
+// prints the result and the message shown.
+int childMain(const QStringList &args)
+{
+    setProgramDirForTests(args.value(0));
+    registerAllProcedures();
+    TDMod dm;
+    if (!dm.ConnectDatabase()) return 3;
+    dm.UserID = S("000002");
+    dm.UserName = S("李红");
+    dm.RightMember = true;
+    dlg::Script script;
+    TfrmMemCardInfo w(nullptr, args.value(1), true);
+    type(args.value(2) == S("手机") ? w.findChild<QLineEdit *>(S("DBEdit_手机")) : w.DBMemo2, args.value(3));
+    w.BtnOK->click();
+    printf("%d|%s\n", w.result(), qPrintable(script.lastMessage()));
+    return 0;
+}
 } // namespace
 
 class TstMemCardWindows : public test::VenueTest<TDMod> {
     Q_OBJECT
+    std::unique_ptr<test::Installation> inst;
 
     QStringList listed(TfrmMemCardMgr &w)
     {
@@ -98,6 +122,8 @@ private slots:
     {
         KTV_REQUIRE_ENGINE();
         openVenue();
+        tdb->applyEnvironment();
+        inst = std::make_unique<test::Installation>(QStringList{S("libAmbrel.so")});
         dm->RightMember = dm->RightCardTopUp = true;
         execSql(db, S("UPDATE T_会员卡信息 SET 积分 = 15 WHERE 会员卡编号 = '100002'"));
         execSql(db, S("UPDATE T_会员档案 SET 出生日期 = '1985-05-12' WHERE 会员卡编号 = '100003'"));
@@ -457,6 +483,56 @@ private slots:
         w.LabelD->click();
         QCOMPARE(w.Notebook->currentIndex(), 2);
         for (QPushButton *b : {w.BtnDrinkLibDelItem, w.BtnDrinkPost, w.BtnDrinkGet}) QVERIFY(!b->isVisibleTo(&w));
+    }
+
+    // Another station saves the card while this editor is open: a column
+    // both changed is refused here with nothing written and the other
+    // station's value kept; a column only this editor changed is saved.
+    void editorAfterAnotherStationSaved_data()
+    {
+        QTest::addColumn<QString>("theirs");     // the column the other station changes
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("member file, same column") << S("手机") << S("手机") << true;
+        QTest::newRow("card, same column") << S("状态描述") << S("状态描述") << true;
+        QTest::newRow("different columns") << S("手机") << S("状态描述") << false;
+    }
+    void editorAfterAnotherStationSaved()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, theirs);
+        QFETCH(QString, mine);
+        QFETCH(bool, refused);
+        const char *card = "100004";
+        execSql(db, S("UPDATE T_会员档案 SET 手机 = '13000000000' WHERE 会员卡编号 = '100004'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET 状态描述 = '' WHERE 会员卡编号 = '100004'"));
+        auto box = [](TfrmMemCardInfo &w, const QString &field) {
+            return field == S("手机") ? w.findChild<QLineEdit *>(S("DBEdit_手机")) : static_cast<QLineEdit *>(w.DBMemo2);
+        };
+        auto stored = [&](const QString &field) {
+            return scalar(db, S("SELECT %1 FROM %2 WHERE 会员卡编号 = :c")
+                                  .arg(field, field == S("手机") ? S("T_会员档案") : S("T_会员卡信息")),
+                          {{S("c"), S(card)}})
+                .toString()
+                .trimmed();
+        };
+        TfrmMemCardInfo w(nullptr, S(card), true);
+        type(box(w, mine), S("13911112222"));
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(), {S("--child"), inst->dir(), S(card), theirs, S("13722223333")});
+        QVERIFY(other.waitForFinished(600000));
+        QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), S("1|"));
+        dlg::Script s;
+        w.BtnOK->click();
+        QCOMPARE(stored(theirs), S("13722223333"));
+        if (refused) {
+            QCOMPARE(s.lastMessage(), staleRecordText());
+            QCOMPARE(w.result(), 0);                     // still open
+        } else {
+            QCOMPARE(s.messages(), QStringList());
+            QCOMPARE(w.result(), int(mrOk));
+            QCOMPARE(stored(mine), S("13911112222"));
+        }
     }
 
     // "制卡" on the contactless reader stores the card's serial, again on a
@@ -851,5 +927,16 @@ private:
     }
 };
 
-QTEST_MAIN(TstMemCardWindows)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc >= 4 && QByteArray(argv[1]) == "--child") {
+        QStringList args;
+        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        return childMain(args);
+    }
+    TstMemCardWindows t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_memcardwindows.moc"

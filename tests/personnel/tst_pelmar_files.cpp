@@ -4,6 +4,10 @@
 // a change's update of the file, and the printed files.
 #include "personnel/FormEmployAudit.h"
 #include "personnel/FormEmployAuditEdit.h"
+#include "personnel/FormEngageEdit.h"
+#include "personnel/FormPersonnalAdjust.h"
+#include "personnel/QueryPanel.h"
+#include "platform/CompareAndSet.h"
 #include "personnel/FormPersonnalAdjust_ChangeWorkEdit.h"
 #include "personnel/FormPersonnelEdit.h"
 #include "personnel/FormPersonnelLib.h"
@@ -13,6 +17,7 @@
 #include "database/Schema.h"
 #include "tests/personnel/PersonnelFixture.h"
 #include "tests/report/PdfTools.h"
+#include <QCalendarWidget>
 #include <QtTest>
 
 using namespace ktv;
@@ -234,6 +239,145 @@ private slots:
         edit.BtnDelItem->click();
         edit.BtnSave->click();
         QCOMPARE(totals(first), QStringLiteral("0/0/0"));
+    }
+
+    // Items of a new assessment need it saved, but the applicant is accepted
+    // only when the assessment is: closing with "否" leaves the applicant
+    // exactly as before; "是" saves both.
+    void discardedAssessmentLeavesTheApplicant()
+    {
+        KTV_REQUIRE_ENGINE();
+        execSql(tdb->db(), QStringLiteral("INSERT INTO E_应聘档案 (应聘建档编号, 应聘日期, 姓名, 应聘受理否) "
+                                          "VALUES ('YP0906100001', '2009-06-10', '丁', 0)"));
+        const QString accepted = QStringLiteral("SELECT 应聘受理否 FROM E_应聘档案 WHERE 应聘建档编号 = 'YP0906100001'");
+        const QString assessments = QStringLiteral("SELECT COUNT(*) FROM E_录用考核 WHERE 应聘建档编号 = 'YP0906100001'");
+        for (const bool keep : {false, true}) {
+            TfrmEmployAuditEdit edit(nullptr, QStringLiteral("YP0906100001"), QStringLiteral("丁"));
+            edit.BtnAddItem->click();
+            dm->ADOQueryAuditingItems->setValue(QStringLiteral("考核分数"), 80);
+            QCOMPARE(one(accepted).toInt(), 0);
+            dlg::Script script;
+            if (keep) script.answerYes();
+            else script.answerNo();
+            edit.BtnCancel->click();
+            QCOMPARE(script.messages(), QStringList{QStringLiteral("当前应聘档案内容已经发生改变，是否保存其设置？")});
+            QCOMPARE(one(accepted).toInt(), keep ? 1 : 0);
+            QCOMPARE(one(assessments).toInt(), keep ? 1 : 0);
+        }
+        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM E_录用考核项目明细 WHERE 应聘建档编号 = 'YP0906100001'")).toInt(), 1);
+        for (const char *table : {"E_录用考核项目明细", "E_录用考核", "E_应聘档案"})
+            execSql(tdb->db(), QStringLiteral("DELETE FROM %1 WHERE 应聘建档编号 = 'YP0906100001'").arg(QString::fromUtf8(table)));
+    }
+
+    // "取消" on a new record that nothing was typed into closes without the
+    // save question and drops the record.
+    void untouchedNewRecordClosesWithoutAQuestion_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::newRow("personnel file") << 0;
+        QTest::newRow("applicant") << 1;
+        QTest::newRow("post change") << 2;
+    }
+    void untouchedNewRecordClosesWithoutAQuestion()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(int, editor);
+        const QString files = one(QStringLiteral("SELECT 人事档案编号 FROM E_最大人事档案号")).toString();
+        std::unique_ptr<TRecordEditor> edit;
+        QPushButton *cancel = nullptr;
+        if (editor == 0) {
+            auto *e = new TfrmPersonnelEdit(nullptr, 1);
+            cancel = e->BtnCancel;
+            edit.reset(e);
+        } else if (editor == 1) {
+            auto *e = new TfrmEngageEdit(nullptr, 1);
+            cancel = e->BtnCancel;
+            edit.reset(e);
+        } else {
+            dm->RunQuery(dm->ADOQueryPersonnalAdjust_ChangeWork, QStringLiteral("SELECT * FROM E_人事岗位职务变动明细 WHERE ID = -1"), true);
+            auto *e = new TfrmPersonnalAdjust_ChangeWorkEdit(nullptr, QStringLiteral("RS2401010009"));
+            cancel = e->BtnCancel;
+            edit.reset(e);
+        }
+        edit->setAttribute(Qt::WA_DontShowOnScreen);
+        edit->show();
+        QCOMPARE(edit->dataset()->state(), Dataset::Insert);
+        dlg::Script script;
+        cancel->click();
+        QCOMPARE(script.messages(), QStringList());
+        QVERIFY(!edit->dataset()->isModified());
+        if (editor == 0) QCOMPARE(one(QStringLiteral("SELECT 人事档案编号 FROM E_最大人事档案号")).toString(), files);
+        // Something typed: the question comes.
+        if (editor == 0) {
+            auto *e = new TfrmPersonnelEdit(nullptr, 1);
+            edit.reset(e);
+            edit->setAttribute(Qt::WA_DontShowOnScreen);
+            edit->show();
+            QTest::keyClicks(e->EditName, QStringLiteral("x"));
+            script.answerNo();
+            e->BtnCancel->click();
+            QCOMPARE(script.messages(), QStringList{QStringLiteral("当前人事档案内容已经发生改变，是否保存其设置？")});
+        }
+    }
+
+    // The birth dates of the custom query and the department and date
+    // filter each have a small calendar that writes the chosen date in the
+    // system's short date format.
+    void smallCalendarsFillTheDates()
+    {
+        KTV_REQUIRE_ENGINE();
+        TQueryPanel panel(nullptr, false);
+        TFilterBar bar(nullptr);
+        const QDate day(1990, 5, 1);
+        for (QLineEdit *target : {panel.EditBirthFrom, panel.EditBirthTo, bar.EditFrom, bar.EditTo}) {
+            QWidget *owner = target->window();
+            auto *button = owner->findChild<QToolButton *>(target->objectName() + QStringLiteral("Calendar"));
+            QVERIFY2(button, qPrintable(target->objectName()));
+            auto *calendar = button->findChild<QCalendarWidget *>();
+            QVERIFY(calendar);
+            emit calendar->clicked(day);
+            QCOMPARE(target->text(), day.toString(shortDateFormat()));
+            QCOMPARE(isoDate(target->text()), QStringLiteral("1990-05-01"));
+        }
+        QCOMPARE(panel.values().birthFrom, panel.EditBirthFrom->text());
+    }
+
+    // The post change lists the states by name and keeps the code; it is
+    // refused, with nothing written, when another station changed the file
+    // after the change was started.
+    void postChangeStatesAndAnotherStation()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString file = QStringLiteral("RS2401010009");
+        dm->RunQuery(dm->ADOQueryPersonnalAdjust_ChangeWork, QStringLiteral("SELECT * FROM E_人事岗位职务变动明细 WHERE ID = -1"), true);
+        Dataset *ds = dm->ADOQueryPersonnalAdjust_ChangeWork;
+        const QString before = one(QStringLiteral("SELECT 职务 FROM E_人事档案 WHERE 人事档案编号 = 'RS2401010009'")).toString();
+        TfrmPersonnalAdjust_ChangeWorkEdit edit(nullptr, file);
+        QStringList names;
+        for (int i = 0; i < edit.CBStateAfter->count(); ++i) names << edit.CBStateAfter->itemText(i);
+        Dataset states(tdb->db());
+        states.setSql(QStringLiteral("SELECT 人事状态描述 FROM E_人事状态 ORDER BY 人事状态代码"));
+        QStringList expected;
+        for (states.open(); !states.eof(); states.next()) expected << states.field(QStringLiteral("人事状态描述")).asTrimmed();
+        QCOMPARE(names, expected);
+        QCOMPARE(edit.CBStateAfter->currentText(),
+                 one(QStringLiteral("SELECT s.人事状态描述 FROM E_人事档案 f JOIN E_人事状态 s ON s.人事状态代码 = f.人事状态代码 "
+                                    "WHERE f.人事档案编号 = 'RS2401010009'")).toString().trimmed());
+        edit.CBStateAfter->setCurrentIndex(1);
+        QCOMPARE(ds->value(QStringLiteral("变动后人事状态")).toInt(), 2);
+        ds->setValue(QStringLiteral("变动类型"), QStringLiteral("调岗"));
+        ds->setValue(QStringLiteral("变动后职务"), QStringLiteral("收银员"));
+        execSql(tdb->openAnother(QStringLiteral("station2")),
+                QStringLiteral("UPDATE E_人事档案 SET 职务 = '领班' WHERE 人事档案编号 = :f"), {{QStringLiteral("f"), file}});
+        const int changes = one(QStringLiteral("SELECT COUNT(*) FROM E_人事岗位职务变动明细")).toInt();
+        dlg::Script script;
+        QVERIFY(!edit.Save());
+        QCOMPARE(script.lastMessage(), staleRecordText());
+        QCOMPARE(one(QStringLiteral("SELECT 职务 FROM E_人事档案 WHERE 人事档案编号 = 'RS2401010009'")).toString(), QStringLiteral("领班"));
+        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM E_人事岗位职务变动明细")).toInt(), changes);
+        ds->cancel();
+        execSql(tdb->db(), QStringLiteral("UPDATE E_人事档案 SET 职务 = :p WHERE 人事档案编号 = :f"),
+                {{QStringLiteral("p"), before}, {QStringLiteral("f"), file}});
     }
 
     void weightComparedAsNumber()

@@ -16,9 +16,12 @@
 #include "reception/DataModule.h"
 #include "reception/FormCancelSchedule.h"
 #include "reception/FormSchedule.h"
+#include "reception/FormScheduleEdit.h"
+#include "platform/CompareAndSet.h"
 #include "reception/FormChildRoomListReception.h"
 #include "shared/FormInput.h"
 #include "tests/support/TestVenue.h"
+#include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
 #include <cstdio>
@@ -224,7 +227,7 @@ private slots:
         const QString guide = QStringLiteral("带位(&R)"), unguide = QStringLiteral("取消带位(&R)");
         const struct { int state; const char *all, *none; } rows[] = {
             {0, "S1 N1 O1 M1", "N1 M1"}, {1, "S1 N7 N1 O1 S2", "N1 S2"}, {2, "N1 O1", "N1"}, {3, "N3", ""},
-            {4, "N3", ""}, {5, "N4", ""}, {6, "", ""}, {7, "", ""}, {8, "S1 N10 N4 M1", "M1"}, {9, "S1 N4", ""}};
+            {4, "N3", ""}, {5, "N4", ""}, {6, "N4", ""}, {7, "", ""}, {8, "S1 N10 N4 M1", "M1"}, {9, "S1 N4", ""}};
         for (const auto &r : rows) {
             const QString s1 = r.state == 1 ? cancel : reserve, n1 = r.state == 2 ? unguide : guide;
             QTest::addRow("state %d, every right", r.state) << r.state << true << QString::fromLatin1(r.all) << s1 << n1;
@@ -586,6 +589,56 @@ private slots:
         const QString stayed = moved == QLatin1String("S2603140000201") ? QStringLiteral("000014") : QStringLiteral("000013");
         QCOMPARE(roomState(db, stayed), 1);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_预订事务 WHERE 预订房台代码 = '000030'")).toInt(), 1);
+    }
+
+    // The editor was opened on a reservation that another station then
+    // moved to another room: its save writes nothing and says so, the move
+    // stays, and the reservation can still be cancelled.
+    void editorAfterAnotherStationMovedIt()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString no = QStringLiteral("S2603140000401");
+        const QString r207 = QStringLiteral("000019"), r208 = QStringLiteral("000020");
+        addReservation(db, no, r207, QStringLiteral("周先生"));
+        dm->RunQuery(dm->ADOQuerySchedule, QStringLiteral("SELECT * FROM T_预订事务 WHERE 预订服务号 = :n"),
+                     {{QStringLiteral("n"), no}}, true);
+        TfrmScheduleEdit w(nullptr);
+        w.setRoomFixed();
+        QCOMPARE(w.CBox_SchedRoom->currentText(), QStringLiteral("000019 | 207"));
+        QTest::keyClicks(w.DBEditPhone, QStringLiteral("0379-1234567"));
+        auto mover = child({QStringLiteral("move"), no, r207, r208});
+        QVERIFY(mover->waitForStarted(300000));
+        mover->write("go\n");
+        QCOMPARE(QString::fromUtf8(finish(mover.get())).trimmed(), QStringLiteral("0|"));
+        dlg::Script s;
+        int closed = -1;
+        connect(&w, &QDialog::finished, this, [&](int r) { closed = r; });
+        w.BtnAdd->click();
+        QCOMPARE(s.lastMessage(), staleRecordText());
+        QCOMPARE(s.lastMessage(), QStringLiteral("此记录已被其他站点修改，请关闭后重新打开。"));
+        QCOMPARE(closed, -1);                       // the editor stays open
+        QCOMPARE(s.records.last().icon, MsgIcon::Warning);
+        if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR")) {
+            auto box = dlg::makeMessageBox(&w, s.lastMessage(), s.records.last().title, MsgIcon::Warning, false);
+            box->setAttribute(Qt::WA_DontShowOnScreen);
+            box->show();
+            box->grab().save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + QStringLiteral("/reception-stale-editor.png"));
+        }
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 预订房台代码 FROM T_预订事务 WHERE 预订服务号 = :n"), {{QStringLiteral("n"), no}})
+                     .toString()
+                     .trimmed(),
+                 r208);
+        QVERIFY(scalar(db, QStringLiteral("SELECT 电话 FROM T_预订事务 WHERE 预订服务号 = :n"), {{QStringLiteral("n"), no}})
+                    .toString()
+                    .isEmpty());
+        QCOMPARE(roomState(db, r207), 0);
+        QCOMPARE(roomState(db, r208), 1);
+        QCOMPARE(roomValue(db, r208, "预订服务号").toString().trimmed(), no);
+        w.BitBtn1->click();
+        QVERIFY(procs::cancelReservation(db, no, QStringLiteral("客人未赴约。"), QStringLiteral("2026-03-14 21:00:00"),
+                                         dm->UserName, dm->UserID)
+                    .done());
+        QCOMPARE(roomState(db, r208), 0);
     }
 
     // The board's reservation transfer: the free rooms to choose from, or

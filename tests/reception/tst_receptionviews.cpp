@@ -339,6 +339,47 @@ private slots:
         QCOMPARE(scalar(db, u("SELECT 房台代码 FROM T_走客登记明细")).toString().trimmed(), u("000028"));
     }
 
+    // Typing into the room box and moving the focus on takes the room that
+    // contains the text; a room retyped in an unchanged walk-out asks
+    // before "取消" drops it.
+    void escapeRoomBoxByFocus()
+    {
+        KTV_REQUIRE_ENGINE();
+        execSql(db, u("INSERT INTO T_走客登记明细 (登记日期, 走客时间, 查询日期, 客户名称, 走客人数, 房台代码, 房台名称) "
+                      "VALUES (:t, :t, :d, '王先生', 2, '', '')"),
+                {{u("t"), businessDay() + u(" 22:00:00")}, {u("d"), businessDay()}});
+        TfrmEscape w(nullptr);
+        dlg::Script s;
+        s.onModal([&](QDialog *d) {
+            auto *e = static_cast<TfrmEscapeEdit *>(d);
+            QApplication::setActiveWindow(e);
+            e->CBox_Room->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(QApplication::focusWidget(), u("305"));
+            e->DBEditCustomer->setFocus(Qt::TabFocusReason);
+            QCOMPARE(e->CBox_Room->currentText(), u("000031 | 305"));
+            QCOMPARE(s.messages(), QStringList());
+            e->BtnOKClick();
+        });
+        w.ToolBtnModifiedClick();
+        QCOMPARE(scalar(db, u("SELECT 房台代码 FROM T_走客登记明细")).toString().trimmed(), u("000031"));
+        QCOMPARE(scalar(db, u("SELECT 房台名称 FROM T_走客登记明细")).toString().trimmed(), u("305"));
+
+        s.clear();
+        s.onModal([&](QDialog *d) {
+            auto *e = static_cast<TfrmEscapeEdit *>(d);
+            QCOMPARE(dm->ADOQueryEscape->state(), Dataset::Browse);
+            QApplication::setActiveWindow(e);
+            e->CBox_Room->setFocus(Qt::MouseFocusReason);
+            e->CBox_Room->lineEdit()->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), u("306"));
+            s.answerNo();
+            e->BtnCancel->click();
+        });
+        w.ToolBtnModifiedClick();
+        QCOMPARE(s.messages(), QStringList{u("是否保存当前走客登记信息的修改？")});
+        QCOMPARE(scalar(db, u("SELECT 房台名称 FROM T_走客登记明细")).toString().trimmed(), u("305"));
+    }
+
     // Closing the entry dialog with changes: Cancel stays, No drops them.
     void escapeCloseQuestion()
     {

@@ -188,6 +188,49 @@ private slots:
         }
     }
 
+    // The room box is checked again at "确定", wherever the focus is: a
+    // second click after the refusal saves nothing; a part of a room's
+    // text takes that room.
+    void roomCheckedAgainAtSave()
+    {
+        KTV_REQUIRE_ENGINE();
+        TfrmScheduleEdit w(nullptr, QString(), QString());
+        typeInto(w.DBEditGuest, text("乙"));
+        w.CBox_SchedRoom->setEditText(QStringLiteral("xyz"));
+        dlg::Script s;
+        int closed = -1;
+        connect(&w, &QDialog::finished, this, [&](int r) { closed = r; });
+        for (int click = 1; click <= 2; ++click) {
+            w.BtnAdd->click();
+            QCOMPARE(s.records.size(), click);
+            QVERIFY(s.lastMessage().startsWith(text("您输入的房台不存在，请核对。")));
+            QCOMPARE(closed, -1);
+            QCOMPARE(scalar(db, text("SELECT COUNT(*) FROM T_预订事务")).toInt(), 0);
+        }
+        w.CBox_SchedRoom->setEditText(QStringLiteral("202"));
+        w.BtnAdd->click();
+        QCOMPARE(closed, int(mrOk));
+        const QString no = DMod->ADOQuerySchedule->field(text("预订服务号")).asTrimmed();
+        QCOMPARE(stored(db, no, "预订房台代码").toString().trimmed(), k202);
+        QCOMPARE(roomState(db, k202), 1);
+    }
+
+    // A stored reservation naming a room that does not exist is cancelled
+    // all the same; no room changes.
+    void reservationNamingNoRoomCanBeCancelled()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString no = QStringLiteral("S0000000000501");
+        reservation(db, no, QString(), text("甲"), kDayText + text(" 21:00:00"));
+        execSql(db, text("UPDATE T_预订事务 SET 预订房台代码 = 'xyz' WHERE 预订服务号 = :n"), {{text("n"), no}});
+        const QString rooms = scalar(db, text("SELECT COUNT(*) FROM T_房台库 WHERE 房台状态代码 <> 0")).toString();
+        QVERIFY(procs::cancelReservation(db, no, text("客户电话取消。"), kDayText + text(" 20:00:00"), text("王芳"),
+                                         QStringLiteral("000003"))
+                    .done());
+        QCOMPARE(stored(db, no, "取消预订否").toInt(), 1);
+        QCOMPARE(scalar(db, text("SELECT COUNT(*) FROM T_房台库 WHERE 房台状态代码 <> 0")).toString(), rooms);
+    }
+
     // Opening and cancelling a new reservation uses up its number.
     void cancelledNewReservationLeavesAGap()
     {

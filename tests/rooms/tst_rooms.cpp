@@ -282,6 +282,38 @@ private slots:
         QVERIFY(sent.isEmpty());   // freeing leaves the message to the caller
     }
 
+    // A bill request ("0x013") changes only a room with an open bill; a
+    // room left in 申请买单 without one can be set free.
+    void billRequestedWithoutBill()
+    {
+        KTV_REQUIRE_ENGINE();
+        QCOMPARE(requestBill(db, kRoom), 0);
+        QCOMPARE(roomState(db, kRoom), 0);
+        setRoomState(db, kRoom, 6);               // as a request used to leave it
+        dlg::Script script;
+        script.answerYes();
+        QCOMPARE(dm->SetRoomFree(kRoom), 1);
+        QCOMPARE(roomState(db, kRoom), 0);
+        // With an open bill the request applies, and the room is not freed.
+        QVERIFY((procs::OpenRoom{.roomId = kRoom, .userName = QStringLiteral("李红"), .userId = QStringLiteral("000002"),
+                                 .consumerCount = 2}
+                     .call(db)
+                     .done()));
+        QCOMPARE(requestBill(db, kRoom), 1);
+        QCOMPARE(roomState(db, kRoom), 6);
+        QVERIFY(!dm->MaySetRoomFree(kRoom, RoomState::BillRequested, true));
+        script.clear();
+        QCOMPARE(dm->SetRoomFree(kRoom), 0);
+        QVERIFY(script.lastMessage().startsWith(QStringLiteral("无法设置【空房台】状态！")));
+        QCOMPARE(roomState(db, kRoom), 6);
+        // The bill is settled elsewhere meanwhile: nothing is left to pay.
+        execSql(db, QStringLiteral("UPDATE T_帐单库 SET 帐单状态代码 = 1"));
+        QVERIFY(dm->MaySetRoomFree(kRoom, RoomState::BillRequested, true));
+        script.answerYes();
+        QCOMPARE(dm->SetRoomFree(kRoom), 1);
+        QCOMPARE(roomState(db, kRoom), 0);
+    }
+
     void consumeCeiling_data()
     {
         QTest::addColumn<QString>("due");

@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QTableWidget>
 #include <QUdpSocket>
+#include "database/procs/RoomProcs.h"
 #include <QtTest>
 #include <cstdio>
 #include <memory>
@@ -116,6 +117,15 @@ class TstStations : public test::VenueTest<TDMod> {
         dm->OpenRoom(code);
     }
 
+    // A room opened on a bill without announcing it to the stations.
+    void openQuietly(const QString &code)
+    {
+        QVERIFY((procs::OpenRoom{.roomId = code, .userName = QStringLiteral("张明"), .userId = QStringLiteral("000001"),
+                                 .consumerCount = 2}
+                     .call(tdb->db())
+                     .done()));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -181,16 +191,20 @@ private slots:
         KTV_REQUIRE_ENGINE();
         auto w = mainWindow();
         QSignalSpy reloads(w->RoomList, &TfrmRoomList::reloaded);
+        for (const char *room : {"000013", "000014", "000015"}) openQuietly(QString::fromLatin1(room));
         // Not registered: ignored, whatever it asks.
         sendFrom(QStringLiteral("127.0.0.3"), portA, "0x013 000013");
         sendFrom(QStringLiteral("127.0.0.3"), portA, "0x011");
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 000015");
         QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000015")), 6);
-        QCOMPARE(roomState(tdb->db(), QStringLiteral("000013")), 0);
+        QCOMPARE(roomState(tdb->db(), QStringLiteral("000013")), 3);
         QCOMPARE(reloads.count(), 0);
-        // A registered station sets even a free room to "bill requested".
+        // A registered station: a room with an open bill is set to "bill
+        // requested"; a free room, which has none, stays free.
+        sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 000016");
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 000013");
         QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000013")), 6);
+        QCOMPARE(roomState(tdb->db(), QStringLiteral("000016")), 0);
         // From another registered computer (handed on through the loopback broadcast).
         sendFrom(QStringLiteral("127.0.0.2"), portA, "0x013 000014");
         QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000014")), 6);
@@ -252,6 +266,7 @@ private slots:
         auto w = mainWindow();
         QSignalSpy reloads(w->RoomList, &TfrmRoomList::reloaded);
         execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = 3 WHERE 房台代码 = '000021'"));
+        openQuietly(QStringLiteral("000017"));
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x011");
         QTRY_COMPARE(reloads.count(), 1);
         QCOMPARE(w->RoomList->RoomModel->tile(w->RoomList->RoomModel->recordOfCode(QStringLiteral("000021"))).state, RoomState::Occupied);
@@ -340,8 +355,8 @@ private slots:
         QSignalSpy reloads(w->RoomList, &TfrmRoomList::reloaded);
         openRoom(QStringLiteral("000022"));
         QCOMPARE(roomState(tdb->db(), QStringLiteral("000022")), 3);
-        sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 000023");
-        QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000023")), 6);
+        sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 000022");
+        QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000022")), 6);
         QCOMPARE(reloads.count(), 0);     // nothing went out
     }
 
