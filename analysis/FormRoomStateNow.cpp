@@ -66,17 +66,7 @@ TfrmRoomStateNow::TfrmRoomStateNow(QWidget *owner)
             [this](const QModelIndex &index) { RoomClick(RoomModel->recordAt(index)); });
     auto *bottom = new QSplitter(Qt::Horizontal, split);
     NewChart(bottom, QStringLiteral("Chart0"), &Chart0);
-    auto *bill = new QWidget(bottom);
-    auto *bl = new QVBoxLayout(bill);
-    bl->setContentsMargins(0, 0, 0, 0);
-    LabelAccount = new QLabel(bill);
-    LabelAccount->setObjectName(QStringLiteral("LabelAccount"));
-    DBGridConsume = AddGrid(bill, QStringLiteral("DBGridConsume"), ADOQueryConsume,
-                            {QStringLiteral("菜品名称"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("单位"),
-                             QStringLiteral("金额"), QStringLiteral("提赠方式代码"), QStringLiteral("点菜人姓名"),
-                             QStringLiteral("出品状态"), QStringLiteral("取消单否")});
-    bl->addWidget(LabelAccount);
-    bl->addWidget(DBGridConsume);
+    OrderLines = new TOrderLinePart(bottom, ADOQueryConsume, ADOQueryAccount);
     // The chart and the lines share the bottom half evenly.
     bottom->setSizes({1, 1});
     split->setStretchFactor(0, 3);
@@ -140,15 +130,7 @@ void TfrmRoomStateNow::RoomClick(int record)
     const QString bill = ADOQueryRoomList->field(QStringLiteral("帐单号")).asTrimmed();
     const QString room = ADOQueryRoomList->field(QStringLiteral("房台代码")).asTrimmed();
     DMod->AccountTotal(bill, room);
-    DMod->RunQuery(ADOQueryConsume, QStringLiteral("SELECT * FROM T_消费明细库 WHERE 帐单号 = :b ORDER BY ID"),
-                   {{QStringLiteral("b"), bill}}, true);
-    DMod->RunQuery(ADOQueryAccount, QStringLiteral("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}},
-                   true);
-    LabelAccount->setText(ADOQueryAccount->isEmpty()
-                              ? QString()
-                              : QStringLiteral("帐单号：%1    合计：%2    应收：%3")
-                                    .arg(bill, moneyText(ADOQueryAccount->value(QStringLiteral("合计金额"))),
-                                         moneyText(ADOQueryAccount->value(QStringLiteral("应收金额")))));
+    OrderLines->showBill(bill);
 }
 
 void TfrmRoomStateNow::FitColumns()
