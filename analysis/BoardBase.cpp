@@ -144,7 +144,7 @@ TOrderLinePart::TOrderLinePart(QWidget *parent, Dataset *lines, Dataset *account
     DBGridOrderedMenu->verticalHeader()->hide();
     DBGridOrderedMenu->horizontalHeader()->setHighlightSections(false);
     DBGridOrderedMenu->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {86, 110, 64, 44, 40, 70, 60, 80, 70};
+    const int widths[] = {64, 96, 52, 36, 34, 60, 58, 80, 64};
     for (int i = 0; i < int(std::size(widths)); ++i) DBGridOrderedMenu->setColumnWidth(i, widths[i]);
     l->addWidget(DBGridOrderedMenu, 1);
 

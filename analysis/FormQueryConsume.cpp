@@ -43,6 +43,7 @@ TfrmQueryConsume::TfrmQueryConsume(QWidget *owner)
     auto *rooms = new QGroupBox(QStringLiteral("房台列表"), split);
     DBAdvStringGrid2 = AddGrid(rooms, QStringLiteral("DBAdvStringGrid2"), ADOQueryRoomList, {QStringLiteral("房台名称")});
     (new QVBoxLayout(rooms))->addWidget(DBAdvStringGrid2);
+    rooms->setMaximumWidth(170);
     auto *middle = new QSplitter(Qt::Vertical, split);
     OrderLines = new TOrderLinePart(middle, ADOQueryConsume, ADOQueryAccount);
     PanelAccount = new QGroupBox(QStringLiteral("收费项明细"), middle);
@@ -86,7 +87,7 @@ TfrmQueryConsume::TfrmQueryConsume(QWidget *owner)
     buttons->addWidget(Button2);
     cl->addLayout(buttons);
     split->setStretchFactor(1, 2);
-    split->setStretchFactor(2, 2);
+    split->setStretchFactor(2, 1);
     Body->addWidget(split);
 
     connect(CBox_RoomPlace, &QComboBox::currentIndexChanged, this, &TfrmQueryConsume::AreaOrTypeChange);

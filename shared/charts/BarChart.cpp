@@ -67,7 +67,8 @@ void addCategoryAxis(QChart *chart, QAbstractSeries *series, const QStringList &
     QFont f = x->labelsFont();
     f.setPixelSize(12);
     x->setLabelsFont(f);
-    if (categories.size() > 4) x->setLabelsAngle(-45);
+    // Upright names need a bar's width each; many bars stand them on end.
+    if (categories.size() > 4) x->setLabelsAngle(-90);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
 }

@@ -27,7 +27,8 @@ void clearChart(QChart *chart);
 void addWholeNumberAxis(QChart *chart, QAbstractSeries *series, double top);
 
 // Adds a category axis under the chart and attaches the series to it. Its
-// labels are laid out whole, never cut to "…": slanted when there are many.
+// labels are laid out whole, never cut to "…": upright, or on end when there
+// are many.
 void addCategoryAxis(QChart *chart, QAbstractSeries *series, const QStringList &categories);
 
 // Replaces the chart's series by one bar per point, each in its own colour,
