@@ -2,7 +2,10 @@
 #include "analysis/DataModule.h"
 #include "analysis/QueryBase.h"
 #include "shared/FormChildRoomList.h"
+#include "shared/OrderKinds.h"
 #include <QChartView>
+#include <QHeaderView>
+#include <iterator>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -97,6 +100,99 @@ QChart *TfrmBoardBase::NewChart(QWidget *parent, const QString &name, QChartView
     (*view)->setObjectName(name);
     (*view)->setRenderHint(QPainter::Antialiasing);
     return chart;
+}
+
+namespace {
+// The order lines: the kind's picture before the giver, the production
+// state centred.
+class TOrderLineModel : public TQueryGridModel {
+public:
+    using TQueryGridModel::TQueryGridModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid()) return {};
+        const QString field = fieldAt(index.column());
+        if (role == Qt::DecorationRole && field == QStringLiteral("提赠人姓名")) {
+            const int kind = dataset()->valueAt(index.row(), QStringLiteral("提赠方式代码")).toInt();
+            if (kind != 0) return shared::orderKindIcon(kind);
+        }
+        if (role == Qt::TextAlignmentRole && field == QStringLiteral("出品状态"))
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return TQueryGridModel::data(index, role);
+    }
+};
+} // namespace
+
+TOrderLinePart::TOrderLinePart(QWidget *parent, Dataset *lines, Dataset *account)
+    : QWidget(parent), m_lines(lines), m_account(account)
+{
+    setObjectName(QStringLiteral("PanelOrderedMenu"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    DBGridOrderedMenu = new QTableView(this);
+    DBGridOrderedMenu->setObjectName(QStringLiteral("DBGridOrderedMenu"));
+    auto *model = new TOrderLineModel(lines, DBGridOrderedMenu);
+    QList<DatasetModel::Column> cols;
+    for (const QString &f : fields()) cols << DatasetModel::Column{f, f, 0};
+    model->setColumns(cols);
+    DBGridOrderedMenu->setModel(model);
+    DBGridOrderedMenu->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridOrderedMenu->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridOrderedMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridOrderedMenu->verticalHeader()->setDefaultSectionSize(22);
+    DBGridOrderedMenu->verticalHeader()->hide();
+    DBGridOrderedMenu->horizontalHeader()->setHighlightSections(false);
+    DBGridOrderedMenu->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {64, 96, 52, 36, 34, 60, 58, 80, 64};
+    for (int i = 0; i < int(std::size(widths)); ++i) DBGridOrderedMenu->setColumnWidth(i, widths[i]);
+    l->addWidget(DBGridOrderedMenu, 1);
+
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("PanelBillSum"));
+    strip->setFrameShape(QFrame::StyledPanel);
+    auto *sl = new QHBoxLayout(strip);
+    sl->setContentsMargins(6, 2, 6, 2);
+    const auto value = [&](const char *caption, const char *name, bool red) {
+        auto *c = new QLabel(QString::fromUtf8(caption), strip);
+        auto *v = new QLabel(strip);
+        v->setObjectName(QLatin1String(name));
+        v->setMinimumWidth(60);
+        QFont f = v->font();
+        f.setBold(true);
+        v->setFont(f);
+        if (red) {
+            c->setStyleSheet(QStringLiteral("color: red;"));
+            v->setStyleSheet(QStringLiteral("color: red;"));
+        }
+        sl->addWidget(c);
+        sl->addWidget(v);
+        sl->addSpacing(16);
+        return v;
+    };
+    LabelCount = value("数量：", "LabelCount", false);
+    LabelAmount = value("金额：", "LabelAmount", false);
+    LabelGift = value("赠送金额：", "LabelGift", true);
+    sl->addStretch(1);
+    l->addWidget(strip);
+}
+
+QStringList TOrderLinePart::fields()
+{
+    return {QStringLiteral("明细号"), QStringLiteral("菜品名称"), QStringLiteral("单价"), QStringLiteral("数量"),
+            QStringLiteral("单位"), QStringLiteral("金额"), QStringLiteral("出品状态"), QStringLiteral("提赠人姓名"),
+            QStringLiteral("点菜人姓名")};
+}
+
+void TOrderLinePart::showBill(const QString &bill)
+{
+    DMod->RunQuery(m_lines, QStringLiteral("SELECT * FROM T_消费明细库 WHERE 帐单号 = :b ORDER BY ID"),
+                   {{QStringLiteral("b"), bill}}, true);
+    DMod->RunQuery(m_account, QStringLiteral("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}}, true);
+    const bool none = m_account->isEmpty();
+    LabelCount->setText(none ? QString() : m_account->value(QStringLiteral("菜类消费数量")).toString());
+    LabelAmount->setText(none ? QString() : moneyText(m_account->value(QStringLiteral("菜类消费金额"))));
+    LabelGift->setText(none ? QString() : moneyText(m_account->value(QStringLiteral("赠送金额"))));
 }
 
 QList<RankBar> rankBars(const QSqlDatabase &db, bool top)

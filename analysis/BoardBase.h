@@ -41,6 +41,23 @@ protected:
     QChart *NewChart(QWidget *parent, const QString &name, QChartView **view);
 };
 
+// The order-line part of the two room boards: the bill's lines in the grid
+// DBGridOrderedMenu (明细号, 菜品名称, 单价, 数量, 单位, 金额, 出品状态
+// centred, 提赠人姓名 after the picture of the line's kind, 点菜人姓名) and
+// below it the strip "数量：", "金额：" and "赠送金额：" (red) of the bill.
+class TOrderLinePart : public QWidget {
+    Q_OBJECT
+public:
+    TOrderLinePart(QWidget *parent, Dataset *lines, Dataset *account);
+    static QStringList fields();
+    QTableView *DBGridOrderedMenu;
+    QLabel *LabelCount, *LabelAmount, *LabelGift;
+    // Reads the bill's lines and its row, then fills the strip.
+    void showBill(const QString &bill);
+private:
+    Dataset *m_lines, *m_account;
+};
+
 // Bars of the ranking chart: the first ten (or fewer) rooms of
 // V_房台消费排行 by 合计金额, from the top or from the bottom: the minimum
 // charge and the total, each as a whole number, labelled with the room.

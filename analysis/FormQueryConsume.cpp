@@ -43,11 +43,9 @@ TfrmQueryConsume::TfrmQueryConsume(QWidget *owner)
     auto *rooms = new QGroupBox(QStringLiteral("房台列表"), split);
     DBAdvStringGrid2 = AddGrid(rooms, QStringLiteral("DBAdvStringGrid2"), ADOQueryRoomList, {QStringLiteral("房台名称")});
     (new QVBoxLayout(rooms))->addWidget(DBAdvStringGrid2);
+    rooms->setMaximumWidth(170);
     auto *middle = new QSplitter(Qt::Vertical, split);
-    DBGridConsume = AddGrid(middle, QStringLiteral("DBGridConsume"), ADOQueryConsume,
-                            {QStringLiteral("菜品名称"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("单位"),
-                             QStringLiteral("金额"), QStringLiteral("提赠方式代码"), QStringLiteral("点菜人姓名"),
-                             QStringLiteral("取消单否")});
+    OrderLines = new TOrderLinePart(middle, ADOQueryConsume, ADOQueryAccount);
     PanelAccount = new QGroupBox(QStringLiteral("收费项明细"), middle);
     PanelAccount->setObjectName(QStringLiteral("PanelAccount"));
     auto *form = new QGridLayout(PanelAccount);
@@ -89,7 +87,7 @@ TfrmQueryConsume::TfrmQueryConsume(QWidget *owner)
     buttons->addWidget(Button2);
     cl->addLayout(buttons);
     split->setStretchFactor(1, 2);
-    split->setStretchFactor(2, 2);
+    split->setStretchFactor(2, 1);
     Body->addWidget(split);
 
     connect(CBox_RoomPlace, &QComboBox::currentIndexChanged, this, &TfrmQueryConsume::AreaOrTypeChange);
@@ -155,10 +153,7 @@ void TfrmQueryConsume::ShowRanking(bool top)
     series->append(minimum);
     series->append(total);
     chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(rooms);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
+    shared::addCategoryAxis(chart, series, rooms);
     shared::addWholeNumberAxis(chart, series, double(highest));
 }
 
@@ -174,10 +169,7 @@ void TfrmQueryConsume::DBAdvStringGrid2ClickCell()
     const QString bill = ADOQueryRoomList->field(QStringLiteral("帐单号")).asTrimmed();
     // Only a live bill of a room with guests is brought up to date.
     if (SwitchItem() == 0) DMod->AccountTotal(bill, ADOQueryRoomList->field(QStringLiteral("房台代码")).asTrimmed());
-    DMod->RunQuery(ADOQueryConsume, QStringLiteral("SELECT * FROM T_消费明细库 WHERE 帐单号 = :b ORDER BY ID"),
-                   {{QStringLiteral("b"), bill}}, true);
-    DMod->RunQuery(ADOQueryAccount, QStringLiteral("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}},
-                   true);
+    OrderLines->showBill(bill);
     for (auto it = AccountFields.cbegin(); it != AccountFields.cend(); ++it) {
         const QVariant v = ADOQueryAccount->isEmpty() ? QVariant() : ADOQueryAccount->value(it.key());
         it.value()->setText(isMoneyField(it.key()) ? moneyText(v) : v.toString());

@@ -19,7 +19,8 @@ public:
     QButtonGroup *RadioItems;
     QToolButton *SpeedButtonRefresh;
     Dataset *ADOQueryRoomList, *ADOQueryConsume, *ADOQueryAccount;
-    QTableView *DBAdvStringGrid2, *DBGridConsume;
+    QTableView *DBAdvStringGrid2;
+    TOrderLinePart *OrderLines;
     QGroupBox *PanelAccount;             // "收费项明细"
     QMap<QString, QLabel *> AccountFields;
     QChartView *Chart3;

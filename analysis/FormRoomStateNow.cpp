@@ -2,6 +2,7 @@
 #include "analysis/DataModule.h"
 #include "database/RoomStates.h"
 #include "shared/DModCore.h"
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSplitter>
@@ -40,12 +41,17 @@ TfrmRoomStateNow::TfrmRoomStateNow(QWidget *owner)
 {
     AddAreaAndType();
     const char *states[] = {"空房", "今日预定房", "已带位", "已入客", "会员入客", "申请装房", "申请买单", "正在打单", "结帐未走房", "维修房"};
-    int at = TopBar->indexOf(CBox_RoomType) + 2;
+    // The ten boxes in two rows of five, so the bar fits a 1024-pixel screen.
+    auto *boxes = new QWidget(PanelTop);
+    auto *grid = new QGridLayout(boxes);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(0);
+    TopBar->insertWidget(TopBar->indexOf(CBox_RoomType) + 2, boxes);
     for (int i = 0; i < 10; ++i) {
-        auto *cb = new QCheckBox(QString::fromUtf8(states[i]), PanelTop);
+        auto *cb = new QCheckBox(QString::fromUtf8(states[i]), boxes);
         cb->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         cb->setProperty("Tag", i);
-        TopBar->insertWidget(at++, cb);
+        grid->addWidget(cb, i / 5, i % 5);
         StateBoxes << cb;
         connect(cb, &QCheckBox::clicked, this, &TfrmRoomStateNow::StateBoxClick);
     }
@@ -64,21 +70,14 @@ TfrmRoomStateNow::TfrmRoomStateNow(QWidget *owner)
     DBGridRoomList->setItemDelegate(new shared::TRoomTileDelegate(shared::TRoomTileDelegate::Board, DBGridRoomList));
     connect(DBGridRoomList, &QTableView::clicked, this,
             [this](const QModelIndex &index) { RoomClick(RoomModel->recordAt(index)); });
-    auto *bottom = new QSplitter(Qt::Horizontal, split);
-    NewChart(bottom, QStringLiteral("Chart0"), &Chart0);
-    auto *bill = new QWidget(bottom);
-    auto *bl = new QVBoxLayout(bill);
+    // The chart and the lines share the bottom part, two to three.
+    auto *bottom = new QWidget(split);
+    auto *bl = new QHBoxLayout(bottom);
     bl->setContentsMargins(0, 0, 0, 0);
-    LabelAccount = new QLabel(bill);
-    LabelAccount->setObjectName(QStringLiteral("LabelAccount"));
-    DBGridConsume = AddGrid(bill, QStringLiteral("DBGridConsume"), ADOQueryConsume,
-                            {QStringLiteral("菜品名称"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("单位"),
-                             QStringLiteral("金额"), QStringLiteral("提赠方式代码"), QStringLiteral("点菜人姓名"),
-                             QStringLiteral("出品状态"), QStringLiteral("取消单否")});
-    bl->addWidget(LabelAccount);
-    bl->addWidget(DBGridConsume);
-    // The chart and the lines share the bottom half evenly.
-    bottom->setSizes({1, 1});
+    NewChart(bottom, QStringLiteral("Chart0"), &Chart0);
+    OrderLines = new TOrderLinePart(bottom, ADOQueryConsume, ADOQueryAccount);
+    bl->addWidget(Chart0, 2);
+    bl->addWidget(OrderLines, 3);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     Body->addWidget(split);
@@ -140,15 +139,7 @@ void TfrmRoomStateNow::RoomClick(int record)
     const QString bill = ADOQueryRoomList->field(QStringLiteral("帐单号")).asTrimmed();
     const QString room = ADOQueryRoomList->field(QStringLiteral("房台代码")).asTrimmed();
     DMod->AccountTotal(bill, room);
-    DMod->RunQuery(ADOQueryConsume, QStringLiteral("SELECT * FROM T_消费明细库 WHERE 帐单号 = :b ORDER BY ID"),
-                   {{QStringLiteral("b"), bill}}, true);
-    DMod->RunQuery(ADOQueryAccount, QStringLiteral("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}},
-                   true);
-    LabelAccount->setText(ADOQueryAccount->isEmpty()
-                              ? QString()
-                              : QStringLiteral("帐单号：%1    合计：%2    应收：%3")
-                                    .arg(bill, moneyText(ADOQueryAccount->value(QStringLiteral("合计金额"))),
-                                         moneyText(ADOQueryAccount->value(QStringLiteral("应收金额")))));
+    OrderLines->showBill(bill);
 }
 
 void TfrmRoomStateNow::FitColumns()

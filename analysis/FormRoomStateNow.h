@@ -31,8 +31,7 @@ public:
     shared::TRoomTileModel *RoomModel;
     shared::TRoomGrid *DBGridRoomList;
     QChartView *Chart0;
-    QTableView *DBGridConsume;
-    QLabel *LabelAccount;
+    TOrderLinePart *OrderLines;
     QTimer *Timer1;
     // The room condition: the enabled rooms of the area and type chosen.
     QString RoomCondition;

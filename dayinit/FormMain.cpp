@@ -59,7 +59,9 @@ TfrmMain::TfrmMain(Edition edition, QWidget *parent) : QWidget(parent), m_editio
     connect(BtnBack, &QPushButton::clicked, this, &TfrmMain::BtnBackClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TfrmMain::BtnCancelClick);
     connect(BtnOK, &QPushButton::clicked, this, &TfrmMain::BtnOKClick);
-    connect(EditPassword, &QLineEdit::textChanged, this, &TfrmMain::EditPasswordChange);
+    // The password is checked when the operator goes on, not per keystroke.
+    connect(EditPassword, &QLineEdit::returnPressed, this, &TfrmMain::BtnNextClick);
+    CheckPassword = [this](const QString &typed) { return checkOperationPassword(settingsName(), typed); };
 }
 
 QString TfrmMain::settingsName() const
@@ -116,9 +118,12 @@ void TfrmMain::buildPages()
     // 2 password
     p = page(S("初始化确认操作"));
     lay = static_cast<QVBoxLayout *>(p->layout());
-    lay->addWidget(text(p, S("初始化将清除当日所有营业数据。请输入安全操作密码后，单击下一步，系统将自动进行初始化工作！")));
+    lay->addWidget(text(p, live ? S("初始化将清除当日所有营业数据。请输入安全操作密码后，单击下一步，系统将自动进行初始化工作！")
+                                : S("初始化将删除所有当日营业数据和历史营业数据。请输入安全操作密码后，单击下一步，系统将自动进行初始化工作！")));
     lay->addWidget(text(p, S("请在再次确认是否继续进行系统初始化！")));
-    lay->addWidget(text(p, S("    注意：请确认是否打印汇总明细。当日所有营业数据写入历史库后，将被清空！！且无法恢复！")));
+    lay->addWidget(text(p, live ? S("    注意：请确认是否打印汇总明细。当日所有营业数据写入历史库后，将被清空！！且无法恢复！")
+                                : S("    注意：当日营业数据和历史营业数据将被删除，不写入历史库！！且无法恢复！"),
+                        !live));
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(S("请输入操作安全密码："), p));
     EditPassword = new QLineEdit(p);
@@ -169,8 +174,10 @@ void TfrmMain::buildPages()
 
 std::optional<int> TfrmMain::FormCreate()
 {
-    if (!m_core.ConnectDatabase()) return 0;
-    return std::nullopt;
+    if (m_core.ConnectDatabase()) return std::nullopt;
+    // A refused schema version has said why already.
+    if (!m_core.SchemaVersionRefused()) shared::TDModCore::ShowConnectionFailed();
+    return 1;
 }
 
 void TfrmMain::attachConnection(const QString &connectionName) { m_core.attachConnection(connectionName); }
@@ -179,6 +186,11 @@ int TfrmMain::RunQuery(Dataset *query, const QString &sql, bool open) { return m
 
 void TfrmMain::BtnNextClick()
 {
+    if (!BtnNext->isEnabled()) return;
+    if (Notebook->currentIndex() == 2 && !m_passwordOk) {
+        EditPasswordChange();
+        if (!m_passwordOk) return;
+    }
     const int pageNo = Notebook->currentIndex() + 1;
     if (pageNo >= Notebook->count()) return;
     Notebook->setCurrentIndex(pageNo);
@@ -186,9 +198,11 @@ void TfrmMain::BtnNextClick()
     switch (pageNo) {
     case 1: CheckBusinessData(); break;
     case 2:
-        BtnNext->setEnabled(m_passwordOk);
         LabelNoPassword->setVisible(!hasOperationPassword(settingsName()));
         EditPassword->setEnabled(LabelNoPassword->isHidden());
+        BtnNext->setEnabled(m_passwordOk || EditPassword->isEnabled());
+        Label23->setVisible(EditPassword->isEnabled());
+        EditPassword->setFocus();
         break;
     case 3:
         RunInitSteps();
@@ -240,12 +254,39 @@ void TfrmMain::closeEvent(QCloseEvent *e)
 
 void TfrmMain::EditPasswordChange()
 {
-    if (m_passwordOk || Notebook->currentIndex() != 2) return;
-    if (!checkOperationPassword(settingsName(), EditPassword->text())) return;
+    if (m_passwordOk || Notebook->currentIndex() != 2 || !EditPassword->isEnabled()) return;
+    if (!CheckPassword(EditPassword->text())) {
+        dlg::showMessage(this, S("操作安全密码不正确，请重新输入。"), S("Travok娱乐管理"), MsgIcon::Error);
+        EditPassword->selectAll();
+        EditPassword->setFocus();
+        return;
+    }
     m_passwordOk = true;
     BtnNext->setEnabled(true);
     Label23->show();
     BtnNext->setFocus();
+}
+
+QString TfrmMain::stepLabel(int step) const
+{
+    if (m_edition == Edition::Halvik) return procs::dayCloseStepLabel(step);
+    static const char *const practice[procs::kDayCloseSteps] = {
+        "删除历史日营业汇总信息.........",
+        "删除当日帐单付款方式明细.........",
+        "删除历史帐单库.........",
+        "删除历史帐单明细库.........",
+        "删除历史帐单付款方式明细库.........",
+        "清空日营业帐单库.........",
+        "清空日营业消费明细库和出品小票.........",
+        "清空日营业帐单付款方式明细库.........",
+        "为即付款做营业初始化, 并创建帐单.........",
+        "初始化所有房台.........",
+        "删除预订和走客登记数据，并初始化系统临时参数表.........",
+        "初始化赠送额和点单员当前落单金额.........",
+        "删除系统操作日志及其历史，并初始化.........",
+        "删除转并台日志及其历史，并初始化.........",
+    };
+    return step >= 0 && step < procs::kDayCloseSteps ? S(practice[step]) : QString();
 }
 
 bool TfrmMain::runCheck(int which, QStringList &lines)
@@ -324,7 +365,7 @@ void TfrmMain::RunInitSteps()
         const Outcome o = m_edition == Edition::Halvik
                               ? procs::Halvik{.doAction = i, .workDay = m_workDay, .station = station}.call(m_core.ADOConnection)
                               : procs::HalvikExercise{.doAction = i, .station = station}.call(m_core.ADOConnection);
-        QString line = S("步骤") + QString::number(i + 1) + S(":  ") + procs::dayCloseStepLabel(i);
+        QString line = S("步骤") + QString::number(i + 1) + S(":  ") + stepLabel(i);
         line += o.done() ? S("[完成]") : S("<失败>") + (o.reason.isEmpty() ? QString() : S(" ") + o.reason);
         ListBoxInitProc->addItem(line);
         ProgressBar->setValue(i + 1);

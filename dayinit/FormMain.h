@@ -5,6 +5,7 @@
 // the practice close and only lists what the checks find.
 #include "shared/DModCore.h"
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -24,8 +25,9 @@ class TfrmMain : public QWidget {
 public:
     explicit TfrmMain(Edition edition, QWidget *parent = nullptr);
 
-    // Connects through the connection agent before the window is shown; the
-    // exit code when it fails (0, silently), nothing when it may go on.
+    // Connects through the connection agent before the window is shown; on
+    // failure the message is shown and the exit code is 1 (a scheduled close
+    // never reads success); nothing when it may go on.
     std::optional<int> FormCreate();
     // Works on an already open connection (tests).
     void attachConnection(const QString &connectionName);
@@ -51,6 +53,12 @@ public:
     void BtnCancelClick();
     void BtnOKClick();
     void EditPasswordChange();
+    // The step label as this build lists it: the practice build deletes
+    // what the day close moves to history.
+    QString stepLabel(int step) const;
+    // Checks a typed operation password (once per attempt: the digest is
+    // slow on purpose). Tests may count the calls.
+    std::function<bool(const QString &)> CheckPassword;
     void CheckBusinessData();
     void RunInitSteps();
     int RunQuery(Dataset *query, const QString &sql, bool open);

@@ -22,6 +22,6 @@ int main(int argc, char **argv)
         return main.exitCode();
     } catch (...) {
         ktv::Application::showException(std::current_exception());
-        return 0;
+        return 1;
     }
 }

@@ -155,12 +155,13 @@ int TDMod::PrintUnprintedTickets()
     return n;
 }
 
-void TDMod::CheckUnprintedTickets()
+int TDMod::CheckUnprintedTickets()
 {
-    m_unprinted = scalar(ADOConnection, S("SELECT COUNT(*) FROM T_出品小票 WHERE 站点 = :s AND 已打印否 = 0"),
+    const int n = scalar(ADOConnection, S("SELECT COUNT(*) FROM T_出品小票 WHERE 站点 = :s AND 已打印否 = 0"),
                          {{S("s"), HostName.left(64)}})
-                      .toInt()
-                  > 0;
+                      .toInt();
+    m_unprinted = n > 0;
+    return n;
 }
 
 // ---- the poll
@@ -309,6 +310,17 @@ Confirmation TDMod::ConfirmOutput(const QList<qint64> &chosen, const TakeOut &ta
                        p, [&](const QSqlQuery &q) { confirmed.insert(q.value(0).toLongLong()); });
             for (const qint64 id : chosen)
                 if (confirmed.contains(id)) result.confirmed << id;
+            if (result.confirmed.size() < chosen.size()) {
+                // A line not confirmed here is either another station's or
+                // no longer among the day's lines.
+                QVariantMap e;
+                QSet<qint64> present;
+                forEachRow(ADOConnection,
+                           S("SELECT ID FROM T_消费明细库 WHERE ") + inList(ADOConnection, S("ID"), S("ids"), chosen, e), e,
+                           [&](const QSqlQuery &q) { present.insert(q.value(0).toLongLong()); });
+                for (const qint64 id : chosen)
+                    if (!present.contains(id)) result.gone << id;
+            }
             if (takeOut.raiseDebt) {
                 // The runner collects what the lines booked: their uncancelled
                 // sales, gifts left out.

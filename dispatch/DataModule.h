@@ -38,11 +38,13 @@ struct TakeOut {
 };
 
 // What a confirmation did: the lines it confirmed (lines another station
-// confirmed meanwhile are left out), the tickets it stored, or a refusal
-// that changed nothing.
+// confirmed meanwhile are left out), the lines that are no longer in the
+// day's lines (moved to history by a day close, or deleted), the tickets it
+// stored, or a refusal that changed nothing.
 struct Confirmation {
     Outcome outcome;
     QList<qint64> confirmed;
+    QList<qint64> gone;
     QList<StoredTicket> tickets;
     Money unpaid;                  // added to the runner's running amount
 };
@@ -87,8 +89,8 @@ public:
     int PrintUnprintedTickets();
     bool HasUnprintedTickets() const { return m_unprinted; }
     // Whether this station left tickets unprinted (a crash, a failed print):
-    // the next poll prints them first.
-    void CheckUnprintedTickets();
+    // the next poll prints them first. Returns how many.
+    int CheckUnprintedTickets();
 
     // ---- the poll
     // The department's groups of just-placed lines, oldest first.

@@ -15,6 +15,7 @@
 #include "shared/FormInput.h"
 #include "shared/MainWindowFrame.h"
 #include "shared/Operators.h"
+#include "shared/OrderKinds.h"
 #include "shared/cards/CardRoutines.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,36 +42,21 @@ constexpr int kChosenRole = Qt::UserRole;
 constexpr int kIdRole = Qt::UserRole + 1;
 const QColor kEvenRow(247, 250, 231);
 
-// The little pictures of the lists: the chosen mark and the kind of a gift,
-// commission or stored-liquor line.
-QIcon markIcon(const QString &text, const QColor &colour)
+// Runs a print: "" when it printed, else why it failed.
+template <typename F> QString printFailure(F &&print)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    if (!text.isEmpty()) {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(colour);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(1, 1, 14, 14);
-        p.setPen(Qt::white);
-        QFont f = uiFont(7, true);
-        f.setPixelSize(10);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, text);
+    try {
+        print();
+        return QString();
+    } catch (const DbError &e) {
+        return e.message();
+    } catch (const UserError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
     }
-    return QIcon(pm);
 }
 
-QIcon kindIconOf(int ulType)
-{
-    switch (ulType) {
-    case 1: return markIcon(S("赠"), QColor(0xc6, 0x28, 0x28));
-    case 2: return markIcon(S("提"), QColor(0x15, 0x65, 0xc0));
-    case 3: return markIcon(S("取"), QColor(0x6a, 0x1b, 0x9a));
-    default: return ulType ? markIcon(QString::number(ulType), Qt::darkGray) : QIcon();
-    }
-}
 } // namespace
 
 bool CheckAdministrator(QWidget *owner, TDMod &dm)
@@ -216,6 +202,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent, Qt::FramelessWindowHin
     LabelICUser = new QLabel(bottom);
     LabelICUser->setObjectName(S("LabelICUser"));
     bottomLayout->addWidget(LabelICUser, 1);
+    LabelPrintFault = new QLabel(bottom);
+    LabelPrintFault->setObjectName(S("LabelPrintFault"));
+    LabelPrintFault->setStyleSheet(S("color: #c62828; font-weight: bold;"));
+    LabelPrintFault->hide();
+    bottomLayout->addWidget(LabelPrintFault);
     layout->addWidget(bottom);
 
     auto action = [this](QMenu *m, const char *name, const QString &caption) {
@@ -278,7 +269,7 @@ TfrmMain::~TfrmMain() = default;
 const QIcon &TfrmMain::kindIcon(int ulType)
 {
     auto it = m_kindIcons.find(ulType);
-    if (it == m_kindIcons.end()) it = m_kindIcons.insert(ulType, kindIconOf(ulType));
+    if (it == m_kindIcons.end()) it = m_kindIcons.insert(ulType, orderKindIcon(ulType));
     return *it;
 }
 
@@ -298,8 +289,14 @@ void TfrmMain::FormCreate()
 void TfrmMain::changeEvent(QEvent *e)
 {
     QMainWindow::changeEvent(e);
-    // Activating the window resumes a poll that an error stopped.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Timer->start();
+    // Activating the window resumes a poll that an error stopped; never
+    // while the pause lock is up.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) resumePoll();
+}
+
+void TfrmMain::resumePoll()
+{
+    if (!m_paused) Timer->start();
 }
 
 // ---- the poll
@@ -307,8 +304,9 @@ void TfrmMain::changeEvent(QEvent *e)
 void TfrmMain::TimerTimer()
 {
     Timer->stop();
+    if (m_paused) return;
     RefreshNewOrders();
-    Timer->start();
+    resumePoll();
 }
 
 void TfrmMain::RefreshNewOrders()
@@ -317,16 +315,42 @@ void TfrmMain::RefreshNewOrders()
     if (m_polling) return;
     m_polling = true;
     const auto done = qScopeGuard([this] { m_polling = false; });
-    if (m_dm->HasUnprintedTickets()) m_dm->PrintUnprintedTickets();
     if (m_dm->PrintOption == 1) {
         listPendingLines(true);
+        printUnprinted();
         return;
     }
+    // Tickets left unprinted go out before the next group's.
+    printUnprinted();
     const QList<NewGroup> groups = m_dm->ReadNewGroups();
     if (groups.isEmpty()) return;
     rebuildTree(groups);
     PrintNewOrderGroup(groups.first());
     LoadPendingItems();
+}
+
+void TfrmMain::printUnprinted()
+{
+    if (!m_dm->HasUnprintedTickets()) return;
+    showPrintFault(printFailure([this] { m_dm->PrintUnprintedTickets(); }));
+}
+
+void TfrmMain::showPrintFault(const QString &reason)
+{
+    if (reason.isEmpty()) {
+        LabelPrintFault->clear();
+        LabelPrintFault->hide();
+        return;
+    }
+    int n = 0;
+    try {
+        n = m_dm->CheckUnprintedTickets();
+    } catch (const DbError &) {
+        n = 0;
+    }
+    LabelPrintFault->setText(S("出品小票未打印：%1 张，每 2 秒自动重打。原因：%2").arg(n).arg(reason));
+    LabelPrintFault->setToolTip(reason);
+    LabelPrintFault->show();
 }
 
 void TfrmMain::rebuildTree(const QList<NewGroup> &groups)
@@ -350,7 +374,12 @@ void TfrmMain::PrintNewOrderGroup(const NewGroup &group)
     LoadPendingSummary();
 }
 
-void TfrmMain::PrintTicket(const StoredTicket &ticket) { m_dm->PrintStoredTicket(ticket); }
+void TfrmMain::PrintTicket(const StoredTicket &ticket)
+{
+    // The ticket stays stored unprinted on failure: the poll prints it again.
+    const QString why = printFailure([&] { m_dm->PrintStoredTicket(ticket); });
+    if (!why.isEmpty()) showPrintFault(why);
+}
 
 void TfrmMain::LoadPendingItems() { listPendingLines(false); }
 
@@ -530,10 +559,11 @@ void TfrmMain::ConfirmChosenLines(bool withTickets)
 Confirmation TfrmMain::takeOutChosen(const TakeOut &t)
 {
     Timer->stop();
+    const auto resume = qScopeGuard([this] { resumePoll(); });
     const Confirmation c = m_dm->ConfirmOutput(chosenIds(), t);
     if (c.outcome.done()) {
         // Every chosen entry leaves the list: its line is produced, here or
-        // at another station.
+        // at another station, or it is no longer among the day's lines.
         int first = ListView->topLevelItemCount();
         for (int i = first - 1; i >= 0; --i)
             if (isChosen(i)) {
@@ -542,10 +572,17 @@ Confirmation TfrmMain::takeOutChosen(const TakeOut &t)
                 first = i;
             }
         recolour(first);
-        LoadPendingSummary();
         for (const StoredTicket &ticket : c.tickets) PrintTicket(ticket);
+        if (!c.gone.isEmpty()) {
+            dlg::showMessage(this,
+                             S("所选出品项中有 %1 项已不在当日营业数据中（已日结转入历史或已删除），未确认出品。\n\n"
+                               "待出品列表已重新载入。")
+                                 .arg(c.gone.size()),
+                             S(kTitle), MsgIcon::Warning);
+            LoadPendingItems();
+        }
+        LoadPendingSummary();
     }
-    Timer->start();
     return c;
 }
 
@@ -556,8 +593,8 @@ void TfrmMain::BuildOutputTicket(OutputKind kind, const QString &runnerName)
         return;
     }
     Timer->stop();
+    const auto resume = qScopeGuard([this] { resumePoll(); });
     for (const StoredTicket &t : m_dm->StoreReprintTickets(chosenIds(), runnerName)) PrintTicket(t);
-    Timer->start();
 }
 
 void TfrmMain::Timer1Timer()
@@ -612,22 +649,18 @@ void TfrmMain::MenuCancelQueryClick()
 void TfrmMain::MenuOutputQueryClick()
 {
     Timer->stop();
-    {
-        TfrmQuery q(this);
-        dlg::showModal(&q);
-    }
-    Timer->start();
+    const auto resume = qScopeGuard([this] { resumePoll(); });
+    TfrmQuery q(this);
+    dlg::showModal(&q);
 }
 
 void TfrmMain::ToolBtnSummaryClick()
 {
     Timer->stop();
-    {
-        TfrmReport report(this, 1);
-        report::PreviewDialog preview(report.QuickRep1, S("出品汇总报表"), this);
-        dlg::showModal(&preview);
-    }
-    Timer->start();
+    const auto resume = qScopeGuard([this] { resumePoll(); });
+    TfrmReport report(this, 1);
+    report::PreviewDialog preview(report.QuickRep1, S("出品汇总报表"), this);
+    dlg::showModal(&preview);
 }
 
 void TfrmMain::ToolBtnRoomStateClick()
@@ -638,8 +671,12 @@ void TfrmMain::ToolBtnRoomStateClick()
 
 void TfrmMain::ToolBtnPauseClick()
 {
+    // Nothing polls while the lock is up, whichever window gets activated;
+    // the runner-card timer goes on.
     Timer->stop();
+    m_paused = true;
     {
+        const auto unlock = qScopeGuard([this] { m_paused = false; });
         TfrmStopLock lock(this);
         dlg::showModal(&lock);
     }

@@ -73,12 +73,17 @@ public:
     QTreeWidget *ListViewMenuGroup;
     QTreeWidget *ListView;
     QLabel *LabelICUser;
+    // This station's tickets left unprinted and why; hidden when none.
+    QLabel *LabelPrintFault;
     QMenu *PopupMenu1, *PopupMenuQuery;
     QAction *MenuSelectGroup, *MenuSelectRoom, *MenuSelectAll, *MenuSelectNone, *MenuCancelQuery, *MenuOutputQuery;
     QTimer *Timer, *Timer1, *TimerClock;
 
     // The current food runner.
     QString RunnerCode, RunnerName;
+
+    // Whether the pause lock is up: nothing restarts the poll meanwhile.
+    bool isPaused() const { return m_paused; }
 
 public slots:
     void TimerTimer();
@@ -105,6 +110,12 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    // Switches the poll on again, unless the pause lock is up.
+    void resumePoll();
+    // Prints this station's unprinted tickets; a failure is shown beside
+    // the list (no message box) and the next poll tries again.
+    void printUnprinted();
+    void showPrintFault(const QString &reason);
     // Appends the pending lines not listed yet; with moveNew the
     // department's just-placed lines are made pending first (print option 1).
     void listPendingLines(bool moveNew);
@@ -124,6 +135,7 @@ private:
     QHash<int, QIcon> m_kindIcons;
     QSet<qint64> m_listed;
     bool m_polling = false;
+    bool m_paused = false;
 };
 
 // The administrator check of the station settings: true when an enabled

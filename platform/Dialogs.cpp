@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include <QScopeGuard>
 #include <QAbstractButton>
 #include <cstdio>
 #include <QApplication>
@@ -127,8 +128,16 @@ int askYesNoCancel(QWidget *parent, const QString &text, const QString &title, M
     }
 }
 
+namespace {
+int g_modalDepth = 0;
+} // namespace
+
+bool modalOpen() { return g_modalDepth > 0 || QApplication::activeModalWidget() != nullptr; }
+
 int showModal(QDialog *dialog)
 {
+    ++g_modalDepth;
+    const auto open = qScopeGuard([] { --g_modalDepth; });
     if (Script *script = current()) {
         script->records << Record{Record::Modal, dialog->windowTitle(), QString(), dialog->objectName()};
         int result = mrCancel;

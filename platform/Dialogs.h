@@ -39,6 +39,9 @@ bool askYesNo(QWidget *parent, const QString &text, const QString &title, MsgIco
 int askYesNoCancel(QWidget *parent, const QString &text, const QString &title, MsgIcon icon = MsgIcon::Question);
 // Shows the dialog modally and returns its modal result (1 OK, 2 cancel ...).
 int showModal(QDialog *dialog);
+// Whether a modal window or message is open (shown through this seam or
+// otherwise): a window that reloads on a timer waits while one is.
+bool modalOpen();
 // Shows a non-modal window (a please-wait window): never blocks.
 void showModeless(QWidget *w);
 

@@ -1,6 +1,9 @@
 #include "platform/Password.h"
 #include "platform/IniFile.h"
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -63,8 +66,20 @@ QString operationPasswordDigest(const QString &program)
 bool setOperationPassword(const QString &program, const QString &password)
 {
     if (password.isEmpty()) return false;
-    return IniFile(etcPath(program + QStringLiteral(".ini")))
-        .writeString(QStringLiteral("Security"), QStringLiteral("OperationPassword"), hashPassword(password));
+    // The digest is for the owner's eyes only, like the database file: the
+    // file is made (or narrowed to) mode 0600 before the digest goes in, and
+    // a rewrite keeps the file's mode.
+    const QString path = etcPath(program + QStringLiteral(".ini"));
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (QFileInfo::exists(path)) {
+        if (!QFile::setPermissions(path, ownerOnly)) return false;
+    } else {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) return false;
+    }
+    return IniFile(path).writeString(QStringLiteral("Security"), QStringLiteral("OperationPassword"), hashPassword(password))
+        && QFile::setPermissions(path, ownerOnly);
 }
 
 bool hasOperationPassword(const QString &program) { return !operationPasswordDigest(program).isEmpty(); }

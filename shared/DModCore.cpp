@@ -85,14 +85,19 @@ bool TDModCore::ConnectDatabase()
     return false;
 }
 
-bool TDModCore::ConnectOrAskServer()
+void TDModCore::ShowConnectionFailed()
 {
-    if (ConnectDatabase()) return true;
-    if (SchemaVersionRefused()) return false;
     dlg::showMessage(nullptr,
                      QStringLiteral("数据库连接失败，请确认数据库服务器的IP地址或机器名是否正确；"
                                     "或者本机有访问数据库服务器的权限？？？"),
                      QStringLiteral("数据库连接失败"), MsgIcon::Error);
+}
+
+bool TDModCore::ConnectOrAskServer()
+{
+    if (ConnectDatabase()) return true;
+    if (SchemaVersionRefused()) return false;
+    ShowConnectionFailed();
     TfrmInput box;
     box.setWindowTitle(QStringLiteral("请输入数据库服务器IP地址或机器名"));
     box.Label->setText(QStringLiteral("数据库服务器IP地址或机器名:"));

@@ -32,6 +32,8 @@ public:
     // version) the message, the server-name prompt and the name typed stored
     // in etc/DBConnSrv.ini. False when the program must end (exit code 0).
     bool ConnectOrAskServer();
+    // The message of a failed connection ("数据库连接失败…").
+    static void ShowConnectionFailed();
     // Uses an already open connection (tests, tools).
     void attachConnection(const QString &connectionName);
 

@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 #include "shared/DModCore.h"
 #include "shared/DragHandle.h"
+#include "platform/Dialogs.h"
 #include "platform/Money.h"
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtMath>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -632,7 +634,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
     TimerRefreshState = new QTimer(this);
     TimerRefreshState->setObjectName(QStringLiteral("TimerRefreshState"));
     TimerRefreshState->setInterval(60000);
-    connect(TimerRefreshState, &QTimer::timeout, this, [this] { RefreshRoomList(); });
+    connect(TimerRefreshState, &QTimer::timeout, this, &TfrmRoomList::TimerRefreshStateTimer);
 
     // The board query, opened on every enabled room.
     ADOQueryRoomList->afterOpen = [this](Dataset &) { ADOQueryRoomListAfterOpen(); };
@@ -659,7 +661,12 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
                 if (record > 0 && record != ADOQueryRoomList->recNo()) ADOQueryRoomList->setRecNo(record);
             });
 
-    if (m_dm) FormCreate();
+    if (m_dm) {
+        FormCreate();
+        // Settlements, the lobby and the production stations send no
+        // message: the board catches up on its own every minute.
+        TimerRefreshState->start();
+    }
     connect(CBox_RoomPlace, &QComboBox::currentTextChanged, this, [this] { CBox_RoomPlaceChange(); });
     connect(CBox_RoomType, &QComboBox::currentTextChanged, this, [this] { CBox_RoomPlaceChange(); });
     for (QCheckBox *cb : StateBoxes) connect(cb, &QCheckBox::clicked, this, [this] { CBox_RoomPlaceChange(); });
@@ -754,6 +761,14 @@ void TfrmRoomList::RefreshRoomList()
     reloadRooms();
     refreshCounts();
     emit reloaded();
+}
+
+void TfrmRoomList::TimerRefreshStateTimer()
+{
+    TimerRefreshState->stop();
+    const auto again = qScopeGuard([this] { TimerRefreshState->start(); });
+    if (dlg::modalOpen() || QApplication::activePopupWidget()) return;
+    RefreshRoomList();
 }
 
 void TfrmRoomList::CBox_RoomPlaceChange()

@@ -174,6 +174,9 @@ public:
 
     // Handlers.
     void FormCreate();
+    // The timed reload: skipped while a dialog is open over the board,
+    // since a reload moves the current room.
+    void TimerRefreshStateTimer();
     void CBox_RoomPlaceChange();
     void DBGridRoomListMouseDown(const QPoint &pos, Qt::MouseButton button);
     void DBGridRoomListClickCell(int row, int column);

@@ -348,7 +348,7 @@ int halvikExercise(ProcContext &c)
     case 3: empty({"T_历史消费明细库"}); break;
     case 4: empty({"T_历史帐单付款方式明细"}); break;
     case 5: empty({"T_帐单库"}); break;
-    case 6: empty({"T_消费明细库"}); break;
+    case 6: empty({"T_消费明细库", "T_出品小票"}); break;
     case 7: empty({"T_帐单付款方式明细"}); break;
     case 8: createInstantPayBills(db, today); break;
     case 9:
@@ -408,8 +408,11 @@ QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step)
     case 4: return {copyToHistory(db, S("T_帐单付款方式明细"), S("T_历史帐单付款方式明细"), S("ID"), S(kCopiedBill))};
     case 5: return {clearCopied(S("T_帐单库"), S("T_历史帐单库"), S("帐单号"))};
     case 6:
+        // The production tickets go with the day's lines; one still
+        // unprinted stays for its station to print.
         return {clearCopied(S("T_消费明细库"), S("T_历史消费明细库"), S("ID"),
-                            S("NOT EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_消费明细库.帐单号)"))};
+                            S("NOT EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_消费明细库.帐单号)")),
+                S("DELETE FROM T_出品小票 WHERE 已打印否 = 1")};
     case 7: return {clearCopied(S("T_帐单付款方式明细"), S("T_历史帐单付款方式明细"), S("ID"))};
     case 12:
         return {copyToHistory(db, S("S_系统操作日志"), S("S_历史系统操作日志"), S("ID"), S("1 = 1")),

@@ -55,11 +55,22 @@ void setBars(QChart *chart, const QList<ChartPoint> &points)
     series->setLabelsFormat(QStringLiteral("@value"));
     series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     chart->addSeries(series);
+    addCategoryAxis(chart, series, categories);
+    addWholeNumberAxis(chart, series, top);
+}
+
+void addCategoryAxis(QChart *chart, QAbstractSeries *series, const QStringList &categories)
+{
     auto *x = new QBarCategoryAxis;
     x->append(categories);
+    x->setTruncateLabels(false);
+    QFont f = x->labelsFont();
+    f.setPixelSize(12);
+    x->setLabelsFont(f);
+    // Upright names need a bar's width each; many bars stand them on end.
+    if (categories.size() > 4) x->setLabelsAngle(-90);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    addWholeNumberAxis(chart, series, top);
 }
 
 } // namespace ktv::shared

@@ -26,6 +26,11 @@ void clearChart(QChart *chart);
 // ten) on the chart's left and attaches the series to it.
 void addWholeNumberAxis(QChart *chart, QAbstractSeries *series, double top);
 
+// Adds a category axis under the chart and attaches the series to it. Its
+// labels are laid out whole, never cut to "…": upright, or on end when there
+// are many.
+void addCategoryAxis(QChart *chart, QAbstractSeries *series, const QStringList &categories);
+
 // Replaces the chart's series by one bar per point, each in its own colour,
 // its mark the value, on whole-number steps.
 void setBars(QChart *chart, const QList<ChartPoint> &points);

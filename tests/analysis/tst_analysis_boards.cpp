@@ -13,6 +13,7 @@
 #include "tests/analysis/HistoryFixture.h"
 #include "tests/support/TestVenue.h"
 #include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QtTest>
 
@@ -182,6 +183,78 @@ private slots:
         w.DBAdvStringGrid2ClickCell();
         QCOMPARE(w.AccountFields.value(u("应收金额"))->text(), u("288.00"));
         QCOMPARE(rowsDiffer(before, billRows()), QString());
+    }
+
+    // ---- the order-line part of both room boards
+
+    void orderLineGrids_data()
+    {
+        QTest::addColumn<bool>("roomBoard");
+        QTest::newRow("营业房态查询") << true;
+        QTest::newRow("营业消费状况查询") << false;
+    }
+    // The bill's lines with their detail number, giver (after the picture of
+    // the kind, never a bare code) and production state, and the strip of
+    // the bill's item count, item amount and gift amount; at 1024 x 768
+    // the chart's labels are whole.
+    void orderLineGrids()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(bool, roomBoard);
+        const char *rooms[] = {"000013", "000014", "000015", "000016", "000017", "000018", "000019", "000020"};
+        for (int i = 0; i < 8; ++i) occupy(u(rooms[i]), QStringLiteral("L%1").arg(i + 1), QString::number(100 * (i + 1)));
+        execSql(db, u("INSERT INTO T_消费明细库 (帐单号, 明细号, 菜品代码, 菜品名称, 单价, 数量, 单位, 金额, 出品状态, "
+                      "提赠方式代码, 提赠人姓名, 点菜人姓名) VALUES "
+                      "('L1', 'M0001', '0101', '青岛啤酒', 25, 2, '瓶', 50, '已出品', 0, '', '吴强'), "
+                      "('L1', 'M0002', '0102', '百威啤酒', 30, 1, '瓶', 30, '待出品', 1, '王经理', '吴强')"));
+        std::unique_ptr<TfrmRoomStateNow> roomW;
+        std::unique_ptr<TfrmQueryConsume> consumeW;
+        TOrderLinePart *part = nullptr;
+        QWidget *w = nullptr;
+        QChart *chart = nullptr;
+        if (roomBoard) {
+            roomW = std::make_unique<TfrmRoomStateNow>();
+            roomW->RoomClick(1 + int(column(roomW->ADOQueryRoomList, u("房台代码")).indexOf(u("000013"))));
+            part = roomW->OrderLines;
+            w = roomW.get();
+            chart = roomW->Chart0->chart();
+        } else {
+            consumeW = std::make_unique<TfrmQueryConsume>();
+            consumeW->ADOQueryRoomList->setRecNo(1 + int(column(consumeW->ADOQueryRoomList, u("帐单号")).indexOf(u("L1"))));
+            consumeW->DBAdvStringGrid2ClickCell();
+            part = consumeW->OrderLines;
+            w = consumeW.get();
+            chart = consumeW->Chart3->chart();
+        }
+        QAbstractItemModel *m = part->DBGridOrderedMenu->model();
+        QStringList captions;
+        for (int c = 0; c < m->columnCount(); ++c) captions << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions, (QStringList{u("明细号"), u("菜品名称"), u("单价"), u("数量"), u("单位"), u("金额"), u("出品状态"),
+                                        u("提赠人姓名"), u("点菜人姓名")}));
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->index(0, 0).data().toString(), u("M0001"));
+        QCOMPARE(m->index(1, 6).data().toString(), u("待出品"));
+        QCOMPARE(m->index(1, 6).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(m->index(1, 7).data().toString(), u("王经理"));
+        QVERIFY(!m->index(1, 7).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(m->index(0, 7).data(Qt::DecorationRole).value<QIcon>().isNull());
+        const auto bill = [&](const char *field) { return scalar(db, u("SELECT %1 FROM T_帐单库 WHERE 帐单号 = 'L1'").arg(u(field))); };
+        QCOMPARE(part->LabelCount->text(), bill("菜类消费数量").toString());
+        QCOMPARE(part->LabelAmount->text(), moneyText(bill("菜类消费金额")));
+        QCOMPARE(part->LabelGift->text(), moneyText(bill("赠送金额")));
+        QVERIFY(part->LabelGift->styleSheet().contains(u("red")));
+
+        // The chart's room or state names are laid out whole.
+        auto *x = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(x);
+        QVERIFY(!x->truncateLabels());
+        QCOMPARE(x->categories().size(), roomBoard ? 10 : 8);
+        QVERIFY(x->categories().contains(roomBoard ? u("结帐未走房") : u("201")));
+        w->resize(1024, 768);
+        w->show();
+        QCoreApplication::processEvents();
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) w->grab().save(dir + (roomBoard ? u("/board-roomstate.png") : u("/board-consume.png")));
     }
 
     // ---- the hostess board

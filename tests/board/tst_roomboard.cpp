@@ -224,6 +224,35 @@ private slots:
         execSql(tdb->db(), QStringLiteral("UPDATE T_房台库 SET 房台名称 = '201' WHERE 房台代码 = '000013'"));
     }
 
+    // Changes that come without a station message (a settlement, the
+    // lobby, the day close) reach the board by its minute timer; not while
+    // a dialog is open over it, since a reload moves the current room.
+    void refreshTimer()
+    {
+        KTV_REQUIRE_ENGINE();
+        auto b = board();
+        QVERIFY(b->TimerRefreshState->isActive());
+        QCOMPARE(b->TimerRefreshState->interval(), 60000);
+        const QString room = QStringLiteral("000013");
+        const int record = b->RoomModel->recordOfCode(room);
+        QCOMPARE(b->RoomModel->tile(record).state, RoomState::Free);
+        setRoomState(tdb->db(), room, 3);
+        dlg::Script script;
+        script.onModal([&](QDialog *d) {
+            b->TimerRefreshStateTimer();
+            QCOMPARE(b->RoomModel->tile(record).state, RoomState::Free);
+            QVERIFY(b->TimerRefreshState->isActive());
+            d->done(mrCancel);
+        });
+        KDialog over(b.get());
+        QCOMPARE(dlg::showModal(&over), int(mrCancel));
+        QCOMPARE(script.pendingModals(), 0);
+        b->TimerRefreshStateTimer();
+        QCOMPARE(b->RoomModel->tile(record).state, RoomState::Occupied);
+        QVERIFY(b->TimerRefreshState->isActive());
+        setRoomState(tdb->db(), room, 0);
+    }
+
     // A reload repaints the tiles of the rooms that changed, each showing
     // what it now holds; a different set of rooms lays the board out anew.
     void reloadRepaintsTheChangedTiles()

@@ -38,6 +38,12 @@ class TstDayClose : public test::VenueTest<shared::TDModCore> {
         return codes;
     }
     static QList<int> zeros(int n) { return QList<int>(n, 0); }
+    void ticket(int printed)
+    {
+        execSql(db, s("INSERT INTO T_出品小票 (部门代码, 小票号, 站点, 小票内容, 出票时间, 已打印否) "
+                      "VALUES ('000002', '0001', 'BAR-1', 'x', '2026-03-14 21:00:00', :p)"),
+                {{s("p"), printed}});
+    }
 
 private slots:
     void initTestCase() { KTV_REQUIRE_ENGINE(); }
@@ -244,6 +250,18 @@ private slots:
         QCOMPARE(one(s("SELECT 当前营业日期 FROM T_经营参数")).toString(), s("2026-03-15"));
     }
 
+    // The day's production tickets go with its lines (step 6, in that
+    // step's transaction); a ticket its station has not printed yet stays.
+    void ticketsClearedWithTheLines()
+    {
+        for (int printed : {1, 1, 1, 0}) ticket(printed);
+        QCOMPARE(closeDay(0, 5), zeros(6));
+        QCOMPARE(count("T_出品小票"), 4);
+        QCOMPARE(closeDay(6), zeros(8));
+        QCOMPARE(count("T_出品小票"), 1);
+        QCOMPARE(count("T_出品小票", s("已打印否 = 0")), 1);
+    }
+
     void practiceClose()
     {
         const QStringList kept = {s("T_房台库"), s("T_菜品库"), s("T_会员卡信息"), s("T_收银员"), s("T_点单员")};
@@ -254,12 +272,14 @@ private slots:
         execSql(db, s("UPDATE T_点单员 SET 当前落单金额 = -5"));
         execSql(db, s("INSERT INTO T_历史帐单库 (帐单号, 查询日期) VALUES ('2603010000001', '2026-03-01')"));
         execSql(db, s("INSERT INTO T_走客登记明细 (查询日期) VALUES ('2026-03-14')"));
+        ticket(0);
+        ticket(1);
         for (int step = 0; step < procs::kDayCloseSteps; ++step)
             QCOMPARE((procs::HalvikExercise{.doAction = step, .station = s("STATION-A")}.call(db).code), 0);
 
         for (const char *t : {"T_历史帐单库", "T_历史消费明细库", "T_历史帐单付款方式明细", "T_历史日营业汇总统计表", "T_消费明细库",
                               "T_帐单付款方式明细", "T_预订事务", "T_走客登记明细", "S_历史系统操作日志", "T_转并台日志",
-                              "T_历史转并台日志", "T_公关业务明细", "T_包房营业日报表"})
+                              "T_历史转并台日志", "T_公关业务明细", "T_包房营业日报表", "T_出品小票"})
             QVERIFY2(count(t) == 0, t);
         QCOMPARE(count("T_帐单库"), 12);
         QCOMPARE(count("T_帐单库", s("帐单状态代码 = 0 AND 收入类别 = 1")), 12);

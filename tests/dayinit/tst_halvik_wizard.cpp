@@ -7,6 +7,9 @@
 #include "tests/dayinit/DayFixture.h"
 #include "tests/support/TestVenue.h"
 #include <QCloseEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,28 +123,132 @@ private slots:
         }
     }
 
-    void passwordTypedCharacterByCharacter()
+    // The password is checked once per attempt (下一步 or Enter), never
+    // per keystroke; a wrong one says so and keeps the page.
+    void passwordCheckedOncePerAttempt()
     {
         auto w = wizard();
+        int checks = 0;
+        const auto check = w->CheckPassword;
+        w->CheckPassword = [&](const QString &typed) {
+            ++checks;
+            return check(typed);
+        };
         w->BtnNextClick();
         w->BtnNextClick();
         QCOMPARE(w->Notebook->currentIndex(), 2);
-        QVERIFY(!w->BtnNext->isEnabled());
         QVERIFY(w->LabelNoPassword->isHidden());
+        QVERIFY(w->BtnNext->isEnabled());
+        type(*w, s("24689"));
+        QCOMPARE(checks, 0);
+        dlg::Script script;
+        w->BtnNextClick();
+        QCOMPARE(checks, 1);
+        QCOMPARE(script.messages(), QStringList{s("操作安全密码不正确，请重新输入。")});
+        QCOMPARE(w->Notebook->currentIndex(), 2);
+        w->EditPassword->clear();
         type(*w, s("246"));
-        QVERIFY(!w->BtnNext->isEnabled());
-        QVERIFY(w->Label23->isHidden());
-        type(*w, s("8"));
-        QVERIFY(w->BtnNext->isEnabled());
-        QVERIFY(!w->Label23->isHidden());
-        type(*w, s("9"));
-        QVERIFY(w->BtnNext->isEnabled());
+        QTest::keyClick(w->EditPassword, Qt::Key_Return);
+        QCOMPARE(checks, 2);
+        QCOMPARE(script.messages().size(), 2);
+        QCOMPARE(w->Notebook->currentIndex(), 2);
         // Back from the password page: Next as the check left it.
         w->BtnBackClick();
         QCOMPARE(w->Notebook->currentIndex(), 1);
         QVERIFY(w->BtnNext->isEnabled());
-        w->BtnBackClick();
-        QVERIFY(w->BtnNext->isEnabled());
+        w->BtnNextClick();
+        // The wrong text stays selected: typing replaces it.
+        type(*w, s("2468"));
+        QCOMPARE(w->EditPassword->text(), s("2468"));
+        QCOMPARE(checks, 2);
+        QTest::keyClick(w->EditPassword, Qt::Key_Return);
+        QCOMPARE(checks, 3);
+        QVERIFY2(script.messages().size() == 2, qPrintable(script.messages().join(QLatin1Char('|'))));
+        QCOMPARE(w->Notebook->currentIndex(), 3);
+        QCOMPARE(w->ListBoxInitProc->count(), 14);
+    }
+
+    // The settings files that hold the digest are the owner's only: made
+    // so, and narrowed to it when they were readable by others.
+    void passwordFilesOwnerOnly()
+    {
+        const QString path = etcPath(s("Halvik.ini"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+        QVERIFY(setOperationPassword(s("Halvik"), s("2468")));
+        const QString fresh = etcPath(s("Demo_Halvik_new.ini"));
+        QFile::remove(fresh);
+        QVERIFY(setOperationPassword(s("Demo_Halvik_new"), s("abcde1234")));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString &f : {path, fresh}) {
+            QCOMPARE(QFile::permissions(f) & others, QFileDevice::Permissions());
+            QVERIFY(QFile::permissions(f) & QFileDevice::ReadOwner);
+        }
+        QVERIFY(checkOperationPassword(s("Halvik"), s("2468")));
+        QFile::remove(fresh);
+    }
+
+    // The practice build deletes history: its pages and steps say so.
+    void practiceTexts()
+    {
+        auto w = wizard(Edition::Practice);
+        QStringList texts;
+        for (const QLabel *l : w->findChildren<QLabel *>()) texts << l->text();
+        for (int i = 0; i < 14; ++i) texts << w->stepLabel(i);
+        const QString all = texts.join(QLatin1Char('\n'));
+        QVERIFY(!all.contains(s("写入历史库后")));
+        QVERIFY(!QRegularExpression(s("提交.*到历史")).match(all).hasMatch());
+        QVERIFY(all.contains(s("历史营业数据将被删除")));
+        QCOMPARE(w->stepLabel(2), s("删除历史帐单库........."));
+        auto live = wizard();
+        QCOMPARE(live->stepLabel(2), s("提交当日已结帐单到历史帐单库........."));
+        QCOMPARE(live->stepLabel(0), s("统计当日营业各项汇总信息到历史库........."));
+        QCOMPARE(live->stepLabel(4), s("提交当日帐单付款方式明细到历史帐单付款方式明细库.........."));
+    }
+
+    void programWithoutConnection_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("engine");
+        for (const char *p : {"Halvik", "Demo_Halvik"})
+            for (const char *e : {"sqlite", "postgres"})
+                QTest::newRow((std::string(p) + "-" + e).c_str()) << s(p) << s(e);
+    }
+    // A wizard that cannot connect says so and ends with a failure code.
+    void programWithoutConnection()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, engine);
+        test::Installation inst({program, s("libAmbrel.so"), s("libHalvikFramework.so")});
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(s("QT_QPA_PLATFORM"), s("offscreen"));
+        env.insert(s("KTV_DIALOG_SCRIPT"), inst.path(s("none.json")));
+        env.insert(s("KTV_DB_ENGINE"), engine);
+        if (engine == s("sqlite")) {
+            env.insert(s("KTV_DB_FILE"), s("/nonexistent/venue.db"));
+        } else {
+            // A port nothing listens on.
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            env.insert(s("KTV_DB_HOST"), s("127.0.0.1"));
+            env.insert(s("KTV_DB_PORT"), QString::number(closed.serverPort()));
+            closed.close();
+            env.insert(s("KTV_DB_NAME"), s("venue"));
+            env.insert(s("KTV_DB_USER"), s("nobody"));
+        }
+        QFile script(inst.path(s("none.json")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("[]");
+        script.close();
+        p.setProcessEnvironment(env);
+        p.start(inst.path(program), {});
+        QVERIFY(p.waitForFinished(600000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(s("[message] 数据库连接失败: 数据库连接失败，请确认数据库服务器的IP地址或机器名是否正确")), qPrintable(err));
     }
 
     void passwordNotSet()
@@ -205,9 +312,8 @@ private slots:
         w->BtnNextClick();
         snap(*w, tag + QStringLiteral("-3"));
         QCOMPARE(w->ListBoxInitProc->count(), 14);
-        QCOMPARE(w->ListBoxInitProc->item(0)->text(), s("步骤1:  统计当日营业各项汇总信息到历史库.........[完成]"));
-        QCOMPARE(w->ListBoxInitProc->item(4)->text(),
-                 s("步骤5:  提交当日帐单付款方式明细到历史帐单付款方式明细库..........[完成]"));
+        QCOMPARE(w->ListBoxInitProc->item(0)->text(), s("步骤1:  ") + w->stepLabel(0) + s("[完成]"));
+        QCOMPARE(w->ListBoxInitProc->item(4)->text(), s("步骤5:  ") + w->stepLabel(4) + s("[完成]"));
         QCOMPARE(start.msecsTo(Clock::now()), 14 * 600);   // a wait before every step
         QVERIFY(w->BtnNext->isEnabled());
         QVERIFY(!w->BtnBack->isEnabled());

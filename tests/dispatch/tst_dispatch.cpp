@@ -3,9 +3,12 @@
 // 1, the confirmation's columns, output tickets and reprints, the ticket
 // layout as printed, and the ticket numbers per department and day.
 #include "dispatch/FormMain.h"
+#include "dispatch/FormStopLock.h"
 #include "database/procs/ProductionProcs.h"
 #include "platform/Dialogs.h"
 #include "tests/dispatch/DispatchFixture.h"
+#include <QPainter>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace ktv;
@@ -40,6 +43,31 @@ class TstDispatch : public test::VenueTest<TDMod> {
         return out;
     }
     void at(const char *time) { Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime::fromString(U(time), U("HH:mm:ss")))); }
+    // Points the printing service at a path that is a file, not a folder:
+    // every print fails until the spool is given back.
+    struct BrokenSpool {
+        QTemporaryDir dir;
+        explicit BrokenSpool()
+        {
+            QFile f(dir.filePath(U("file")));
+            f.open(QIODevice::WriteOnly);
+            qputenv("KTV_PRINT_SPOOL", f.fileName().toUtf8());
+        }
+    };
+    void mendSpool() const { qputenv("KTV_PRINT_SPOOL", spool->dir().toUtf8()); }
+    // With KTV_SCREENSHOT_DIR set, the station with `over` drawn centred on it.
+    static void snap(QWidget *w, QWidget *over, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QPixmap pm = w->grab();
+        if (over) {
+            const QPixmap top = over->grab();
+            QPainter p(&pm);
+            p.drawPixmap((pm.width() - top.width()) / 2, (pm.height() - top.height()) / 2, top);
+        }
+        pm.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
 
 private slots:
     void initTestCase()
@@ -353,12 +381,11 @@ private slots:
     {
         auto w = test::stationWindow();
         const QList<qint64> ids = test::placeOrder(db, kA, {{.item = U("0101")}});
-        QTemporaryDir dir;
-        const QString notAFolder = dir.filePath(U("file"));
-        QFile(notAFolder).open(QIODevice::WriteOnly);
-        qputenv("KTV_PRINT_SPOOL", notAFolder.toUtf8());
-        QVERIFY_THROWS_EXCEPTION(UserError, w->RefreshNewOrders());
-        qputenv("KTV_PRINT_SPOOL", spool->dir().toUtf8());
+        {
+            BrokenSpool broken;
+            w->RefreshNewOrders();
+        }
+        mendSpool();
         QCOMPARE(test::stateOf(db, ids[0]), U("待出品"));
         QCOMPARE(scalar(db, U("SELECT 已打印否 FROM T_出品小票")).toInt(), 0);
         QVERIFY(dm->HasUnprintedTickets());
@@ -372,6 +399,136 @@ private slots:
         again->RefreshNewOrders();
         QCOMPARE(spool->files().size(), 1);   // printed again under its key: one ticket
         QCOMPARE(scalar(db, U("SELECT 已打印否 FROM T_出品小票")).toInt(), 1);
+    }
+
+    // The pause lock holds the poll whatever activates the main window
+    // meanwhile (the click on "暂停出品" itself, a runner's confirmation);
+    // lines placed under the lock wait for it to be lifted. The runner-card
+    // timer goes on.
+    void pauseHoldsThePoll()
+    {
+        auto w = test::stationWindow();
+        w->show();
+        w->Timer->start();
+        w->Timer1->start();
+        const QList<qint64> before = test::placeOrder(db, kA, {{.item = U("0101")}});
+        w->RefreshNewOrders();
+        QCOMPARE(tickets().size(), 1);
+        QList<qint64> during;
+        dlg::Script script;
+        script.onModal([&](QDialog *d) {
+            QCOMPARE(d->objectName(), U("TfrmStopLock"));
+            QVERIFY(w->isPaused());
+            QVERIFY(!w->Timer->isActive());
+            // The press that raised the lock also activates the main window.
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(w->isActiveWindow());
+            QVERIFY(!w->Timer->isActive());
+            // A runner's card confirms output meanwhile.
+            w->ChooseAll(1);
+            w->ConfirmChosenLines();
+            QCOMPARE(test::stateOf(db, before[0]), U("已出品"));
+            QVERIFY(!w->Timer->isActive());
+            QVERIFY(w->Timer1->isActive());
+            at("21:00:03");
+            during = test::placeOrder(db, kB, {{.item = U("0102")}, {.item = U("0401")}});
+            w->TimerTimer();   // a tick already on its way
+            QCOMPARE(test::stateOf(db, during[0]), U("刚落单"));
+            QVERIFY(!w->Timer->isActive());
+            snap(w.get(), d, U("dispatch-paused"));
+            static_cast<TfrmStopLock *>(d)->BtnUnlock->click();
+        });
+        w->ToolBtnPauseClick();
+        QCOMPARE(script.pendingModals(), 0);
+        QVERIFY(!w->isPaused());
+        QVERIFY(w->Timer->isActive());
+        QCOMPARE(tickets().size(), 1);
+        w->TimerTimer();
+        QCOMPARE(test::stateOf(db, during[0]), U("待出品"));
+        QCOMPARE(tickets().size(), 2);
+    }
+
+    void failingPrinterListsNewLines_data()
+    {
+        QTest::addColumn<int>("printOption");
+        QTest::newRow("ticket on arrival") << 0;
+        QTest::newRow("ticket at output") << 1;
+    }
+    // A failing printer never holds up the poll: new lines are listed at
+    // every tick, no message box comes up, the unprinted tickets are shown
+    // with the reason beside the list and print once the printer is back.
+    void failingPrinterListsNewLines()
+    {
+        QFETCH(int, printOption);
+        dm->PrintOption = printOption;
+        auto w = test::stationWindow();
+        dlg::Script script;
+        {
+            BrokenSpool broken;
+            test::placeOrder(db, kA, {{.item = U("0101")}});
+            w->RefreshNewOrders();
+            QCOMPARE(w->entryCount(), 1);
+            if (printOption == 1) {
+                w->ChooseAll(1);
+                w->SpeedButton1Click();   // confirmed; its ticket does not print
+                QCOMPARE(w->entryCount(), 0);
+            }
+            QVERIFY(!w->LabelPrintFault->isHidden());
+            QVERIFY(w->LabelPrintFault->text().contains(U("出品小票未打印：1 张")));
+            for (const char *time : {"21:00:05", "21:00:10"}) {
+                at(time);
+                test::placeOrder(db, kB, {{.item = U("0102")}});
+                const int listed = w->entryCount();
+                w->RefreshNewOrders();
+                QCOMPARE(w->entryCount(), listed + 1);
+                QVERIFY(!w->LabelPrintFault->isHidden());
+            }
+            QVERIFY2(script.records.isEmpty(), qPrintable(script.messages().join(U("; "))));
+            QCOMPARE(scalar(db, U("SELECT COUNT(*) FROM T_出品小票 WHERE 已打印否 = 0")).toInt(), printOption == 0 ? 3 : 1);
+        }
+        mendSpool();
+        w->RefreshNewOrders();
+        QVERIFY(w->LabelPrintFault->isHidden());
+        QCOMPARE(scalar(db, U("SELECT COUNT(*) FROM T_出品小票 WHERE 已打印否 = 0")).toInt(), 0);
+        QCOMPARE(spool->files().size(), printOption == 0 ? 3 : 1);
+        QVERIFY(script.records.isEmpty());
+    }
+
+    // A listed line that a day close moved to history meanwhile: confirming
+    // it says so, changes nothing of it, takes it off the list and reloads
+    // the list; the other chosen line is confirmed.
+    void confirmingALineMovedToHistory()
+    {
+        dm->PrintOption = 1;
+        auto w = test::stationWindow();
+        const QList<qint64> ids = test::placeOrder(db, kA, {{.item = U("0101")}, {.item = U("0102")}});
+        w->RefreshNewOrders();
+        QCOMPARE(w->entryCount(), 2);
+        execSql(db, U("DELETE FROM T_消费明细库 WHERE ID = :id"), {{U("id"), ids[0]}});
+        at("21:00:05");
+        const QList<qint64> later = test::placeOrder(db, kB, {{.item = U("0103")}});
+        auto other = test::stationOn(*tdb, kDept, U("BAR-2"), 1);
+        QCOMPARE(other->MoveNewLinesToPending(), 1);
+        w->ChooseAll(1);
+        dlg::Script script;
+        w->SpeedButton1Click();
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY(script.lastMessage().contains(U("1 项已不在当日营业数据中")));
+        QCOMPARE(test::stateOf(db, ids[1]), U("已出品"));
+        QCOMPARE(scalar(db, U("SELECT COUNT(*) FROM T_消费明细库 WHERE ID = :id"), {{U("id"), ids[0]}}).toInt(), 0);
+        QCOMPARE(w->entryCount(), 1);
+        QCOMPARE(w->idAt(0), later[0]);
+        const auto t = tickets();
+        QCOMPARE(t.size(), 1);
+        QVERIFY(!t[0].second.contains(U("青岛啤酒")));
+        // Nothing of the chosen lines left: nothing confirmed, the message again.
+        execSql(db, U("DELETE FROM T_消费明细库 WHERE ID = :id"), {{U("id"), later[0]}});
+        w->ChooseAll(1);
+        script.clear();
+        w->SpeedButton1Click();
+        QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(w->entryCount(), 0);
+        QCOMPARE(tickets().size(), 1);
     }
 
     // Ticket numbers: per department and business day, four digits, and

@@ -272,7 +272,8 @@ private slots:
         QVERIFY(test::ticketsOf(db).first().second.contains(U("传菜人:郑敏")));
     }
 
-    // An error in the card timer is shown and the timer reads cards again.
+    // A print that fails in the card timer is shown beside the list, with
+    // no message box, and the timer reads cards again.
     void cardTimerGoesOnAfterAnError()
     {
         auto w = test::stationWindow();
@@ -285,12 +286,14 @@ private slots:
         dlg::Script script;
         w->Timer1Timer();
         qputenv("KTV_PRINT_SPOOL", spool->dir().toUtf8());
-        QCOMPARE(script.records.size(), 1);
+        QCOMPARE(script.records.size(), 0);
+        QVERIFY(!w->LabelPrintFault->isHidden());
         QVERIFY(w->Timer1->isActive());
         // The lines were taken out; their ticket waits for the next poll.
         QCOMPARE(test::stateOf(db, ids[0]), U("已出品"));
         w->RefreshNewOrders();
         QCOMPARE(spool->files().size(), 1);
+        QVERIFY(w->LabelPrintFault->isHidden());
     }
 
     // Two stations take out lines of instant-pay tables for one runner at
