@@ -18,7 +18,10 @@ TRecordEditor::TRecordEditor(QWidget *owner, const char *name, const QString &ca
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
+    m_ds->setSaveHook(this, [this](Dataset &) { return Save(); });
 }
+
+TRecordEditor::~TRecordEditor() { m_ds->removeSaveHook(this); }
 
 void TRecordEditor::Discard() { m_ds->cancel(); }
 

@@ -90,6 +90,12 @@ void runInTransaction(QSqlDatabase &db, const std::function<void()> &fn, Isolati
                       int retryMs = kTransactionRetryMs);
 bool inTransaction(const QSqlDatabase &db);
 
+// Inside a transaction: waits for and takes the lock of a rule that spans
+// rows (its name), held to the end of the transaction, so two stations
+// check and write it one after the other. PostgreSQL: an advisory lock;
+// SQLite: nothing, its transaction holds the write lock from the start.
+void lockRule(const QSqlDatabase &db, const QString &rule);
+
 // Dialect pieces: the few texts that differ between the engines.
 QString identityColumnType(Engine e);   // for "ID" columns
 QString blobType(Engine e);
