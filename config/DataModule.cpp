@@ -41,11 +41,12 @@ QList<QMetaObject::Connection> TDMod::linkDetail(Dataset *master, Dataset *detai
     const auto follow = [master, detail, field] {
         const QVariant v = master->isActive() && !master->isEmpty() ? master->value(field) : QVariant(QString());
         const bool reopen = detail->isActive();
-        if (reopen && detail->isModified()) detail->post();
+        if (reopen && !detail->save()) throw PostRefused();
         detail->bind(QStringLiteral("master"), v.toString().trimmed());
         if (reopen) detail->open();
     };
     detail->bind(QStringLiteral("master"), QString());
+    master->addDetail(detail);
     detail->onNewRecord = [master, field](Dataset &d) {
         if (master->isActive() && !master->isEmpty()) d.setValue(field, master->value(field));
     };
@@ -56,6 +57,7 @@ void TDMod::LinkUpMoneyMan(bool linked)
 {
     for (const QMetaObject::Connection &c : std::as_const(m_upMoneyLink)) disconnect(c);
     m_upMoneyLink.clear();
+    ADOTableUpMoneyDept->removeDetail(ADOTableUpMoneyMan);
     ADOTableUpMoneyMan->onNewRecord = nullptr;
     if (linked) {
         ADOTableUpMoneyMan->setSql(S("SELECT * FROM T_提成权限人 WHERE 提成部门代码 = :master ORDER BY 提成人代码"));
@@ -149,6 +151,7 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
     linkDetail(ADOTableLargessPlan, ADOTableLargessPlanList, S("赠送方案代码"));
     linkDetail(ADOTableConsumeLargessTime, ADOTableConsumeLargessCondition, code);
 
+    ADOQueryMenuType->addDetail(ADOQueryMenu);
     ADOQueryMenuType->afterScroll = [this](Dataset &ds) { ADOQueryMenuTypeAfterScroll(ds); };
     ADOQueryMenu->onNewRecord = [this](Dataset &ds) { ADOQueryMenuNewRecord(ds); };
     ADOQueryRoom->onNewRecord = [this](Dataset &ds) { ADOQueryRoomNewRecord(ds); };
@@ -215,7 +218,7 @@ void TDMod::ADOQueryMenuTypeAfterScroll(Dataset &ds)
 {
     if (!ADOQueryMenu->isActive()) return;
     // A pending item is saved before the list shows another category.
-    if (ADOQueryMenu->isModified()) ADOQueryMenu->post();
+    if (!ADOQueryMenu->save()) throw PostRefused();
     ADOQueryMenu->setSql(S("SELECT * FROM T_菜品库 WHERE 菜类代码 = :c ORDER BY 菜品代码"));
     ADOQueryMenu->bind(S("c"), ds.isEmpty() ? QString() : ds.field(S("菜类代码")).asTrimmed());
     ADOQueryMenu->open();

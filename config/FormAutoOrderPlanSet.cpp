@@ -95,10 +95,7 @@ void TfrmAutoOrderPlanSet::FormCreate()
 
 void TfrmAutoOrderPlanSet::BitBtn1Click()
 {
-    guarded([&] {
-        if (m_ds->isModified()) m_ds->post();
-        m_dm->ADOTableAutoOrderPlan->append();
-    });
+    if (!guarded([&] { m_dm->ADOTableAutoOrderPlan->append(); })) return;
     DBAdvStringGrid1->setFocus();
 }
 
@@ -126,7 +123,7 @@ void TfrmAutoOrderPlanSet::newRecord()
 {
     Dataset *plan = m_dm->ADOTableAutoOrderPlan;
     // The plan row exists before items are added to it.
-    if (plan->isModified()) plan->post();
+    if (!plan->save()) return;
     if (plan->isEmpty()) return;
     m_ds->append();
     m_ds->setValue(S("数量"), 1);

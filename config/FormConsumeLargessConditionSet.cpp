@@ -70,9 +70,12 @@ TfrmConsumeLargessConditionSet::TfrmConsumeLargessConditionSet(QWidget *owner)
     connect(BtnGiver, &QPushButton::clicked, this, &TfrmConsumeLargessConditionSet::BtnGiverClick);
     onFocusOut(EditMenuCode, [this] { EditMenuCodeExit(); });
     onFocusOut(EditGiftCode, [this] { EditGiftCodeExit(); });
+    m_ds->setSaveHook(this, [this](Dataset &) { return BtnSaveClick(); });
     resize(420, 320);
     FormCreate();
 }
+
+TfrmConsumeLargessConditionSet::~TfrmConsumeLargessConditionSet() { m_ds->removeSaveHook(this); }
 
 void TfrmConsumeLargessConditionSet::FormCreate()
 {

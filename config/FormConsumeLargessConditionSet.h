@@ -13,6 +13,7 @@ class TfrmConsumeLargessConditionSet : public KDialog {
     Q_OBJECT
 public:
     explicit TfrmConsumeLargessConditionSet(QWidget *owner);
+    ~TfrmConsumeLargessConditionSet() override;
     DBEdit *EditMenuCode, *EditMenuName, *EditCount, *EditGiftCode, *EditGiftName, *EditGiftCount, *EditGiver;
     QLabel *LabelUnit, *LabelGiftUnit;
     QPushButton *BtnAdd, *BtnSave, *BtnCancel, *BtnGiver;

@@ -88,12 +88,15 @@ TfrmGroupMealPlanEdit::TfrmGroupMealPlanEdit(QWidget *owner)
         else if (f == S("包房单价1")) DBEdit1Change();
         else if (f == S("大厅单价1") || f == S("套餐成员限制数量")) DBEdit9Change();
     });
+    m_ds->setSaveHook(this, [this](Dataset &) { return save(); });
     try {
         if (!m_dm->ADOQueryMenuType->isActive()) m_dm->ADOQueryMenuType->open();
     } catch (...) {
         showCaughtException();
     }
 }
+
+TfrmGroupMealPlanEdit::~TfrmGroupMealPlanEdit() { m_ds->removeSaveHook(this); }
 
 void TfrmGroupMealPlanEdit::DBLookupComboBox2CloseUp()
 {
@@ -124,19 +127,24 @@ void TfrmGroupMealPlanEdit::DBEdit9Change()
     if (m_ds->state() == Dataset::Insert) copyHallPrice(*m_ds);
 }
 
-void TfrmGroupMealPlanEdit::BitBtn2Click()
+bool TfrmGroupMealPlanEdit::save()
 {
     const QString category = DBLookupComboBox2->keyValue();
-    if (category.isEmpty() || m_ds->value(S("菜品名称")).toString().trimmed().isEmpty()) return;
+    if (category.isEmpty() || m_ds->value(S("菜品名称")).toString().trimmed().isEmpty()) return false;
     // The mirror item needs a code of the set meal's category.
-    if (!isItemCodeOf(category, m_ds->value(S("菜品代码")).toString().trimmed())) return;
+    if (!isItemCodeOf(category, m_ds->value(S("菜品代码")).toString().trimmed())) return false;
     try {
         saveGroupMeal(m_ds->database(), *m_ds);
     } catch (...) {
         showCaughtException();
-        return;
+        return false;
     }
-    KDialog::done(mrOk);
+    return true;
+}
+
+void TfrmGroupMealPlanEdit::BitBtn2Click()
+{
+    if (save()) KDialog::done(mrOk);
 }
 
 void TfrmGroupMealPlanEdit::BitBtn1Click() { done(mrCancel); }

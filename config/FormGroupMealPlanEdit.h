@@ -13,6 +13,7 @@ class TfrmGroupMealPlanEdit : public KDialog {
     Q_OBJECT
 public:
     explicit TfrmGroupMealPlanEdit(QWidget *owner);
+    ~TfrmGroupMealPlanEdit() override;
     DBEdit *EditPlanCode, *EditItemCode, *DBEditMenuName, *EditPinyin, *DBEdit1, *DBEdit9, *EditMemberLimit;
     DBLookupComboBox *DBLookupComboBox2;   // "套餐分类："
     DBComboBox *ComboUnit;
@@ -29,6 +30,8 @@ public slots:
     void BitBtn1Click();
 
 private:
+    // The checks of 确定 and the save; false when the set meal is still pending.
+    bool save();
     TDMod *m_dm;
     Dataset *m_ds;
 };

@@ -41,7 +41,10 @@ TfrmMasterData::TfrmMasterData(QWidget *owner, const QString &objectName, const 
     connect(BtnSave, &QPushButton::clicked, this, &TfrmMasterData::SaveClick);
     connect(BtnDelete, &QPushButton::clicked, this, &TfrmMasterData::DeleteClick);
     connect(BtnOK, &QPushButton::clicked, this, &TfrmMasterData::OKClick);
+    m_ds->setSaveHook(this, [this](Dataset &) { return saveNow(); });
 }
+
+TfrmMasterData::~TfrmMasterData() { m_ds->removeSaveHook(this); }
 
 QPushButton *TfrmMasterData::addButton(const char *objectName, const QString &caption)
 {

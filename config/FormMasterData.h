@@ -5,7 +5,7 @@
 //   add      a blank row, or a row with a generated code (newRecord());
 //   save     edit state and post;
 //   delete   the current row, guarded by the row count or not;
-//   a row move in the grid posts a pending change first;
+//   a row move in the grid saves a pending change first, with the checks of save;
 //   OK       closes with 1; a pending change is handled by the close query,
 //            which asks "是否保存当前设置？" (Yes saves, No drops, Cancel stays).
 // A failed post keeps the row in its state and the dialog open. Errors are
@@ -45,6 +45,7 @@ public:
 
     TfrmMasterData(QWidget *owner, const QString &objectName, const QString &title, Dataset *ds,
                    const Buttons &buttons = Buttons());
+    ~TfrmMasterData() override;
 
     Dataset *dataset() const { return m_ds; }
     TDMod *dm() const { return m_dm; }
@@ -75,8 +76,9 @@ protected:
     // Writes the pending row (edit or insert state); throws on a failure,
     // leaving the row in its state.
     virtual void saveRecord() { m_ds->post(); }
-    // The save of 保存 and of the close query: canSave, then saveRecord;
-    // false (after showing why) when the row is still pending.
+    // The save of 保存, of the close query and of every post the dataset
+    // makes on its own (its save hook): canSave, then saveRecord; false
+    // (after showing why) when the row is still pending.
     bool saveNow();
     // Datasets opened with the dialog's own (lookup lists), before it.
     QList<Dataset *> lookups;

@@ -200,23 +200,20 @@ void TfrmULCSet::done(int r)
 void TfrmULCSet::newRecord()
 {
     if (m_ds->isModified() && !saveNow()) return;
-    QString code, name;
-    if (m_dm->NewOperMode == 1) {
-        TfrmSelectUser picker(this);
-        if (dlg::showModal(&picker) != mrOk) return;
-        code = picker.code();
-        name = picker.name();
-        const QSqlDatabase db = m_ds->database();
-        const Outcome excluded = exclusionOf(db, ManagerTable, code);
-        if (!excluded.done()) {
-            dlg::showMessage(this, excluded.reason, MasterTitle, MsgIcon::Error);
-            return;
-        }
-        if (codeInTable(db, ManagerTable, code)) {
-            dlg::showMessage(this, ManagerDuplicateText, UlvarTitle, MsgIcon::Error);
-            m_ds->locate(S("员工代码"), code);
-            return;
-        }
+    // The person always comes from the personnel files.
+    TfrmSelectUser picker(this);
+    if (dlg::showModal(&picker) != mrOk) return;
+    const QString code = picker.code(), name = picker.name();
+    const QSqlDatabase db = m_ds->database();
+    const Outcome excluded = exclusionOf(db, ManagerTable, code);
+    if (!excluded.done()) {
+        dlg::showMessage(this, excluded.reason, MasterTitle, MsgIcon::Error);
+        return;
+    }
+    if (codeInTable(db, ManagerTable, code)) {
+        dlg::showMessage(this, ManagerDuplicateText, UlvarTitle, MsgIcon::Error);
+        m_ds->locate(S("员工代码"), code);
+        return;
     }
     m_ds->append();
     const QList<QPair<const char *, QVariant>> values = {
@@ -224,7 +221,7 @@ void TfrmULCSet::newRecord()
         {"启用允许签单", 0}, {"最低打折率", 0}, {"最高赠送额", Money().toVariant()}, {"最高打折额", Money().toVariant()},
         {"最高赠送次数", 0}, {"已打折金额", Money().toVariant()}, {"已赠送金额", Money().toVariant()}, {"启用状态", 1}};
     for (const auto &v : values) m_ds->setValue(S(v.first), v.second);
-    focusLater(m_dm->NewOperMode == 1 ? static_cast<QWidget *>(EditName) : EditCode);
+    focusLater(EditName);
 }
 
 void TfrmULCSet::EditCodeExit()

@@ -68,6 +68,16 @@ Outcome administratorsKept(const QSqlDatabase &db, const QString &loggedOnId)
     return Outcome::ok();
 }
 
+// The rules spanning rows that a save or delete of the table checks: their
+// lock is taken before anything is read, so two stations check one after
+// the other.
+void lockRulesOf(const QSqlDatabase &db, const QString &table)
+{
+    if (isAdministratorTable(table)) lockRule(db, QStringLiteral("operators: an administrator remains"));
+    if (table.compare(ClerkTable, Qt::CaseInsensitive) == 0 || table.compare(ManagerTable, Qt::CaseInsensitive) == 0)
+        lockRule(db, QStringLiteral("operators: clerk or manager"));
+}
+
 // Thrown inside a transaction to roll it back with a refusal.
 struct Refusal {
     Outcome outcome;
@@ -123,6 +133,7 @@ Outcome saveOperatorRow(QSqlDatabase db, Dataset &row, const QString &table, con
     QVector<QVariant> written;
     try {
         runInTransaction(db, [&] {
+            lockRulesOf(db, table);
             const Outcome excluded = exclusionOf(db, table, code);
             if (!excluded.done()) throw Refusal{excluded};
             written = row.writePending();
@@ -149,6 +160,7 @@ Outcome deleteOperatorRow(QSqlDatabase db, Dataset &row, const QString &table, c
     const QString code = row.field(S("员工代码")).asTrimmed();
     try {
         runInTransaction(db, [&] {
+            lockRulesOf(db, table);
             execSql(db, S("DELETE FROM %1 WHERE 员工代码 = :c").arg(table), {{S("c"), code}});
             if (isAdministratorTable(table)) {
                 const Outcome kept = administratorsKept(db, loggedOnId);

@@ -23,7 +23,10 @@ TRecordEditor::TRecordEditor(QWidget *owner, const char *name, const QString &ca
     connect(ds, &Dataset::stateChanged, this, [this] {
         if (!m_ds->isModified()) m_shown.clear();
     });
+    m_ds->setSaveHook(this, [this](Dataset &) { return Save(); });
 }
+
+TRecordEditor::~TRecordEditor() { m_ds->removeSaveHook(this); }
 
 void TRecordEditor::Discard() { m_ds->cancel(); }
 

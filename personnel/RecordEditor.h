@@ -14,11 +14,13 @@ class TRecordEditor : public KDialog {
     Q_OBJECT
 public:
     TRecordEditor(QWidget *owner, const char *name, const QString &caption, Dataset *ds, const QString &closeQuestion);
+    ~TRecordEditor() override;
 
     FieldBinder *Binder;
     Dataset *dataset() const { return m_ds; }
 
     // Saves the record; false (after its own message) when nothing was saved.
+    // Every post the dataset makes on its own runs it too (its save hook).
     virtual bool Save() = 0;
     // Discards the record's changes.
     virtual void Discard();

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Dialogs.h"
 #include "platform/Log.h"
@@ -70,6 +71,8 @@ QString Application::exceptionText(const std::exception_ptr &e)
     QString text;
     try {
         std::rethrow_exception(e);
+    } catch (const PostRefused &) {
+        return;   // the editor has said why
     } catch (const DbError &err) {
         writeLog(err.detail());
         text = err.isOutcomeUnknown() ? outcomeUnknownMessage()

@@ -361,6 +361,9 @@ bool DBGrid::selectRow(int row)
         m_ds->setRecNo(row + 1);
     } catch (...) {
         syncFromDataset();
+        // The click that asked for the row selects it again as the mouse is
+        // released: the selection goes back to the dataset's row after it.
+        QMetaObject::invokeMethod(this, [this] { syncFromDataset(); }, Qt::QueuedConnection);
         showCaughtException();
         return false;
     }

@@ -148,8 +148,9 @@ private:
 };
 
 // A grid over a dataset whose selected row is the dataset's current record.
-// Choosing another row moves the dataset (posting a pending change first);
-// when that post fails the error is shown and the grid stays on the row.
+// Choosing another row moves the dataset, which saves a pending change
+// first through the editor's save hook; when that save is refused or fails
+// the grid stays on the row, the edits kept.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:

@@ -213,6 +213,14 @@ QSqlQuery runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap 
     throwSqlError(err, sql);
 }
 
+// "column holds the value read into :p". SQLite hands its REAL values over
+// as the text it makes of them, so the column is compared as that text.
+QString sameValue(const QSqlDatabase &db, const QString &column, const QString &p)
+{
+    if (isPostgres(db)) return column + QLatin1String(" = ") + p;
+    return QStringLiteral("CAST(%1 AS TEXT) = CAST(%2 AS TEXT)").arg(column, p);
+}
+
 bool isRead(const QString &sql)
 {
     const QString head = sql.trimmed().left(6).toUpper();
@@ -423,9 +431,43 @@ void Dataset::enableControls()
         fire();
 }
 
+void Dataset::setSaveHook(QObject *owner, std::function<bool(Dataset &)> save)
+{
+    removeSaveHook(owner);
+    m_saveHooks.push_back({owner, std::move(save)});
+}
+
+void Dataset::removeSaveHook(QObject *owner)
+{
+    m_saveHooks.removeIf([owner](const SaveHook &h) { return h.owner.isNull() || h.owner == owner; });
+}
+
+bool Dataset::save()
+{
+    if (!isModified()) return true;
+    for (auto it = m_saveHooks.crbegin(); it != m_saveHooks.crend(); ++it)
+        if (!it->owner.isNull()) return it->save(*this) && !isModified();
+    post();
+    return true;
+}
+
+void Dataset::addDetail(Dataset *detail)
+{
+    if (!m_details.contains(detail)) m_details.push_back(detail);
+}
+
+void Dataset::removeDetail(Dataset *detail) { m_details.removeAll(detail); }
+
+void Dataset::saveBeforeMove()
+{
+    if (!save()) throw PostRefused();
+    for (const QPointer<Dataset> &d : std::as_const(m_details))
+        if (d && !d->save()) throw PostRefused();
+}
+
 void Dataset::setRow(int row)
 {
-    if (m_state == Edit || m_state == Insert) post();
+    saveBeforeMove();
     m_row = row;
     fire();
 }
@@ -450,7 +492,7 @@ void Dataset::next()
         m_bof = false;
         setRow(m_row + 1);
     } else {
-        if (m_state == Edit || m_state == Insert) post();
+        saveBeforeMove();
         m_eof = true;
     }
 }
@@ -538,7 +580,7 @@ void Dataset::edit()
 
 void Dataset::append()
 {
-    if (m_state == Edit || m_state == Insert) post();
+    saveBeforeMove();
     if (m_state == Inactive) throw DbError(QStringLiteral("%1: 数据集未打开").arg(objectName()));
     m_editBuffer = QVector<QVariant>(m_fields.size());
     m_editChanged = QVector<bool>(m_fields.size(), false);
@@ -589,6 +631,18 @@ QVector<QVariant> Dataset::writePending()
             params.insert(p, m_rows[m_row][i]);
             where << ident(m_keys[k]) + QLatin1String(" = ") + p;
         }
+        // Each written column still holds what was read.
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (!m_editChanged[i]) continue;
+            const QVariant &old = m_rows[m_row][i];
+            if (!old.isValid() || old.isNull()) {
+                where << ident(m_fields[i]) + QLatin1String(" IS NULL");
+                continue;
+            }
+            const QString p = QStringLiteral(":o%1").arg(i);
+            params.insert(p, old);
+            where << sameValue(m_db, ident(m_fields[i]), p);
+        }
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING *")
                   .arg(m_table, sets.join(QLatin1String(", ")), where.join(QLatin1String(" AND ")));
     } else {
@@ -609,7 +663,7 @@ QVector<QVariant> Dataset::writePending()
     }
     q.finish();
     if (!written && m_state == Edit)
-        throw DbError(QStringLiteral("%1: 记录已被删除，不能保存").arg(objectName()));
+        throw DbError(StaleRecordText, QString(), QStringLiteral("%1: %2 %3").arg(objectName(), StaleRecordText, sql));
     return row;
 }
 

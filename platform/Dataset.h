@@ -6,6 +6,7 @@
 // after-scroll hooks.
 #include "platform/Money.h"
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,18 @@
 namespace ktv {
 
 class Dataset;
+
+// What a save says when a column it writes no longer holds what the editor
+// read: another station changed the record meanwhile, and nothing was written.
+inline const QString StaleRecordText = QStringLiteral("此记录已被其他站点修改，请关闭后重新打开。");
+
+// Thrown by a move (or an append) whose pending row the editor's save
+// refused: the editor has told the user why, the dataset stays on its row
+// and keeps the edits. The application's error display shows nothing for it.
+class PostRefused : public std::exception {
+public:
+    const char *what() const noexcept override { return "post refused"; }
+};
 
 // A field of the current record.
 class Field {
@@ -107,6 +120,9 @@ public:
     void edit();
     void append();
     void setValue(const QString &name, const QVariant &value);
+    // Writes the pending row as it stands (the editor's own save calls it).
+    // An edit writes only the changed columns, and only where each still
+    // holds what was read (else StaleRecordText, nothing written).
     void post();
     // post() in two steps, for a caller that writes more in the same
     // transaction: writePending() runs the statement and returns the row as
@@ -117,6 +133,20 @@ public:
     void cancel();
     void deleteRecord();
     bool isModified() const { return m_state == Edit || m_state == Insert; }
+
+    // The editor's save with its checks. Every post the dataset makes on its
+    // own (a move to another row, an append over a pending row, a master
+    // moving on) goes through it, as the editor's 保存 and close query do; it
+    // returns false, after telling the user why, to keep the row pending.
+    // Hooks stack: the latest one whose owner is alive and not removed runs.
+    void setSaveHook(QObject *owner, std::function<bool(Dataset &)> save);
+    void removeSaveHook(QObject *owner);
+    // Saves a pending row through the hook (a plain post without one);
+    // false when it was refused and the row and its edits stay.
+    bool save();
+    // Detail datasets whose pending rows are saved before this one moves or appends.
+    void addDetail(Dataset *detail);
+    void removeDetail(Dataset *detail);
 
     // Hooks, run in the order the original component ran its events.
     // onNewRecord runs when a row is appended, in insert state: values it
@@ -145,6 +175,9 @@ signals:
 private:
     friend class Field;
     void setRow(int row);
+    // Before a move: the pending row and the details' pending rows are
+    // saved through their hooks; throws PostRefused when one is refused.
+    void saveBeforeMove();
     void fire();
     void startBrowsing();   // the buffer is filled: browse from the first record
     QVariant currentValue(int index) const;
@@ -167,6 +200,12 @@ private:
     QVector<QVariant> m_editBuffer;
     QVector<bool> m_editChanged;
     int m_rowBeforeInsert = -1;
+    struct SaveHook {
+        QPointer<QObject> owner;
+        std::function<bool(Dataset &)> save;
+    };
+    QVector<SaveHook> m_saveHooks;
+    QVector<QPointer<Dataset>> m_details;
 };
 
 // Runs one statement with parameters; returns rows affected (exec) or

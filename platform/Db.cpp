@@ -1,4 +1,5 @@
 #include "platform/Db.h"
+#include "platform/Dataset.h"
 #include "platform/Log.h"
 #include <QElapsedTimer>
 #include <QHash>
@@ -227,6 +228,11 @@ QString identityColumnType(Engine e)
 QString blobType(Engine e)
 {
     return e == Engine::PostgreSQL ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+}
+
+void lockRule(const QSqlDatabase &db, const QString &rule)
+{
+    if (isPostgres(db)) scalar(db, QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(hashtext(:r))) l"), {{QStringLiteral("r"), rule}});
 }
 
 QString likePrefixPattern(const QString &text)

@@ -119,6 +119,11 @@ private:
     QString m_key;
     QString m_input;
 };
+// Inside a transaction: waits for and takes the lock of a rule that spans
+// rows (its name), held to the end of the transaction, so two stations
+// check and write it one after the other. PostgreSQL: an advisory lock;
+// SQLite: nothing, its transaction holds the write lock from the start.
+void lockRule(const QSqlDatabase &db, const QString &rule);
 
 // Dialect pieces: the few texts that differ between the engines.
 QString identityColumnType(Engine e);   // for "ID" columns

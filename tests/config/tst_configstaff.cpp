@@ -326,7 +326,9 @@ private slots:
         if (asClerk) f = std::make_unique<TfrmOperUserSet>(nullptr, 0);
         else f = std::make_unique<TfrmULCSet>(nullptr);
         auto *codeEdit = asClerk ? static_cast<TfrmOperUserSet *>(f.get())->EditCode : static_cast<TfrmULCSet *>(f.get())->EditCode;
+        // Privileged persons are always picked; numbered, the code is then retyped.
         if (mode == 1) pickPerson(script, dm.get(), code);
+        else if (!asClerk) pickPerson(script, dm.get(), S("000001"));
         f->BtnAdd->click();
         if (mode == 0) {
             QVERIFY(!codeEdit->isReadOnly());

@@ -2,9 +2,11 @@
 // PostgreSQL: a second station (a child process) holds its transaction open
 // until this one waits on its lock or is done, then commits.
 #include "config/DataModule.h"
+#include "config/FormOperUserSet.h"
 #include "config/FormRoomSet.h"
 #include "config/FormULCSet.h"
 #include "config/MasterDataRules.h"
+#include "config/OperatorRules.h"
 #include "database/Schema.h"
 #include "database/procs/OrderProcs.h"
 #include "database/procs/RoomProcs.h"
@@ -63,6 +65,23 @@ int station(const QString &step, const QString &arg, const QString &goFile)
                 rc = procs::CommitOrderDish{.accountNo = bill, .roomId = arg, .ordererName = S("站点"), .ordererId = S("000001")}
                          .call(db)
                          .code;
+        } else if (step == QLatin1String("admin")) {
+            // Another administrator's station takes the right from administrator arg.
+            dm.SetOperUserTable(AdminTable);
+            Dataset *ds = dm.ADOTableOperUserSet;
+            ds->open();
+            ds->locate(S("员工代码"), arg);
+            ds->setValue(S("启用系统设置"), 0);
+            rc = saveOperatorRow(db, *ds, AdminTable, QString(), S("System")).code;
+        } else if (step == QLatin1String("manager")) {
+            // Another station adds person arg as a privileged person.
+            Dataset *ds = dm.ADOTableULC;
+            ds->open();
+            ds->append();
+            ds->setValue(S("员工代码"), arg);
+            ds->setValue(S("员工姓名"), S("张明"));
+            ds->setValue(S("启用状态"), 1);
+            rc = saveOperatorRow(db, *ds, ManagerTable, QString(), S("System")).code;
         } else if (step == QLatin1String("setmeal")) {
             Dataset *plan = dm.ADOTableGroupMealPlan;
             plan->open();
@@ -176,6 +195,59 @@ private slots:
         // The dialog shows the amount as it is now.
         QCOMPARE(ds->field(S("已赠送金额")).asMoney().toString(), given);
         f.reject();
+    }
+
+    // Two stations save at once what each alone may save, but not both:
+    // the last administrator's right taken by both, or one person made an
+    // order clerk here and a privileged person there. The second waits for
+    // the first and is refused.
+    void spanningRulesHoldAtOnce_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the last two administrators") << "admin" << LastAdministratorText;
+        QTest::newRow("clerk here, manager there") << "manager" << ClerkIsManagerText;
+    }
+    void spanningRulesHoldAtOnce()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, message);
+        const bool admins = step == QLatin1String("admin");
+        const QString keepUser = dm->UserID;
+        dm->UserID = S("System");
+        dm->NewOperMode = 0;
+        dlg::Script script;
+        TfrmOperUserSet f(nullptr, admins ? 6 : 0);
+        Dataset *ds = dm->ADOTableOperUserSet;
+        if (admins) {
+            QVERIFY(ds->locate(S("员工代码"), S("000008")));
+            f.Rights.first()->click();
+        } else {
+            f.BtnAdd->click();
+            retype(f.EditCode, S("000001"));
+            retype(f.EditName, S("张明"));
+        }
+        int rc = -1;
+        auto other = hold(step, admins ? S("000000") : S("000001"), &rc);
+        QVERIFY(other);
+        QCOMPARE(rc, 0);
+        script.clear();
+        f.BtnSave->click();   // waits for the other station's lock, then checks
+        QFile go(goFile());
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QVERIFY(finish(*other));
+        QCOMPARE(script.lastMessage(), message);
+        QVERIFY(ds->isModified());
+        if (admins) {
+            QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_系统管理员 WHERE 启用状态 = 1 AND 启用系统设置 = 1")).toInt(), 1);
+            QCOMPARE(scalar(db, S("SELECT 启用系统设置 FROM T_系统管理员 WHERE 员工代码 = '000008'")).toInt(), 1);
+        } else {
+            QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_点单员 WHERE 员工代码 = '000001'")).toInt(), 0);
+            QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = '000001'")).toInt(), 1);
+        }
+        f.reject();
+        dm->UserID = keepUser;
     }
 
     // A delete racing an opening: one of them is refused, and no bill is

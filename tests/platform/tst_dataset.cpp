@@ -329,6 +329,124 @@ private slots:
         }, Isolation::ReadCommitted, 0));
         QCOMPARE(attempts, 1);
     }
+
+    // Every post the dataset makes on its own (a move, an append, a master
+    // moving on) runs the editor's save hook first; a refusal keeps the row
+    // and its edits and writes nothing.
+    void saveHookGuardsEveryPost_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("next row") << "next";
+        QTest::newRow("next at the end") << "end";
+        QTest::newRow("locate") << "locate";
+        QTest::newRow("append") << "append";
+        QTest::newRow("master moves") << "master";
+    }
+    void saveHookGuardsEveryPost()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, move);
+        for (const char *n : {"a", "b", "c"})
+            execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES (:n)"), {{QStringLiteral("n"), QString::fromLatin1(n)}});
+        const auto open = [&](Dataset &d) {
+            d.setSql(QStringLiteral("SELECT * FROM t_probe ORDER BY 名称"));
+            d.setUpdateTable(QStringLiteral("t_probe"), {QStringLiteral("ID")});
+            d.open();
+        };
+        Dataset ds(db), master(db);
+        open(ds);
+        open(master);
+        master.addDetail(&ds);
+        int calls = 0;
+        bool allow = false;
+        auto owner = std::make_unique<QObject>();
+        ds.setSaveHook(owner.get(), [&](Dataset &d) {
+            ++calls;
+            if (allow) d.post();
+            return allow;
+        });
+        if (move == QLatin1String("end")) ds.last();
+        const int at = ds.recNo();
+        ds.setValue(QStringLiteral("名称"), QStringLiteral("z"));
+        const auto act = [&] {
+            if (move == QLatin1String("next") || move == QLatin1String("end")) ds.next();
+            else if (move == QLatin1String("locate")) ds.locate(QStringLiteral("名称"), QStringLiteral("c"));
+            else if (move == QLatin1String("append")) ds.append();
+            else master.next();
+        };
+        const auto stored = [&] { return scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe WHERE 名称 = 'z'")).toInt(); };
+        QVERIFY_THROWS_EXCEPTION(PostRefused, act());
+        QCOMPARE(calls, 1);
+        QCOMPARE(ds.state(), Dataset::Edit);
+        QCOMPARE(ds.recNo(), at);
+        QCOMPARE(ds.field(QStringLiteral("名称")).asString(), QStringLiteral("z"));
+        QCOMPARE(master.recNo(), 1);
+        QCOMPARE(stored(), 0);
+        allow = true;
+        act();
+        QCOMPARE(calls, 2);
+        QCOMPARE(stored(), 1);
+        QVERIFY(ds.state() != Dataset::Edit);
+        // A hook whose owner is gone runs no more: a plain post.
+        ds.cancel();
+        ds.first();
+        owner.reset();
+        ds.setValue(QStringLiteral("名称"), QStringLiteral("y"));
+        ds.next();
+        QCOMPARE(calls, 2);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe WHERE 名称 = 'y'")).toInt(), 1);
+    }
+
+    // An edit writes only the columns it changed, and only where each still
+    // holds what was read; otherwise nothing is written and the user reads
+    // that another station changed the record.
+    void editWritesOnlyWhatItRead_data()
+    {
+        QTest::addColumn<QString>("there");   // what another station does meanwhile
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("another column changed") << "UPDATE t_probe SET 启用状态 = 1" << false;
+        QTest::newRow("an amount summed there, unchanged") << "UPDATE t_probe SET 汇率 = 汇率" << false;
+        QTest::newRow("the same column changed") << "UPDATE t_probe SET 金额 = 9" << true;
+        QTest::newRow("a column read empty, set there") << "UPDATE t_probe SET RoomStateCount = 4" << true;
+        QTest::newRow("the row deleted") << "DELETE FROM t_probe" << true;
+    }
+    void editWritesOnlyWhatItRead()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, there);
+        QFETCH(bool, stale);
+        // 汇率 made by arithmetic: on SQLite a binary number whose text is shorter.
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称, 金额, 汇率) VALUES ('a', 1.5, 0.1)"));
+        execSql(db, QStringLiteral("UPDATE t_probe SET 汇率 = 汇率 + 0.2"));
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT * FROM t_probe"));
+        ds.setUpdateTable(QStringLiteral("t_probe"), {QStringLiteral("ID")});
+        QCOMPARE(ds.open(), 1);
+        ds.setValue(QStringLiteral("金额"), Money::fromYuan(7).toVariant());
+        ds.setValue(QStringLiteral("汇率"), QStringLiteral("0.5"));
+        ds.setValue(QStringLiteral("RoomStateCount"), 2);
+        QSqlDatabase other = tdb->openAnother(QStringLiteral("station ") + QString::fromUtf8(QTest::currentDataTag()));
+        execSql(other, there);
+        const auto row = [&] {
+            return scalar(db, QStringLiteral("SELECT CAST(金额 * 100 AS INTEGER) * 10 + COALESCE(RoomStateCount, 0) FROM t_probe")).toInt();
+        };
+        const int before = row();
+        if (stale) {
+            try {
+                ds.post();
+                QFAIL("written over another station's change");
+            } catch (const DbError &e) {
+                QCOMPARE(e.message(), StaleRecordText);
+            }
+            QCOMPARE(ds.state(), Dataset::Edit);
+            QCOMPARE(row(), before);
+        } else {
+            ds.post();
+            QCOMPARE(row(), 7002);
+            QCOMPARE(scalar(db, QStringLiteral("SELECT 启用状态 FROM t_probe")).toInt(), there.contains(QStringLiteral("启用状态")) ? 1 : 0);
+            QCOMPARE(ds.field(QStringLiteral("启用状态")).asInt(), there.contains(QStringLiteral("启用状态")) ? 1 : 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDataset)
