@@ -119,10 +119,20 @@ QString reservationDay(const QString &reservedTime)
     return at.isValid() ? Clock::businessDate(at).toString(S("yyyy-MM-dd")) : QString();
 }
 
+namespace {
+Outcome reservedTimeRefused()
+{
+    return Outcome::refused(S("你输入的日期时间不完整或不符合日期时间的格式！\n\n请按照：2004-01-01 11:01:00 的格式填写完整。"), 4);
+}
+} // namespace
+
 Outcome checkReservationInput(const QSqlDatabase &db, ReservationSave &r)
 {
     for (auto it = r.fields.cbegin(); it != r.fields.cend(); ++it)
         if (!reservationColumns().contains(it.key())) return Outcome::refused(S("【%1】不能在预订中修改。").arg(it.key()));
+    // A reserved time that is not a date and time keeps its own message.
+    if (r.fields.contains(S("预留日期")) && reservationDay(r.fields.value(S("预留日期")).toString()).isEmpty())
+        return reservedTimeRefused();
     static const QHash<QString, InputRule> rules{
         {S("人数"), InputRule::integer(S("人数"), 0, kMaxGuests)},
         {S("订金"), InputRule::money(S("订金"))},
@@ -165,9 +175,7 @@ Outcome saveReservation(const QSqlDatabase &connection, const ReservationSave &i
                                  ? r.fields.value(S("预留日期")).toString()
                                  : scalar(db, S("SELECT 预留日期 FROM T_预订事务 WHERE 预订服务号 = :n"), {{S("n"), no}}).toString();
     const QString day = reservationDay(reserved);
-    if (day.isEmpty())
-        return Outcome::refused(S("你输入的日期时间不完整或不符合日期时间的格式！\n\n请按照：2004-01-01 11:01:00 的格式填写完整。"),
-                                4);
+    if (day.isEmpty()) return reservedTimeRefused();
     QString roomCode, roomName;
     const QString box = r.roomBox.trimmed();
     if (!box.isEmpty()) {

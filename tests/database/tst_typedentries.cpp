@@ -91,7 +91,7 @@ private slots:
         row("NUL in the remark") << rv << QVariantMap{{S("备注"), withNul("a", "b")}} << QString() << S("备注");
         row("date 1900-01-01") << rv << QVariantMap{{S("预留日期"), S("1900-01-01 20:00:00")}} << QString() << S("预留日期");
         row("date 9999-12-31") << rv << QVariantMap{{S("预留日期"), S("9999-12-31 20:00:00")}} << QString() << S("预留日期");
-        row("date 2026-02-30") << rv << QVariantMap{{S("预留日期"), S("2026-02-30 20:00:00")}} << QString() << S("预留日期");
+        row("date 2026-02-30") << rv << QVariantMap{{S("预留日期"), S("2026-02-30 20:00:00")}} << QString() << S("日期时间");
         row("a cashier as booker") << rv << QVariantMap{{S("订位人代码"), S("000001")}} << QString() << S("订位人");
         row("no such member card") << rv << QVariantMap{{S("启用会员预订"), 1}, {S("会员卡编号"), S("999999")}} << QString()
                                    << S("会员卡");
