@@ -1,7 +1,11 @@
 #include "database/AttendanceImport.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/Gb2312.h"
+#include "platform/InputRules.h"
 #include <QDate>
+#include <QIODevice>
+#include <QStringDecoder>
 #include <QTime>
 
 namespace ktv {
@@ -43,15 +47,32 @@ bool isTime(const QString &t)
 {
     return t.isEmpty() || QTime::fromString(t, QStringLiteral("HH:mm:ss")).isValid();
 }
+
+// The columns in the order of a line.
+const QStringList &lineColumns()
+{
+    static const QStringList c{QStringLiteral("日期"), QStringLiteral("员工姓名"), QStringLiteral("员工代码"),
+                               QStringLiteral("姓名拼音"), QStringLiteral("上班打卡时间"), QStringLiteral("下班打卡时间"),
+                               QStringLiteral("迟退旷状态"), QStringLiteral("迟退差时"), QStringLiteral("特例核准否"),
+                               QStringLiteral("特例核准人姓名")};
+    return c;
+}
 } // namespace
 
 AttendanceImport importAttendance(QSqlDatabase db, const QStringList &lines)
 {
     AttendanceImport result;
+    static const QHash<QString, InputRule> rules{
+        {QStringLiteral("日期"), [] { InputRule r = InputRule::date(QStringLiteral("日期")); r.required = true; return r; }()},
+        {QStringLiteral("员工代码"), InputRule::text(QStringLiteral("员工代码"), 6, true)},
+        {QStringLiteral("迟退旷状态"), InputRule::integer(QStringLiteral("迟退旷状态"), 0, 16)},
+        {QStringLiteral("特例核准否"), InputRule::integer(QStringLiteral("特例核准否"), 0, 1)}};
     QList<QVariantMap> records;
+    QHash<QString, int> seen;   // employee and day -> line
     for (int n = 0; n < lines.size(); ++n) {
         QString line = lines[n];
         if (n == 0 && line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line.trimmed().isEmpty()) continue;
         auto refuse = [&](const QString &why) {
             result.badLine = n + 1;
@@ -62,39 +83,88 @@ AttendanceImport importAttendance(QSqlDatabase db, const QStringList &lines)
         const QStringList f = splitCsv(line, &ok);
         if (!ok) return refuse(QStringLiteral("unclosed quote"));
         if (f.size() != 10) return refuse(QStringLiteral("%1 fields, 10 expected").arg(f.size()));
-        if (!QDate::fromString(f[0], QStringLiteral("yyyy-MM-dd")).isValid()) return refuse(QStringLiteral("date is not yyyy-MM-dd"));
-        if (f[1].size() > 8) return refuse(QStringLiteral("name longer than 8 characters"));
-        if (f[2].isEmpty() || f[2].size() > 6) return refuse(QStringLiteral("employee code must have 1 to 6 characters"));
-        if (f[3].size() > 10) return refuse(QStringLiteral("initials longer than 10 characters"));
+        QVariantMap values;
+        for (int i = 0; i < 10; ++i) values.insert(lineColumns()[i], f[i].isEmpty() ? QVariant() : QVariant(f[i]));
+        if (const Outcome bad = checkColumns(db, QStringLiteral("E_日考勤表"), values, rules); !bad.done())
+            return refuse(bad.reason);
         if (!isTime(f[4]) || !isTime(f[5])) return refuse(QStringLiteral("punch time is not HH:mm:ss"));
-        bool codeOk = true;
-        const int code = f[6].isEmpty() ? 0 : f[6].toInt(&codeOk);
-        if (!codeOk || code < 0 || code > 16) return refuse(QStringLiteral("attendance code is not 0 to 16"));
-        if (f[7].size() > 20) return refuse(QStringLiteral("time difference longer than 20 characters"));
-        if (!f[8].isEmpty() && f[8] != QLatin1String("0") && f[8] != QLatin1String("1"))
-            return refuse(QStringLiteral("special approval is not 0 or 1"));
-        if (f[9].size() > 8) return refuse(QStringLiteral("approver longer than 8 characters"));
-        auto text = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        records << QVariantMap{{QStringLiteral("d"), f[0]}, {QStringLiteral("n"), text(f[1])}, {QStringLiteral("c"), f[2]},
-                               {QStringLiteral("p"), text(f[3])}, {QStringLiteral("a"), text(f[4])},
-                               {QStringLiteral("b"), text(f[5])},
-                               {QStringLiteral("s"), f[6].isEmpty() ? QVariant() : QVariant(code)},
-                               {QStringLiteral("t"), text(f[7])}, {QStringLiteral("k"), f[8] == QLatin1String("1") ? 1 : 0},
-                               {QStringLiteral("r"), text(f[9])}};
+        if (!f[4].isEmpty() && !f[5].isEmpty() && f[5] < f[4]) return refuse(QStringLiteral("punch-out before punch-in"));
+        const QString code = values.value(QStringLiteral("员工代码")).toString();
+        const QString day = values.value(QStringLiteral("日期")).toString();
+        if (!scalar(db, QStringLiteral("SELECT 1 FROM E_人事档案 WHERE 员工代码 = :c"), {{QStringLiteral("c"), code}}).isValid())
+            return refuse(QStringLiteral("no personnel file has employee code %1").arg(code));
+        const QString key = code + QLatin1Char('|') + day;
+        if (seen.contains(key))
+            return refuse(QStringLiteral("employee %1 on %2 is already on line %3").arg(code, day).arg(seen.value(key)));
+        seen.insert(key, n + 1);
+        if (values.value(QStringLiteral("特例核准否")).isNull()) values.insert(QStringLiteral("特例核准否"), 0);
+        records << values;
     }
+    int stored = 0;
     runInTransaction(db, [&] {
+        stored = 0;
         for (const QVariantMap &r : records) {
             execSql(db, QStringLiteral("DELETE FROM E_日考勤表 WHERE 员工代码 = :c AND 日期 = :d"),
-                    {{QStringLiteral("c"), r.value(QStringLiteral("c"))}, {QStringLiteral("d"), r.value(QStringLiteral("d"))}});
-            execSql(db,
-                    QStringLiteral("INSERT INTO E_日考勤表 (日期, 员工姓名, 员工代码, 姓名拼音, 上班打卡时间, 下班打卡时间, "
-                                   "迟退旷状态, 迟退差时, 特例核准否, 特例核准人姓名) "
-                                   "VALUES (:d, :n, :c, :p, :a, :b, :s, :t, :k, :r)"),
-                    r);
+                    {{QStringLiteral("c"), r.value(QStringLiteral("员工代码"))}, {QStringLiteral("d"), r.value(QStringLiteral("日期"))}});
+            QVariantMap params;
+            for (int i = 0; i < 10; ++i) params.insert(QStringLiteral("v%1").arg(i), r.value(lineColumns()[i]));
+            stored += execSql(db,
+                              QStringLiteral("INSERT INTO E_日考勤表 (日期, 员工姓名, 员工代码, 姓名拼音, 上班打卡时间, "
+                                             "下班打卡时间, 迟退旷状态, 迟退差时, 特例核准否, 特例核准人姓名) "
+                                             "VALUES (:v0, :v1, :v2, :v3, :v4, :v5, :v6, :v7, :v8, :v9)"),
+                              params);
         }
     });
-    result.rows = int(records.size());
+    result.rows = stored;
     return result;
+}
+
+AttendanceImport importAttendance(QSqlDatabase db, QIODevice &in)
+{
+    AttendanceImport result;
+    auto refuse = [&](int line, const QString &why) {
+        result.badLine = line;
+        result.error = why;
+        return result;
+    };
+    QList<QByteArray> raw;
+    qint64 total = 0;
+    while (true) {
+        // One line at a time, never more than the limit (a device that
+        // never ends, such as /dev/zero, is refused at its first line).
+        const QByteArray line = in.readLine(kMaxAttendanceLineBytes + 2);
+        if (line.isEmpty()) break;
+        total += line.size();
+        const int n = int(raw.size()) + 1;
+        if (total > kMaxAttendanceFileBytes)
+            return refuse(n, QStringLiteral("file larger than %1 bytes").arg(kMaxAttendanceFileBytes));
+        QByteArray body = line;
+        if (body.endsWith('\n')) body.chop(1);
+        if (body.endsWith('\r')) body.chop(1);
+        if (body.size() > kMaxAttendanceLineBytes || (!line.endsWith('\n') && line.size() > kMaxAttendanceLineBytes))
+            return refuse(n, QStringLiteral("line longer than %1 bytes").arg(kMaxAttendanceLineBytes));
+        raw << body;
+    }
+    if (!raw.isEmpty() && raw[0].startsWith("\xEF\xBB\xBF")) raw[0].remove(0, 3);
+    // UTF-8 when every line is; else GB18030 when every line is.
+    QStringList lines;
+    int badUtf8 = 0;
+    for (int i = 0; i < raw.size() && !badUtf8; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8(raw[i]);
+        if (utf8.hasError()) badUtf8 = i + 1;
+        else lines << text;
+    }
+    if (badUtf8) {
+        lines.clear();
+        for (int i = 0; i < raw.size(); ++i) {
+            QString text;
+            if (!decodeGb18030(raw[i], &text))
+                return refuse(i + 1, QStringLiteral("the text is neither UTF-8 nor GB18030"));
+            lines << text;
+        }
+    }
+    return importAttendance(db, lines);
 }
 
 } // namespace ktv

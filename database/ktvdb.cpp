@@ -274,11 +274,11 @@ int main(int argc, char **argv)
         }
         if (cmd == QLatin1String("import-attendance") && args.size() == 2) {
             QFile file(args[1]);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            if (!file.open(QIODevice::ReadOnly)) {
                 err << "cannot read " << args[1] << "\n";
                 return 1;
             }
-            const AttendanceImport r = importAttendance(db, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')));
+            const AttendanceImport r = importAttendance(db, file);
             if (!r.ok()) {
                 err << "line " << r.badLine << ": " << r.error << "; nothing imported\n";
                 return 1;

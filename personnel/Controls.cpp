@@ -3,6 +3,8 @@
 #include <QMenu>
 #include <QWidgetAction>
 #include "personnel/Rules.h"
+#include "platform/DataControls.h"
+#include "platform/InputRules.h"
 #include <QHeaderView>
 #include <QPixmap>
 
@@ -128,9 +130,19 @@ void FieldBinder::write(const QString &field, const QVariant &value)
     if (m_refreshing || !m_ds->isActive()) return;
     if (m_hidePersonal && isPersonalField(field)) return;
     if (m_ds->recordCount() == 0 && !m_ds->isModified()) return;
+    // What is written is the typed value its column takes; an odd one is
+    // refused, naming the field, and the control shows the record again.
+    QVariant typed;
+    QString refusal;
+    if (!checkFieldInput(*m_ds, field, value, &typed, &refusal)) {
+        QWidget *w = control(field);
+        warning(w ? w->window() : nullptr, refusal);
+        refreshField(field);
+        return;
+    }
     m_refreshing = true;
     try {
-        m_ds->setValue(field, value);
+        m_ds->setValue(field, typed);
     } catch (...) {
         m_refreshing = false;
         throw;
@@ -143,7 +155,16 @@ static QVariant textValue(const QString &t) { return t.isEmpty() ? QVariant() : 
 void FieldBinder::bind(QLineEdit *w, const QString &field)
 {
     m_entries << Entry{field, w};
-    connect(w, &QLineEdit::textEdited, this, [this, field](const QString &t) { write(field, textValue(t)); });
+    // A money or number column takes the shared money/number input.
+    bool number = false;
+    if (!m_ds->updateTable().isEmpty() && m_ds->database().isOpen()) {
+        const InputRule rule = columnRule(m_ds->database(), m_ds->updateTable(), field);
+        number = rule.kind == InputRule::Money || rule.kind == InputRule::Integer || rule.kind == InputRule::Number;
+        if (number) setNumberInput(w, rule);
+    }
+    connect(w, &QLineEdit::textEdited, this, [this, field, number](const QString &t) {
+        write(field, number ? numberInputValue(t) : textValue(t));
+    });
     show(m_entries.last());
 }
 

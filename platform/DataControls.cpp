@@ -1,11 +1,14 @@
 #include "platform/DataControls.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/InputRules.h"
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 namespace ktv {
 
@@ -57,9 +60,25 @@ void FieldBinding::refreshNow()
 void FieldBinding::write(const QVariant &value)
 {
     if (!hasRecord()) return;
+    QVariant typed;
+    QString refusal;
+    bool checked = false;
+    try {
+        checked = checkFieldInput(*m_ds, m_field, value, &typed, &refusal);
+    } catch (...) {
+        showCaughtException();
+        refreshNow();
+        return;
+    }
+    if (!checked) {
+        // Nothing is written: the control shows the record's value again.
+        dlg::showMessage(m_control->window(), refusal, m_control->window()->windowTitle(), MsgIcon::Warning);
+        refreshNow();
+        return;
+    }
     m_writing = true;
     try {
-        m_ds->setValue(m_field, value);
+        m_ds->setValue(m_field, typed);
     } catch (...) {
         m_writing = false;
         showCaughtException();
@@ -69,46 +88,72 @@ void FieldBinding::write(const QVariant &value)
     m_writing = false;
 }
 
+// ---- the money/number input
+
+void setNumberInput(QLineEdit *edit, const InputRule &rule, const QString &pattern)
+{
+    int whole = 0;
+    for (qint64 m = rule.kind == InputRule::Money ? rule.max / 100 : rule.max; m > 0; m /= 10) ++whole;
+    const int decimals = rule.kind == InputRule::Money ? 2 : rule.kind == InputRule::Number ? rule.scale : 0;
+    // ASCII digits only: a full-width digit is refused, never read as a digit.
+    QString accepted = pattern;
+    if (accepted.isEmpty()) {
+        accepted = QStringLiteral("[0-9]{0,%1}").arg(qMax(1, whole));
+        if (decimals > 0) accepted += QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals);
+    }
+    if (QObject *old = const_cast<QValidator *>(edit->validator()); old && old->parent() == edit) old->deleteLater();
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(accepted), edit));
+    const QString most = rule.kind == InputRule::Money ? Money::fromCents(rule.max).toDisplay() : QString::number(rule.max);
+    const QString hint = decimals > 0
+                             ? QStringLiteral("【%1】只能输入0到%2之间、最多%3位小数的数值。").arg(rule.caption, most).arg(decimals)
+                             : QStringLiteral("【%1】只能输入0到%2之间的整数。").arg(rule.caption, most);
+    const bool connected = edit->property("inputHint").isValid();
+    edit->setProperty("inputHint", hint);
+    if (connected) return;
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        const QString why = edit->property("inputHint").toString();
+        edit->setProperty("inputRefused", why);
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), why, edit);
+    });
+}
+
+QVariant numberInputValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    // Not yet a number while it is typed: nothing.
+    return t.isEmpty() || t == QLatin1String(".") ? QVariant() : QVariant(t);
+}
+
 // ---- DBEdit
 
 DBEdit::DBEdit(Dataset *ds, const QString &field, QWidget *parent, Kind kind) : QLineEdit(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("DBEdit_") + field);
-    if (kind == Integer)
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}")), this));
-    else if (kind == Money)
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,2})?")), this));
+    if (kind == Integer) setNumberInput(this, InputRule::integer(field, 0, 999'999'999));
+    else if (kind == Money) setNumberInput(this, InputRule::money(field));
     m_binding = new FieldBinding(this, ds, field, [this] { refresh(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString t = text.trimmed();
-        QVariant v;
-        if (m_kind == Text) {
-            // A masked text not yet complete is stored as shown, blanks
-            // included, so it never reads as another valid value.
-            v = inputMask().isEmpty() || hasAcceptableInput() ? text : displayText();
-        } else if (m_kind == Integer) {
-            bool ok = false;
-            const qint64 n = t.toLongLong(&ok);
-            v = ok ? QVariant(n) : QVariant();
-        } else {
-            bool ok = false;
-            const ktv::Money m = ktv::Money::fromString(t, &ok);
-            v = ok ? m.toVariant() : QVariant();
-        }
-        m_binding->write(v);
+        // A masked text not yet complete is stored as shown, blanks
+        // included, so it never reads as another valid value. Numbers go
+        // as typed values, checked by the column they are written to.
+        if (m_kind == Text) m_binding->write(inputMask().isEmpty() || hasAcceptableInput() ? text : displayText());
+        else m_binding->write(numberInputValue(text));
     });
     m_binding->refreshNow();
 }
 
 void DBEdit::setPercent()
 {
-    const QString p = m_kind == Money ? QStringLiteral("100(\\.0{0,2})?|\\d{0,2}(\\.\\d{0,2})?") : QStringLiteral("100|\\d{0,2}");
-    setValidator(new QRegularExpressionValidator(QRegularExpression(p), this));
+    if (m_kind == Money)
+        setNumberInput(this, InputRule::money(m_binding->field(), 10000),
+                       QStringLiteral("100(\\.0{0,2})?|[0-9]{0,2}(\\.[0-9]{0,2})?"));
+    else
+        setNumberInput(this, InputRule::integer(m_binding->field(), 0, 100), QStringLiteral("100|[0-9]{0,2}"));
 }
 
 void DBEdit::setUnsigned()
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
+    setNumberInput(this, InputRule::integer(m_binding->field(), 0, 999'999'999));
 }
 
 void DBEdit::refresh()

@@ -18,6 +18,18 @@ class QButtonGroup;
 
 namespace ktv {
 
+struct InputRule;
+
+// The shared money/number input: a line edit that takes only ASCII digits,
+// from 0 up to the rule's maximum, with the rule's decimals (money: to the
+// cent); a keystroke it refuses shows why, naming the field (kept in the
+// edit's property "inputRefused"). `pattern`, when given, narrows what is
+// accepted further (a percentage).
+void setNumberInput(QLineEdit *edit, const InputRule &rule, const QString &pattern = {});
+// The value of such an edit's text to check and bind (null while empty or
+// still only ".").
+QVariant numberInputValue(const QString &text);
+
 // The source a form's controls are bound to (the data module's TDataSource).
 class DataSource : public QObject {
     Q_OBJECT
@@ -39,7 +51,9 @@ public:
     QString field() const { return m_field; }
     bool hasRecord() const;             // a current record or a row being inserted
     QVariant value() const;             // the field of the current record (invalid when none)
-    // Writes the user's value; errors are shown, never thrown at the event loop.
+    // Writes the user's value, checked by the field's column (checkFieldInput):
+    // a refused one is shown, naming the field, and nothing is written;
+    // errors are shown, never thrown at the event loop.
     void write(const QVariant &value);
     bool writing() const { return m_writing; }
     void refreshNow();
@@ -54,8 +68,9 @@ private:
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
-    // Integer and Money accept only numbers (money to the cent); an
-    // emptied number is stored as NULL.
+    // Integer and Money are the shared money/number input (0 up; money to
+    // the cent, at most kMaxAmountCents); an emptied number is stored as
+    // NULL. Every value is checked by the column it is written to.
     enum Kind { Text, Integer, Money };
     DBEdit(Dataset *ds, const QString &field, QWidget *parent = nullptr, Kind kind = Text);
     FieldBinding *binding() const { return m_binding; }

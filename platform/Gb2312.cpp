@@ -48,6 +48,31 @@ QString fromGb(const QByteArray &bytes)
     return QString::fromUtf8(convert("UTF-8", "GBK", bytes, '?', 1));
 }
 
+bool decodeGb18030(const QByteArray &bytes, QString *out)
+{
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == iconv_t(-1)) return false;
+    QByteArray utf8;
+    utf8.reserve(bytes.size() * 2 + 8);
+    char *src = const_cast<char *>(bytes.constData());
+    size_t srcLeft = size_t(bytes.size());
+    char buf[512];
+    bool ok = true;
+    while (srcLeft > 0) {
+        char *dst = buf;
+        size_t dstLeft = sizeof buf;
+        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        utf8.append(buf, int(dst - buf));
+        if (r == size_t(-1) && errno != E2BIG) {
+            ok = false;
+            break;
+        }
+    }
+    iconv_close(cd);
+    if (ok) *out = QString::fromUtf8(utf8);
+    return ok;
+}
+
 int gbWidth(const QString &text) { return int(toGb(text).size()); }
 
 QString gbFit(const QString &text, int width, bool alignRight)

@@ -9,6 +9,9 @@ namespace ktv {
 // Characters with no GBK code become '?'.
 QByteArray toGb(const QString &text);
 QString fromGb(const QByteArray &bytes);
+// Strict GB18030 (a superset of GBK and GB2312): false for bytes that are
+// not GB18030, with nothing replaced.
+bool decodeGb18030(const QByteArray &bytes, QString *out);
 // Width in GB2312 bytes: a Chinese character counts two.
 int gbWidth(const QString &text);
 // Pads or cuts text to exactly `width` GB bytes (never splitting a character).

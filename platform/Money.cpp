@@ -25,9 +25,13 @@ int64_t divRound(__int128 num, __int128 den)
 
 enum class Parse { Ok, Bad, OutOfRange };
 
-// Parses a plain decimal text into value * 10^scale (rounded). Reads the
-// text in place: reports parse every amount of every row.
-Parse parseScaled(QStringView text, int scale, int64_t &out)
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Parses a plain decimal text of ASCII digits into value * 10^scale
+// (rounded; with `exact`, digits past the scale other than 0 are Bad and
+// an exponent is not taken). Reads the text in place: reports parse every
+// amount of every row.
+Parse parseScaled(QStringView text, int scale, int64_t &out, bool exact = false)
 {
     const QStringView whole = text.trimmed();
     QStringView s = whole;
@@ -36,6 +40,7 @@ Parse parseScaled(QStringView text, int scale, int64_t &out)
     if (s.startsWith(u'-')) { neg = true; s = s.mid(1); }
     else if (s.startsWith(u'+')) s = s.mid(1);
     if (s.contains(u'e', Qt::CaseInsensitive)) {
+        if (exact) return Parse::Bad;
         bool ok = false;
         const double d = whole.toDouble(&ok);
         if (!ok || !std::isfinite(d)) return Parse::Bad;
@@ -55,11 +60,12 @@ Parse parseScaled(QStringView text, int scale, int64_t &out)
         v = v * 10 + digit;
         if (v > kMax) { over = true; v = kMax; }
     };
-    for (QChar c : ip) { if (!c.isDigit()) return Parse::Bad; push(c.digitValue()); }
+    for (QChar c : ip) { if (!isAsciiDigit(c)) return Parse::Bad; push(c.digitValue()); }
     int used = 0;
     for (QChar c : fp) {
-        if (!c.isDigit()) return Parse::Bad;
+        if (!isAsciiDigit(c)) return Parse::Bad;
         if (used < scale) { push(c.digitValue()); ++used; }
+        else if (exact) { if (c != u'0') return Parse::Bad; }
         else if (used == scale) { if (c.digitValue() >= 5) v += 1; ++used; }
     }
     for (; used < scale; ++used) push(0);
@@ -83,7 +89,7 @@ Money Money::fromDouble(double d)
 Money Money::fromString(const QString &s, bool *ok)
 {
     int64_t c = 0;
-    const bool good = parseScaled(s, 2, c) == Parse::Ok;
+    const bool good = parseScaled(s, 2, c, true) == Parse::Ok;
     if (ok) *ok = good;
     return good ? fromCents(c) : Money();
 }
@@ -153,6 +159,11 @@ Money Money::divRate(Rate rate) const
 {
     if (rate.scaled() == 0) return Money();
     return fromCents(divRound(__int128(m_cents) * Rate::kScale, rate.scaled()));
+}
+
+bool parseExactDecimal(QStringView text, int scale, int64_t *scaled)
+{
+    return parseScaled(text, scale, *scaled, true) == Parse::Ok;
 }
 
 std::optional<Rate> Rate::parse(const QVariant &value)

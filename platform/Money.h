@@ -17,6 +17,11 @@ public:
 
 class Rate;
 
+// A plain decimal text of ASCII digits (sign allowed, no exponent) with at
+// most `scale` decimals other than trailing zeros, as value * 10^scale;
+// false for anything else or beyond 64 bits.
+bool parseExactDecimal(QStringView text, int scale, int64_t *scaled);
+
 class Money {
 public:
     // The largest amount a NUMERIC(14,2) column holds, in cents.
@@ -26,7 +31,9 @@ public:
     static constexpr Money fromCents(int64_t c) { Money m; m.m_cents = c; return m; }
     // null -> 0; a value beyond the 64-bit range of cents throws MoneyOverflow.
     static Money fromVariant(const QVariant &v);
-    // ok is false for text that is not a plain decimal number or is out of range.
+    // Typed amounts: ok is false for text that is not a plain decimal number
+    // of ASCII digits with at most two decimals (past the cent only zeros),
+    // or is out of range. Never rounds.
     static Money fromString(const QString &s, bool *ok = nullptr);
     static Money fromDouble(double d);                    // throws MoneyOverflow for NaN, inf, out of range
     static constexpr Money fromYuan(int64_t y) { return fromCents(checkedMul(y, 100)); }

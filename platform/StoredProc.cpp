@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlError>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 namespace ktv {
@@ -117,11 +118,19 @@ bool toMoney(const QVariant &in, const QString &text, bool textual, QVariant *ou
             m = Money::fromString(s, &ok);
             if (!ok) {
                 Money::fromVariant(s);   // throws when the text is a number out of range
+                int64_t scaled = 0;
+                if (parseExactDecimal(s, 9, &scaled)) return fail(why, "金额只能精确到分");
                 return fail(why, "不是金额");
             }
+        } else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) {
+            // A binary amount must lie on the cent: nothing is rounded away.
+            const double d = in.toDouble();
+            if (!std::isfinite(d)) return fail(why, "不是金额");
+            const double c = d * 100.0;
+            if (std::fabs(c - std::round(c)) > std::max(1e-6, std::fabs(c) * 1e-15))
+                return fail(why, "金额只能精确到分");
+            m = Money::fromDouble(d);
         } else if (isNumberType(in.typeId())) {
-            if ((in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) && std::isnan(in.toDouble()))
-                return fail(why, "不是金额");
             m = Money::fromVariant(in);
         } else {
             return fail(why, "不是金额");

@@ -5,6 +5,7 @@
 #include "platform/Dataset.h"
 #include "database/procs/ProcSupport.h"
 #include "platform/Db.h"
+#include "platform/InputRules.h"
 #include <QRegularExpression>
 
 namespace ktv::shared {
@@ -313,7 +314,8 @@ PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 poi
 
 bool validCardNumber(const QString &typed)
 {
-    static const QRegularExpression rule(S("^\\S{6}$"));
+    // Printable ASCII only: a full-width "１２３４５６" is not another 123456.
+    static const QRegularExpression rule(S("^[!-~]{6}$"));
     return rule.match(typed).hasMatch();
 }
 
@@ -338,13 +340,38 @@ const QStringList &memberColumns()
 }
 } // namespace
 
-Outcome issueCard(QSqlDatabase db, const NewCard &c, const QString &userName)
+Outcome checkCardInput(const QSqlDatabase &db, QVariantMap &card, QVariantMap &member)
 {
-    if (!validCardNumber(c.cardNo)) return Outcome::refused(cardNumberRuleText());
-    for (auto it = c.card.cbegin(); it != c.card.cend(); ++it)
+    for (auto it = card.cbegin(); it != card.cend(); ++it)
         if (!editableCardColumns().contains(it.key())) return Outcome::refused(S("会员卡没有可编辑的列【%1】。").arg(it.key()));
-    for (auto it = c.member.cbegin(); it != c.member.cend(); ++it)
+    for (auto it = member.cbegin(); it != member.cend(); ++it)
         if (!memberColumns().contains(it.key())) return Outcome::refused(S("会员档案没有可编辑的列【%1】。").arg(it.key()));
+    static const QHash<QString, InputRule> cardRules = [] {
+        QHash<QString, InputRule> r{{S("发卡日期"), InputRule::date(S("发卡日期"))},
+                                    {S("截止日期"), InputRule::date(S("截止日期"))},
+                                    {S("核对日期"), InputRule::date(S("核对日期"))}};
+        for (const char *flag : {"启用免房台费", "启用免节目费", "启用免服务费", "启用免最低消费", "启用允许打折"})
+            r.insert(S(flag), InputRule::integer(S(flag), 0, 1));
+        InputRule rate{S("折扣率"), InputRule::Number};
+        rate.scale = 4;
+        rate.max = 100 * 10000;
+        r.insert(S("折扣率"), rate);
+        return r;
+    }();
+    static const QHash<QString, InputRule> memberRules{{S("出生日期"), InputRule::date(S("出生日期"), 1900)}};
+    if (const Outcome bad = checkColumns(db, S("T_会员卡信息"), card, cardRules); !bad.done()) return bad;
+    if (const Outcome bad = checkColumns(db, S("T_会员档案"), member, memberRules); !bad.done()) return bad;
+    const QString cls = card.value(S("类别代码")).toString().trimmed();
+    if (!cls.isEmpty() && !scalar(db, S("SELECT 1 FROM T_会员卡分类 WHERE 类别代码 = :c"), {{S("c"), cls}}).isValid())
+        return Outcome::refused(S("会员卡类别【%1】不存在。").arg(cls));
+    return Outcome::ok();
+}
+
+Outcome issueCard(QSqlDatabase db, const NewCard &input, const QString &userName)
+{
+    NewCard c = input;
+    if (!validCardNumber(c.cardNo)) return Outcome::refused(cardNumberRuleText());
+    if (const Outcome bad = checkCardInput(db, c.card, c.member); !bad.done()) return bad;
     bool faceOk = true;
     const QVariant faceValue = c.card.value(S("面值金额"));
     const Money face = faceValue.isNull() || faceValue.toString().trimmed().isEmpty()
@@ -418,14 +445,12 @@ QString cardSalesSql(const CardFilter &f)
     return S("SELECT * FROM V_会员卡销售明细 WHERE ") + f.where + S(" ORDER BY 销售日期");
 }
 
-Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMap &card, const QVariantMap &member,
+Outcome saveCardChanges(QSqlDatabase db, const QString &cardNo, const QVariantMap &cardIn, const QVariantMap &memberIn,
                         const QVariantMap &cardRead, const QVariantMap &memberRead)
 {
     const QString no = cardNo.trimmed();
-    for (auto it = card.cbegin(); it != card.cend(); ++it)
-        if (!editableCardColumns().contains(it.key())) return Outcome::refused(S("会员卡没有可编辑的列【%1】。").arg(it.key()));
-    for (auto it = member.cbegin(); it != member.cend(); ++it)
-        if (!memberColumns().contains(it.key())) return Outcome::refused(S("会员档案没有可编辑的列【%1】。").arg(it.key()));
+    QVariantMap card = cardIn, member = memberIn;
+    if (const Outcome bad = checkCardInput(db, card, member); !bad.done()) return bad;
     // Column names come from the lists above, never from the caller's text.
     auto update = [&](const char *table, const QVariantMap &values) {
         QStringList sets;

@@ -138,6 +138,11 @@ QString cardNumberTakenText();
 // 发卡时间 now and 发卡人姓名 the operator. Both rows are written in one
 // transaction; a number already taken (by another station meanwhile too)
 // is refused with cardNumberTakenText() and nothing is written.
+// The checks of a card's and its member file's input before a save: only
+// editable columns, each by its column (texts within width, no NUL, money
+// from 0 to the cent, flags 0 or 1, 折扣率 0 to 100, real dates), and a
+// class that exists. Converts the values to those to bind.
+Outcome checkCardInput(const QSqlDatabase &db, QVariantMap &card, QVariantMap &member);
 struct NewCard {
     QString cardNo;
     QVariantMap card;

@@ -9,6 +9,7 @@
 #include "database/procs/MemberProcs.h"
 #include "database/procs/Payments.h"
 #include "database/procs/ProcSupport.h"
+#include "platform/InputRules.h"
 #include "database/procs/Procs.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
@@ -597,13 +598,18 @@ Outcome saveBillSettings(const QSqlDatabase &connection, const QString &accountN
     if (changes.isEmpty()) return Outcome::ok();
     const QSqlDatabase db = connection;
     auto has = [&](const char *col) { return changes.contains(S(col)); };
+    // The texts by their columns (no NUL, within width); the numbers below.
+    QVariantMap texts;
+    for (const char *col : {"会员卡编号", "客户姓名", "币种", "打折人代码", "打折人姓名"})
+        if (has(col)) texts.insert(S(col), changes.value(S(col)));
+    if (const Outcome bad = checkColumns(db, S("T_帐单库"), texts); !bad.done()) return bad;
 
     for (const char *col : {"房台费", "小时费单价", "节目费单价", "最低消费单价", "最低消费金额", "消费限制金额"}) {
         if (!has(col)) continue;
         bool ok = false;
         const QVariant v = changes.value(S(col));
         const Money m = v.isNull() || v.toString().trimmed().isEmpty() ? Money() : Money::fromString(v.toString().trimmed(), &ok);
-        if ((!ok && !(v.isNull() || v.toString().trimmed().isEmpty())) || m.cents() < 0 || !m.fitsColumn())
+        if ((!ok && !(v.isNull() || v.toString().trimmed().isEmpty())) || m.cents() < 0 || m.cents() > kMaxAmountCents)
             return Outcome::refused(S("【%1】必须是0或以上的金额。").arg(S(col)));
         changes[S(col)] = m.toVariant();
     }
@@ -635,6 +641,7 @@ Outcome saveBillSettings(const QSqlDatabase &connection, const QString &accountN
         changes[S("汇率")] = rate->toVariant();
     } else {
         changes.remove(S("汇率"));   // the rate follows the currency only
+        if (changes.isEmpty()) return Outcome::ok();
     }
     if (has("打折人代码") || has("打折人姓名")) {
         const QString manager = changes.value(S("打折人代码")).toString().trimmed();

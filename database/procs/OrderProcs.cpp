@@ -14,6 +14,7 @@
 #include "database/procs/OrderProcs.h"
 #include "database/procs/Procs.h"
 #include "database/procs/ProcSupport.h"
+#include "platform/InputRules.h"
 #include "database/procs/LineSupport.h"
 #include "database/procs/MemberProcs.h"
 #include <QHash>
@@ -261,6 +262,10 @@ int orderDish(ProcContext &c, LineRequest r)
     }
 
     Line head = lineOf(item, room, r.count);
+    // A price the menu should never hold is refused, never ordered.
+    if (head.price.cents() < 0 || head.price.cents() > kMaxAmountCents)
+        return c.refuse(9, S("菜品【%1】的单价无效（须为0到%2之间的金额），请在菜品设置中修改。")
+                               .arg(head.name, Money::fromCents(kMaxAmountCents).toString()));
     if (!head.price.times(head.count).fitsColumn()) return c.refuse(9, S("点菜金额超出范围。"));
     head.kind = r.kind;
     head.giverName = r.giverName;
@@ -356,8 +361,12 @@ int orderDish(ProcContext &c, LineRequest r)
     }
 
     for (const QList<Line> *lines : {&members, &promoted})
-        for (const Line &l : *lines)
+        for (const Line &l : *lines) {
+            if (l.price.cents() < 0 || l.price.cents() > kMaxAmountCents)
+                return c.refuse(9, S("菜品【%1】的单价无效（须为0到%2之间的金额），请在菜品设置中修改。")
+                                       .arg(l.name, Money::fromCents(kMaxAmountCents).toString()));
             if (!l.price.times(l.count).fitsColumn()) return c.refuse(9, S("点菜金额超出范围。"));
+        }
 
     const qint64 orderNo = r.orderNo > 0 ? r.orderNo : nextOrderNo(db);
     insertLine(db, r, orderNo, head);

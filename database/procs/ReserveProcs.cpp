@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/CompareAndSet.h"
 #include "platform/Db.h"
+#include "platform/InputRules.h"
 
 namespace ktv::procs {
 
@@ -119,24 +120,68 @@ QString reservationDay(const QString &reservedTime)
     return at.isValid() ? Clock::businessDate(at).toString(S("yyyy-MM-dd")) : QString();
 }
 
-Outcome saveReservation(const QSqlDatabase &connection, const ReservationSave &r)
+namespace {
+Outcome reservedTimeRefused()
+{
+    return Outcome::refused(S("你输入的日期时间不完整或不符合日期时间的格式！\n\n请按照：2004-01-01 11:01:00 的格式填写完整。"), 4);
+}
+} // namespace
+
+Outcome checkReservationInput(const QSqlDatabase &db, ReservationSave &r)
 {
     for (auto it = r.fields.cbegin(); it != r.fields.cend(); ++it)
         if (!reservationColumns().contains(it.key())) return Outcome::refused(S("【%1】不能在预订中修改。").arg(it.key()));
+    // A reserved time that is not a date and time keeps its own message.
+    if (r.fields.contains(S("预留日期")) && reservationDay(r.fields.value(S("预留日期")).toString()).isEmpty())
+        return reservedTimeRefused();
+    static const QHash<QString, InputRule> rules{
+        {S("人数"), InputRule::integer(S("人数"), 0, kMaxGuests)},
+        {S("订金"), InputRule::money(S("订金"))},
+        {S("受理日期"), InputRule::dateTime(S("受理日期"))},
+        {S("预留日期"), InputRule::dateTime(S("预留日期"))},
+        {S("启用会员预订"), InputRule::integer(S("启用会员预订"), 0, 1)},
+        {S("预订受理否"), InputRule::integer(S("预订受理否"), 0, 1)},
+        {S("取消预订否"), InputRule::integer(S("取消预订否"), 0, 1)}};
+    if (const Outcome bad = checkColumns(db, S("T_预订事务"), r.fields, rules); !bad.done()) return bad;
+    QVariant box;
+    QString refusal;
+    if (!checkInput(InputRule::text(S("预订房台"), 40), r.roomBox, &box, &refusal)) return Outcome::refused(refusal);
+    if (r.planType == 1 || r.planType == 2) {
+        QVariant at;
+        if (!checkInput(InputRule::dateTime(S("自动开退台时间")), r.planTime, &at, &refusal)) return Outcome::refused(refusal);
+    }
+    // A room is named "code | name"; anything else names no room.
+    const QString room = r.roomBox.trimmed();
+    if (!room.isEmpty() && (room.indexOf(S(" | ")) < 1 || room.mid(room.indexOf(S(" | ")) + 3).trimmed().isEmpty()))
+        return Outcome::refused(S("预订房台名称和代码有误，请核对。"), 2);
+    // Codes name rows that exist: an enabled booker, a member card.
+    const QString booker = r.fields.value(S("订位人代码")).toString().trimmed();
+    if (!booker.isEmpty()
+        && !scalar(db, S("SELECT 1 FROM T_高级经营权限人 WHERE 员工代码 = :c AND 启用允许订位 = 1 AND 启用状态 = 1"),
+                   {{S("c"), booker}}).isValid())
+        return Outcome::refused(S("订位人【%1】不存在或没有订位权限。").arg(booker));
+    const QString card = r.fields.value(S("会员卡编号")).toString().trimmed();
+    if (!card.isEmpty() && !scalar(db, S("SELECT 1 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), card}}).isValid())
+        return Outcome::refused(S("会员卡【%1】不存在。").arg(card));
+    return Outcome::ok();
+}
+
+Outcome saveReservation(const QSqlDatabase &connection, const ReservationSave &input)
+{
+    ReservationSave r = input;
+    if (const Outcome bad = checkReservationInput(connection, r); !bad.done()) return bad;
     const QSqlDatabase db = connection;
     const QString no = r.reserveNo.trimmed();
     const QString reserved = r.fields.contains(S("预留日期"))
                                  ? r.fields.value(S("预留日期")).toString()
                                  : scalar(db, S("SELECT 预留日期 FROM T_预订事务 WHERE 预订服务号 = :n"), {{S("n"), no}}).toString();
     const QString day = reservationDay(reserved);
-    if (day.isEmpty())
-        return Outcome::refused(S("你输入的日期时间不完整或不符合日期时间的格式！\n\n请按照：2004-01-01 11:01:00 的格式填写完整。"),
-                                4);
+    if (day.isEmpty()) return reservedTimeRefused();
     QString roomCode, roomName;
     const QString box = r.roomBox.trimmed();
     if (!box.isEmpty()) {
-        roomCode = box.left(6).trimmed();
-        roomName = box.mid(9).trimmed();
+        roomCode = box.left(box.indexOf(S(" | "))).trimmed();
+        roomName = box.mid(box.indexOf(S(" | ")) + 3).trimmed();
     }
     const QString guest = r.fields.contains(S("客户姓名"))
                               ? r.fields.value(S("客户姓名")).toString()

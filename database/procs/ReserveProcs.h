@@ -45,7 +45,13 @@ struct ReservationSave {
 };
 // The columns of T_预订事务 the editor writes through its fields.
 const QStringList &reservationColumns();
-// Saves a reservation in one transaction: the room conflict of its business
+// The checks of a reservation's input, before anything is read or written:
+// each column by its rule (人数 0 to kMaxGuests, 订金 money from 0, the
+// dates real date-times, texts within their column, no NUL), the room box
+// "code | name", an enabled booker with the booking right, an existing
+// member card. Converts the fields to the values to bind.
+Outcome checkReservationInput(const QSqlDatabase &db, ReservationSave &r);
+// Saves a reservation (checked by checkReservationInput) in one transaction: the room conflict of its business
 // date, the guarded claim of a room assigned for the first time, the room's
 // guest name while the room still holds this reservation, the row, and the
 // booker of the bills opened from it. Refusals write nothing: 1 the room is

@@ -6,6 +6,7 @@
 #include "database/procs/OrderProcs.h"
 #include "database/procs/RoomProcs.h"
 #include "database/procs/ProcSupport.h"
+#include "platform/InputRules.h"
 
 namespace ktv::procs {
 
@@ -32,6 +33,18 @@ struct BillStart {
     bool second = false;
     QString reserveNo = {}, bookerCode = {}, bookerName = {}, memberCard = {};
 };
+
+// The room's amount that a bill may not take (below 0 or above
+// kMaxAmountCents); empty when all are sound.
+QString badRoomAmount(const Dataset &r)
+{
+    for (const char *col : {"房台费", "小时费单价", "节目费单价", "最低消费单价", "最低消费", "消费限制金额"}) {
+        if (r.fieldIndex(S(col)) < 0) continue;
+        const Money m = r.field(S(col)).asMoney();
+        if (m.cents() < 0 || m.cents() > kMaxAmountCents) return S(col);
+    }
+    return QString();
+}
 
 // The values of a bill opened on room `r` (a T_房台库 row): fees, minimum
 // charge, ceiling, tax and service rates.
@@ -173,6 +186,9 @@ int openRoom(ProcContext &c, OpenKind kind)
     // one locked above unless the table changed meanwhile.
     if (instant && r.field(S("帐单号")).asTrimmed() != tableBill) return c.refuse(2, taken);
     QString bill = reused;
+    if (const QString bad = badRoomAmount(r); !bad.isEmpty())
+        return c.refuse(9, S("房台【%1】的【%2】无效（须为0到%3之间的金额），请在房台设置中修改。")
+                               .arg(r.field(S("房台名称")).asTrimmed(), bad, Money::fromCents(kMaxAmountCents).toString()));
 
     // The bill, then the room's claim: its state guard decides between
     // concurrent stations, and a refusal undoes the bill.

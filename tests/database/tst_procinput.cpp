@@ -20,6 +20,8 @@ const QString kRoom = S("000013");       // private room "201"
 const QString kFreeRoom = S("000014");
 const QString kBill = S("$bill");          // stands for the open bill of kRoom
 const QString kDear = S("0104");           // an item priced at the top of money's range
+const QString kBelowZero = S("0103");      // an item whose price was stored below 0
+const QString kBadFeeRoom = S("000015");   // a free room whose fee was stored below 0
 
 // Everything a refused call could have touched, as sorted row texts. The
 // order-number counter is left out: an order draws its number before its
@@ -28,7 +30,8 @@ QStringList snapshot(const QSqlDatabase &db)
 {
     QStringList rows;
     for (const char *table : {"T_房台库", "T_帐单库", "T_消费明细库", "T_备落单套餐成员明细", "T_高级经营权限人",
-                              "T_赠送人可赠菜品库", "T_点单员", "S_系统操作日志", "T_最大帐单号", "T_预订事务"}) {
+                              "T_赠送人可赠菜品库", "T_点单员", "S_系统操作日志", "T_最大帐单号", "T_预订事务",
+                              "T_会员卡信息", "T_会员卡充值记录明细"}) {
         QSqlQuery q(db);
         if (!q.exec(S("SELECT * FROM ") + S(table))) throwSqlError(q.lastError());
         while (q.next()) {
@@ -51,6 +54,9 @@ QVariantMap defaults(const QString &proc)
         return {{S("@RoomID"), kFreeRoom}, {S("@UserName"), S("张明")}, {S("@UserID"), S("000001")}, {S("@ConsumerCount"), 2}};
     if (proc == S("Usp_CheckConsumeIsOutLimit"))
         return {{S("@AccountNo"), kBill}, {S("@DishCode"), S("0101")}, {S("@DishQuantity"), 1}, {S("@CanConsumeMoney"), 0}};
+    if (proc == S("usp_MC_PlusMoney"))
+        return {{S("@MemberCardNo"), S("100001")}, {S("@PlusMoney"), S("100")}, {S("@FactMoney"), S("100")},
+                {S("@UserName"), S("张明")}, {S("@UserID"), S("000001")}};
     if (proc == S("usp_CancelMenu"))
         return {{S("@AccountNo"), kBill}, {S("@OrderNo"), 1}, {S("@DoAction"), 0}, {S("@UserName"), S("张明")},
                 {S("@UserID"), S("000001")}};
@@ -84,6 +90,9 @@ private slots:
         QVERIFY(!bill.isEmpty());
         execSql(db, S("UPDATE T_菜品库 SET 包房单价1 = 999999999999 WHERE 菜品代码 = :d"), {{S("d"), kDear}});
         execSql(db, S("UPDATE T_帐单库 SET 启用消费限制 = 1, 消费限制金额 = 1000 WHERE 帐单号 = :b"), {{S("b"), bill}});
+        // Amounts that got into the master data before its input was checked.
+        execSql(db, S("UPDATE T_菜品库 SET 包房单价1 = -25 WHERE 菜品代码 = :d"), {{S("d"), kBelowZero}});
+        execSql(db, S("UPDATE T_房台库 SET 房台费 = -500 WHERE 房台代码 = :r"), {{S("r"), kBadFeeRoom}});
     }
 
     void refusedWithNothingChanged_data()
@@ -122,6 +131,16 @@ private slots:
         row("money text") << limit << QVariantMap{{S("@CanConsumeMoney"), S("abc")}} << bad << S("@CanConsumeMoney");
         row("money beyond NUMERIC(14,2)") << limit << QVariantMap{{S("@CanConsumeMoney"), S("1000000000000")}} << bad
                                           << S("@CanConsumeMoney");
+        // Money is exact to the cent and digits are ASCII: nothing is rounded or read wide.
+        const QString plus = S("usp_MC_PlusMoney");
+        row("top-up past the cent") << plus << QVariantMap{{S("@PlusMoney"), S("1.999")}} << bad << S("@PlusMoney");
+        row("top-up of half a cent") << plus << QVariantMap{{S("@PlusMoney"), S("0.005")}} << bad << S("@PlusMoney");
+        row("top-up past the cent as double") << plus << QVariantMap{{S("@FactMoney"), 1.999}} << bad << S("@FactMoney");
+        row("top-up in full-width digits") << plus << QVariantMap{{S("@PlusMoney"), S("１２３")}} << bad << S("@PlusMoney");
+        row("count in full-width digits") << order << QVariantMap{{S("@OrderCount"), S("１２")}} << bad << S("@OrderCount");
+        // Prices and fees below 0 in the master data are refused where they would be used.
+        row("item priced below 0") << order << QVariantMap{{S("@MenuID"), kBelowZero}, {S("@OrderCount"), 4}} << 9 << S("单价");
+        row("room fee below 0") << open << QVariantMap{{S("@RoomID"), kBadFeeRoom}} << 9 << S("房台费");
         row("order number text") << S("usp_CancelMenu") << QVariantMap{{S("@OrderNo"), S("x")}} << bad << S("@OrderNo");
         // Text the two engines would store differently.
         row("NUL in an item code") << order << QVariantMap{{S("@MenuID"), QString(S("01") + QChar(0) + S("1"))}} << bad

@@ -11,6 +11,8 @@
 #include "database/Schema.h"
 #include "tests/personnel/PersonnelFixture.h"
 #include "tests/report/PdfTools.h"
+#include "platform/Gb2312.h"
+#include <QBuffer>
 #include <QtTest>
 
 using namespace ktv;
@@ -211,6 +213,61 @@ private slots:
         QVERIFY(good.ok());
         QCOMPARE(one(QStringLiteral("SELECT 迟退差时 FROM E_日考勤表 WHERE 日期 = '2009-06-20'")).toString(), QStringLiteral("3分, 早"));
         QVERIFY(one(QStringLiteral("SELECT 下班打卡时间 FROM E_日考勤表 WHERE 日期 = '2009-06-20'")).isNull());
+    }
+
+    // Files as a time recorder writes them: UTF-8 or GB18030 taken, bytes
+    // of neither refused; a line that does not fit refuses the file whole;
+    // the count is of the records stored.
+    void importFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("badLine");
+        QTest::addColumn<int>("stored");
+        const QString ok1 = QStringLiteral("2009-07-01,张明,000001,ZM,08:55:00,18:00:00,1,,0,");
+        const QString ok2 = QStringLiteral("2009-07-01,李红,000002,LH,09:10:00,18:00:00,2,10分,0,");
+        QTest::newRow("UTF-8 with BOM and CRLF") << (QByteArray("\xEF\xBB\xBF") + ok1.toUtf8() + "\r\n" + ok2.toUtf8() + "\r\n") << 0 << 2;
+        QTest::newRow("GBK") << (toGb(ok1) + "\n" + toGb(ok2) + "\n") << 0 << 2;
+        QTest::newRow("neither UTF-8 nor GB18030") << (ok1.toUtf8() + "\n" + QByteArray("2009-07-01,\x81\x20,000002,,,,1,,0,\n")) << 2 << 0;
+        auto line = [&](const QString &text) { return (ok1 + QStringLiteral("\n") + text + QStringLiteral("\n")).toUtf8(); };
+        QTest::newRow("unknown employee") << line(QStringLiteral("2009-07-01,某人,999999,,08:00:00,18:00:00,1,,0,")) << 2 << 0;
+        QTest::newRow("punch-out before punch-in") << line(QStringLiteral("2009-07-01,李红,000002,,18:00:00,08:00:00,1,,0,")) << 2 << 0;
+        QTest::newRow("year 0001") << line(QStringLiteral("0001-07-01,李红,000002,,08:00:00,18:00:00,1,,0,")) << 2 << 0;
+        QTest::newRow("year 9999") << line(QStringLiteral("9999-07-01,李红,000002,,08:00:00,18:00:00,1,,0,")) << 2 << 0;
+        QTest::newRow("two lines for one day") << line(QStringLiteral("2009-07-01,张明,000001,ZM,09:00:00,18:00:00,1,,0,")) << 2 << 0;
+        QTest::newRow("NUL in a name") << line(QStringLiteral("2009-07-01,李") + QChar(0) + QStringLiteral("红,000002,,08:00:00,18:00:00,1,,0,"))
+                                       << 2 << 0;
+        QTest::newRow("name too long") << line(QStringLiteral("2009-07-01,李红李红李红李红李红,000002,,08:00:00,18:00:00,1,,0,"))
+                                       << 2 << 0;
+        QTest::newRow("line beyond the limit") << (ok1.toUtf8() + "\n" + QByteArray(kMaxAttendanceLineBytes + 10, 'x') + "\n") << 2 << 0;
+    }
+    void importFiles()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QByteArray, bytes);
+        const QSqlDatabase db = tdb->db();
+        execSql(db, QStringLiteral("DELETE FROM E_日考勤表 WHERE 日期 = '2009-07-01'"));
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        const AttendanceImport r = importAttendance(db, in);
+        QTEST(r.badLine, "badLine");
+        QVERIFY(r.ok() == (r.badLine == 0));
+        QTEST(r.rows, "stored");
+        QTEST(one(QStringLiteral("SELECT COUNT(*) FROM E_日考勤表 WHERE 日期 = '2009-07-01'")).toInt(), "stored");
+        if (r.ok())
+            QCOMPARE(one(QStringLiteral("SELECT 员工姓名 || 迟退差时 FROM E_日考勤表 WHERE 日期 = '2009-07-01' AND 员工代码 = '000002'"))
+                         .toString(),
+                     QStringLiteral("李红10分"));
+    }
+
+    // A device without end is refused at its first line, not read whole.
+    void importEndlessDevice()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFile zero(QStringLiteral("/dev/zero"));
+        QVERIFY(zero.open(QIODevice::ReadOnly));
+        const AttendanceImport r = importAttendance(tdb->db(), zero);
+        QCOMPARE(r.badLine, 1);
+        QVERIFY(r.error.contains(QStringLiteral("longer")));
     }
 };
 

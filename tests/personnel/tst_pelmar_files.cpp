@@ -12,12 +12,15 @@
 #include "personnel/FormPersonnelEdit.h"
 #include "personnel/FormPersonnelLib.h"
 #include "personnel/FormReportDoc.h"
+#include "personnel/FormRewardPunishEdit.h"
 #include "personnel/FormSelectEngage.h"
 #include "personnel/Records.h"
 #include "database/Schema.h"
 #include "tests/personnel/PersonnelFixture.h"
 #include "tests/report/PdfTools.h"
 #include <QCalendarWidget>
+#include "tests/config/ConfigFixture.h"
+#include "platform/InputRules.h"
 #include <QtTest>
 
 using namespace ktv;
@@ -454,6 +457,84 @@ private slots:
             QVERIFY(edit.Save());
         }
         QCOMPARE(fileRow(), QStringLiteral("营业部/营业经理/0/2"));
+    }
+
+    // Every money and number field of the personnel editors takes numbers
+    // only: odd input is refused naming the field, a sound one is stored
+    // as a number (on SQLite, which stores any text, typeof tells).
+    void numberFieldsTakeNumbersOnly()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QSqlDatabase db = tdb->db();
+        const QMap<QString, QStringList> tables = test::tableColumns(db);
+        // The numeric columns an editor's bound edits write, each given odd
+        // values and then a sound one.
+        auto typeInto = [&](TRecordEditor &editor, Dataset *ds, QStringList &typed) {
+            for (const QString &col : tables.value(ds->updateTable().toLower())) {
+                const InputRule rule = columnRule(db, ds->updateTable(), col);
+                if (rule.kind != InputRule::Money && rule.kind != InputRule::Integer) continue;
+                auto *e = qobject_cast<QLineEdit *>(editor.Binder->control(col));
+                if (!e || e->isReadOnly()) continue;
+                typed << col;
+                const QVariant was = ds->value(col);
+                e->selectAll();
+                e->insert(QStringLiteral("abc"));
+                QVERIFY2(e->text() != QStringLiteral("abc"), qPrintable(col));
+                for (const QString &bad : {QStringLiteral("abc"), QStringLiteral("-1"), QStringLiteral("1.999"),
+                                           QStringLiteral("１２３"), QString(QStringLiteral("12") + QChar(0))}) {
+                    dlg::Script script;
+                    emit e->textEdited(bad);
+                    QVERIFY2(script.lastMessage().contains(col), qPrintable(col + QStringLiteral(": ") + script.lastMessage()));
+                    QCOMPARE(ds->value(col), was);
+                }
+                test::retype(e, rule.kind == InputRule::Money ? QStringLiteral("3000.5") : QStringLiteral("7"));
+            }
+        };
+        auto storedAsNumbers = [&](const QString &table, const QStringList &cols, const QString &where) {
+            if (test::engine() != Engine::SQLite) return;
+            for (const QString &col : cols) {
+                const QString type = one(QStringLiteral("SELECT typeof(%1) FROM %2 WHERE %3").arg(col, table, where)).toString();
+                QVERIFY2(type == QStringLiteral("real") || type == QStringLiteral("integer"), qPrintable(col + QStringLiteral(": ") + type));
+            }
+        };
+        const QString file = QStringLiteral("RS2401010009");
+        {
+            dm->RunQuery(dm->ADOQueryRewardPunish, QStringLiteral("SELECT * FROM E_考核奖惩明细 WHERE ID = -1"), true);
+            TfrmRewardPunishEdit edit(nullptr, file);
+            QStringList typed;
+            typeInto(edit, dm->ADOQueryRewardPunish, typed);
+            QCOMPARE(typed.size(), 6);
+            dm->ADOQueryRewardPunish->setValue(QStringLiteral("奖惩类型"), QStringLiteral("嘉奖"));
+            QVERIFY(edit.Save());
+            storedAsNumbers(QStringLiteral("E_考核奖惩明细"), typed, QStringLiteral("ID = (SELECT MAX(ID) FROM E_考核奖惩明细)"));
+            QCOMPARE(Money::fromVariant(one(QStringLiteral("SELECT 嘉奖奖金 FROM E_考核奖惩明细 WHERE ID = (SELECT MAX(ID) FROM E_考核奖惩明细)"))),
+                     Money::fromCents(300050));
+        }
+        {
+            dm->RunQuery(dm->ADOQueryPersonnalAdjust_ChangeWork, QStringLiteral("SELECT * FROM E_人事岗位职务变动明细 WHERE ID = -1"), true);
+            TfrmPersonnalAdjust_ChangeWorkEdit edit(nullptr, file);
+            QStringList typed;
+            typeInto(edit, dm->ADOQueryPersonnalAdjust_ChangeWork, typed);
+            QVERIFY(typed.contains(QStringLiteral("变动后基本工资")));
+            dm->ADOQueryPersonnalAdjust_ChangeWork->setValue(QStringLiteral("变动类型"), QStringLiteral("调薪"));
+            QVERIFY(edit.Save());
+            storedAsNumbers(QStringLiteral("E_人事岗位职务变动明细"), typed,
+                            QStringLiteral("ID = (SELECT MAX(ID) FROM E_人事岗位职务变动明细)"));
+            storedAsNumbers(QStringLiteral("E_人事档案"), {QStringLiteral("基本工资")}, QStringLiteral("人事档案编号 = 'RS2401010009'"));
+        }
+        {
+            dm->RunQuery(dm->ADOQueryPersonnelLib, QStringLiteral("SELECT * FROM E_人事档案 WHERE 人事档案编号 = ''"), true);
+            TfrmPersonnelEdit edit(nullptr, 1);
+            Dataset *ds = dm->ADOQueryPersonnelLib;
+            QStringList typed;
+            typeInto(edit, ds, typed);
+            QVERIFY(typed.contains(QStringLiteral("基本工资")));
+            ds->setValue(QStringLiteral("员工姓名"), QStringLiteral("数字"));
+            ds->setValue(QStringLiteral("部门名称"), QStringLiteral("营业部"));
+            ds->setValue(QStringLiteral("职务"), QStringLiteral("服务员"));
+            QVERIFY(edit.Save());
+            storedAsNumbers(QStringLiteral("E_人事档案"), typed, QStringLiteral("员工姓名 = '数字'"));
+        }
     }
 
     void deptDateFilterTable_data()
