@@ -32,9 +32,9 @@ TfrmConsumeLargessSet::TfrmConsumeLargessSet(QWidget *owner)
     left->addWidget(new QLabel(S("消费赠送时段："), this));
     left->addWidget(DBGridTime, 1);
     auto *timeButtons = new QHBoxLayout;
-    BtnAddTime = new QPushButton(S("添加时间段(&A)"), this);
+    BtnAddTime = new QPushButton(S("添加时间段(&T)"), this);
     BtnAddTime->setObjectName(S("BtnAddTime"));
-    BtnDeleteTime = new QPushButton(S("删除时间段(&D)"), this);
+    BtnDeleteTime = new QPushButton(S("删除时间段(&R)"), this);
     BtnDeleteTime->setObjectName(S("BtnDeleteTime"));
     for (QPushButton *b : {BtnAddTime, BtnDeleteTime}) {
         b->setAutoDefault(false);
