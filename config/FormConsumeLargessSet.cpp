@@ -24,6 +24,7 @@ TfrmConsumeLargessSet::TfrmConsumeLargessSet(QWidget *owner)
                              {S("启用允许即付款"), S("允许即付款"), 80}},
                             this);
     DBGridTime->setObjectName(S("DBGridTime"));
+    DBGridTime->gridModel()->setFlagFields({S("启用允许即付款")});
     grid({{S("菜品代码"), S("品码"), 60}, {S("菜品名称"), S("菜品名称"), 120}, {S("消费数量"), S("消费数量"), 70},
           {S("赠送菜品代码"), S("赠品码"), 60}, {S("赠送菜品名称"), S("赠品名称"), 120}, {S("赠送数量"), S("赠送数量"), 70},
           {S("赠送人姓名"), S("赠送人"), 80}});
