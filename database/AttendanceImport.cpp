@@ -60,20 +60,20 @@ AttendanceImport importAttendance(QSqlDatabase db, const QStringList &lines)
         };
         bool ok = true;
         const QStringList f = splitCsv(line, &ok);
-        if (!ok) return refuse(QStringLiteral("unclosed quote"));
-        if (f.size() != 10) return refuse(QStringLiteral("%1 fields, 10 expected").arg(f.size()));
-        if (!QDate::fromString(f[0], QStringLiteral("yyyy-MM-dd")).isValid()) return refuse(QStringLiteral("date is not yyyy-MM-dd"));
-        if (f[1].size() > 8) return refuse(QStringLiteral("name longer than 8 characters"));
-        if (f[2].isEmpty() || f[2].size() > 6) return refuse(QStringLiteral("employee code must have 1 to 6 characters"));
-        if (f[3].size() > 10) return refuse(QStringLiteral("initials longer than 10 characters"));
-        if (!isTime(f[4]) || !isTime(f[5])) return refuse(QStringLiteral("punch time is not HH:mm:ss"));
+        if (!ok) return refuse(QStringLiteral("引号没有闭合"));
+        if (f.size() != 10) return refuse(QStringLiteral("有 %1 个字段，应为 10 个").arg(f.size()));
+        if (!QDate::fromString(f[0], QStringLiteral("yyyy-MM-dd")).isValid()) return refuse(QStringLiteral("日期不是 yyyy-MM-dd 格式"));
+        if (f[1].size() > 8) return refuse(QStringLiteral("员工姓名超过 8 个字符"));
+        if (f[2].isEmpty() || f[2].size() > 6) return refuse(QStringLiteral("员工代码应为 1 到 6 个字符"));
+        if (f[3].size() > 10) return refuse(QStringLiteral("姓名拼音超过 10 个字符"));
+        if (!isTime(f[4]) || !isTime(f[5])) return refuse(QStringLiteral("打卡时间不是 HH:mm:ss 格式"));
         bool codeOk = true;
         const int code = f[6].isEmpty() ? 0 : f[6].toInt(&codeOk);
-        if (!codeOk || code < 0 || code > 16) return refuse(QStringLiteral("attendance code is not 0 to 16"));
-        if (f[7].size() > 20) return refuse(QStringLiteral("time difference longer than 20 characters"));
+        if (!codeOk || code < 0 || code > 16) return refuse(QStringLiteral("迟退旷状态不是 0 到 16 的整数"));
+        if (f[7].size() > 20) return refuse(QStringLiteral("迟退差时超过 20 个字符"));
         if (!f[8].isEmpty() && f[8] != QLatin1String("0") && f[8] != QLatin1String("1"))
-            return refuse(QStringLiteral("special approval is not 0 or 1"));
-        if (f[9].size() > 8) return refuse(QStringLiteral("approver longer than 8 characters"));
+            return refuse(QStringLiteral("特例核准否不是 0 或 1"));
+        if (f[9].size() > 8) return refuse(QStringLiteral("特例核准人姓名超过 8 个字符"));
         auto text = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
         records << QVariantMap{{QStringLiteral("d"), f[0]}, {QStringLiteral("n"), text(f[1])}, {QStringLiteral("c"), f[2]},
                                {QStringLiteral("p"), text(f[3])}, {QStringLiteral("a"), text(f[4])},
