@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -156,6 +157,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     Timer1->setInterval(10000);
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(ListView, &QListWidget::itemClicked, this, &TfrmMain::ListViewClick);
+    ListView->installEventFilter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
     FormCreate();
 }
@@ -174,6 +176,19 @@ bool TfrmMain::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate) FormActivate();
     else if (e->type() == QEvent::WindowDeactivate) FormDeactivate();
     return QWidget::event(e);
+}
+
+// Enter on a menu icon opens it, as a click does.
+bool TfrmMain::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == ListView && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ListViewClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void TfrmMain::FormActivate()

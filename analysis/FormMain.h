@@ -39,6 +39,7 @@ public slots:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 };
 
 } // namespace ktv::analysis

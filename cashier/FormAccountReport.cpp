@@ -43,6 +43,9 @@ TfrmAccountReport::TfrmAccountReport(QWidget *owner) : TfrmRepBase(owner)
     cbbReportType = combo("cbbReportType", {QStringLiteral("包房"), QStringLiteral("即付款"), QStringLiteral("全部房台")});
     lblAccountType = label("lblAccountType", QStringLiteral("帐单类型："));
     cbbAccountType = combo("cbbAccountType", {QStringLiteral("正常收入"), QStringLiteral("废单(作废帐单)")});
+    // Both start with no selection: say what to choose.
+    cbbReportType->setPlaceholderText(QStringLiteral("请选择房台类型"));
+    cbbAccountType->setPlaceholderText(QStringLiteral("请选择帐单类型"));
     lblBalance = label("lblBalance", QStringLiteral("收 银 员："));
     cbbBalance = combo("cbbBalance", {});
     lblRoomRect = label("lblRoomRect", QStringLiteral("房台区域："));

@@ -48,9 +48,8 @@ bool TfrmQRAccountUnit::FormCreate()
                    S("SELECT * FROM V_消费明细统计 WHERE 帐单号 = :b AND 取消单否 = 0 AND 提赠方式描述 = '赠送' ORDER BY ID"), b,
                    true);
     m_dm->RunQuery(m_dm->ADOQueryPrintConsume_CancelDetail,
-                   S("SELECT d.*, k.提赠方式描述 FROM T_消费明细库 d "
-                     "LEFT JOIN T_提赠方式代码描述 k ON k.提赠方式代码 = d.提赠方式代码 "
-                     "WHERE d.帐单号 = :b AND (d.取消单否 = 1 OR d.数量 < 0) AND COALESCE(d.明细号, '') <> '' ORDER BY d.ID"),
+                   S("SELECT * FROM T_消费明细库 "
+                     "WHERE 帐单号 = :b AND (取消单否 = 1 OR 数量 < 0) AND COALESCE(明细号, '') <> '' ORDER BY ID"),
                    b, true);
     design();
     return true;

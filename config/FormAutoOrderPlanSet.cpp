@@ -171,6 +171,7 @@ void TfrmAutoOrderPlanSet::BitBtn7Click()
             lines << q->field(1).asString().trimmed() + S(" | ") + q->field(0).asString().trimmed();
     });
     shared::TfrmSelectMan picker(this, lines.join(QLatin1Char('\n')));
+    if (kind == S("提成")) picker.setWindowTitle(shared::CommissionPickerTitle);
     if (dlg::showModal(&picker) != mrOk) return;
     guarded([&] {
         m_ds->setValue(S("提赠人姓名"), picker.SelectedName);

@@ -1,6 +1,7 @@
 #include "config/FormCCHeadTop.h"
 #include "config/FormMasterData.h"
 #include "platform/Application.h"
+#include "platform/StatusNote.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -82,9 +83,10 @@ TfrmCCHeadTop::Box TfrmCCHeadTop::makeBox(QGroupBox *box, Dataset *ds, const QSt
     l->addLayout(buttons);
     Box *self = suffix[0] == '1' ? &Group : &CardType;
     connect(b.add, &QPushButton::clicked, this, [this, self] { add(*self); });
-    connect(b.save, &QPushButton::clicked, this, [ds] {
+    connect(b.save, &QPushButton::clicked, this, [this, ds] {
         try {
             ds->post();
+            noteSaved(this);
         } catch (...) {
             showCaughtException();
         }

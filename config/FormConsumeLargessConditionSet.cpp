@@ -1,6 +1,7 @@
 #include "config/FormConsumeLargessConditionSet.h"
 #include "config/FormMasterData.h"
 #include "platform/Application.h"
+#include "platform/StatusNote.h"
 #include "shared/FormSelectMan.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,7 +66,9 @@ TfrmConsumeLargessConditionSet::TfrmConsumeLargessConditionSet(QWidget *owner)
     }
     root->addLayout(buttons);
     connect(BtnAdd, &QPushButton::clicked, this, &TfrmConsumeLargessConditionSet::BtnAddClick);
-    connect(BtnSave, &QPushButton::clicked, this, &TfrmConsumeLargessConditionSet::BtnSaveClick);
+    connect(BtnSave, &QPushButton::clicked, this, [this] {
+        if (BtnSaveClick()) noteSaved(this);
+    });
     connect(BtnCancel, &QPushButton::clicked, this, &TfrmConsumeLargessConditionSet::BtnCancelClick);
     connect(BtnGiver, &QPushButton::clicked, this, &TfrmConsumeLargessConditionSet::BtnGiverClick);
     onFocusOut(EditMenuCode, [this] { EditMenuCodeExit(); });

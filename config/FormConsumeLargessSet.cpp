@@ -24,6 +24,7 @@ TfrmConsumeLargessSet::TfrmConsumeLargessSet(QWidget *owner)
                              {S("启用允许即付款"), S("允许即付款"), 80}},
                             this);
     DBGridTime->setObjectName(S("DBGridTime"));
+    DBGridTime->gridModel()->setFlagFields({S("启用允许即付款")});
     grid({{S("菜品代码"), S("品码"), 60}, {S("菜品名称"), S("菜品名称"), 120}, {S("消费数量"), S("消费数量"), 70},
           {S("赠送菜品代码"), S("赠品码"), 60}, {S("赠送菜品名称"), S("赠品名称"), 120}, {S("赠送数量"), S("赠送数量"), 70},
           {S("赠送人姓名"), S("赠送人"), 80}});
@@ -32,9 +33,9 @@ TfrmConsumeLargessSet::TfrmConsumeLargessSet(QWidget *owner)
     left->addWidget(new QLabel(S("消费赠送时段："), this));
     left->addWidget(DBGridTime, 1);
     auto *timeButtons = new QHBoxLayout;
-    BtnAddTime = new QPushButton(S("添加时间段(&A)"), this);
+    BtnAddTime = new QPushButton(S("添加时间段(&T)"), this);
     BtnAddTime->setObjectName(S("BtnAddTime"));
-    BtnDeleteTime = new QPushButton(S("删除时间段(&D)"), this);
+    BtnDeleteTime = new QPushButton(S("删除时间段(&R)"), this);
     BtnDeleteTime->setObjectName(S("BtnDeleteTime"));
     for (QPushButton *b : {BtnAddTime, BtnDeleteTime}) {
         b->setAutoDefault(false);

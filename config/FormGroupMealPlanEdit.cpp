@@ -131,8 +131,13 @@ bool TfrmGroupMealPlanEdit::save()
 {
     const QString category = DBLookupComboBox2->keyValue();
     if (category.isEmpty() || m_ds->value(S("菜品名称")).toString().trimmed().isEmpty()) return false;
-    // The mirror item needs a code of the set meal's category.
-    if (!isItemCodeOf(category, m_ds->value(S("菜品代码")).toString().trimmed())) return false;
+    // The mirror item needs a code of the set meal's category: take the
+    // category's next one, or say that it has none left.
+    const auto hasCode = [&] { return isItemCodeOf(category, m_ds->value(S("菜品代码")).toString().trimmed()); };
+    if (!hasCode()) {
+        DBLookupComboBox2CloseUp();
+        if (!hasCode()) return false;
+    }
     try {
         saveGroupMeal(m_ds->database(), *m_ds);
     } catch (...) {

@@ -59,6 +59,11 @@ TfrmMakeICCard::Page TfrmMakeICCard::makePage(Dataset *ds, const QString &table,
     sheet->setObjectName(S("TabSheet") + QLatin1String(suffix));
     auto *l = new QVBoxLayout(sheet);
     p.grid = new DBGrid(ds, columns, sheet);
+    // The rights columns show a check mark, not 0/1.
+    QStringList flags;
+    for (const DatasetModel::Column &c : columns)
+        if (c.field.startsWith(S("启用"))) flags << c.field;
+    p.grid->gridModel()->setFlagFields(flags);
     p.grid->setObjectName(S("DBGrid") + QLatin1String(suffix));
     l->addWidget(p.grid, 1);
     auto *row = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "config/FormMasterData.h"
 #include "platform/Application.h"
 #include "platform/Db.h"
+#include "platform/StatusNote.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -31,6 +32,7 @@ TfrmMasterData::TfrmMasterData(QWidget *owner, const QString &objectName, const 
 
     m_buttons = new QHBoxLayout;
     m_buttons->setContentsMargins(10, 4, 10, 0);
+    m_buttons->addWidget(new StatusNote(this));
     m_buttons->addStretch();
     root->addLayout(m_buttons);
     BtnAdd = addButton(b.add, b.addCaption);
@@ -226,7 +228,7 @@ void TfrmMasterData::SaveClick()
     if (!m_ds->isActive()) return;
     // Nothing to save on an empty list: no blank row is made.
     if (m_ds->state() == Dataset::Browse && m_ds->isEmpty()) return;
-    saveNow();
+    if (saveNow()) noteSaved(this);
 }
 
 void TfrmMasterData::deleteCurrent()

@@ -87,7 +87,7 @@ TfrmRoomSet::TfrmRoomSet(QWidget *owner)
     split->addLayout(fields(), 1);
     body()->addLayout(split, 1);
 
-    BitBtn6 = new QPushButton(S("取消设置(&S)"), this);
+    BitBtn6 = new QPushButton(S("取消设置(&C)"), this);
     BitBtn6->setObjectName(S("BitBtn6"));
     BitBtn6->setAutoDefault(false);
     buttonRow()->insertWidget(buttonRow()->indexOf(BtnSave) + 1, BitBtn6);

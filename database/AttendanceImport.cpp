@@ -81,21 +81,21 @@ AttendanceImport importAttendance(QSqlDatabase db, const QStringList &lines)
         };
         bool ok = true;
         const QStringList f = splitCsv(line, &ok);
-        if (!ok) return refuse(QStringLiteral("unclosed quote"));
-        if (f.size() != 10) return refuse(QStringLiteral("%1 fields, 10 expected").arg(f.size()));
+        if (!ok) return refuse(QStringLiteral("引号没有闭合"));
+        if (f.size() != 10) return refuse(QStringLiteral("有 %1 个字段，应为 10 个").arg(f.size()));
         QVariantMap values;
         for (int i = 0; i < 10; ++i) values.insert(lineColumns()[i], f[i].isEmpty() ? QVariant() : QVariant(f[i]));
         if (const Outcome bad = checkColumns(db, QStringLiteral("E_日考勤表"), values, rules); !bad.done())
             return refuse(bad.reason);
-        if (!isTime(f[4]) || !isTime(f[5])) return refuse(QStringLiteral("punch time is not HH:mm:ss"));
-        if (!f[4].isEmpty() && !f[5].isEmpty() && f[5] < f[4]) return refuse(QStringLiteral("punch-out before punch-in"));
+        if (!isTime(f[4]) || !isTime(f[5])) return refuse(QStringLiteral("打卡时间不是 HH:mm:ss 格式"));
+        if (!f[4].isEmpty() && !f[5].isEmpty() && f[5] < f[4]) return refuse(QStringLiteral("下班打卡时间早于上班打卡时间"));
         const QString code = values.value(QStringLiteral("员工代码")).toString();
         const QString day = values.value(QStringLiteral("日期")).toString();
         if (!scalar(db, QStringLiteral("SELECT 1 FROM E_人事档案 WHERE 员工代码 = :c"), {{QStringLiteral("c"), code}}).isValid())
-            return refuse(QStringLiteral("no personnel file has employee code %1").arg(code));
+            return refuse(QStringLiteral("员工代码 %1 没有人事档案").arg(code));
         const QString key = code + QLatin1Char('|') + day;
         if (seen.contains(key))
-            return refuse(QStringLiteral("employee %1 on %2 is already on line %3").arg(code, day).arg(seen.value(key)));
+            return refuse(QStringLiteral("员工 %1 在 %2 的记录已在第 %3 行").arg(code, day).arg(seen.value(key)));
         seen.insert(key, n + 1);
         if (values.value(QStringLiteral("特例核准否")).isNull()) values.insert(QStringLiteral("特例核准否"), 0);
         records << values;
@@ -137,12 +137,12 @@ AttendanceImport importAttendance(QSqlDatabase db, QIODevice &in)
         total += line.size();
         const int n = int(raw.size()) + 1;
         if (total > kMaxAttendanceFileBytes)
-            return refuse(n, QStringLiteral("file larger than %1 bytes").arg(kMaxAttendanceFileBytes));
+            return refuse(n, QStringLiteral("文件超过 %1 字节").arg(kMaxAttendanceFileBytes));
         QByteArray body = line;
         if (body.endsWith('\n')) body.chop(1);
         if (body.endsWith('\r')) body.chop(1);
         if (body.size() > kMaxAttendanceLineBytes || (!line.endsWith('\n') && line.size() > kMaxAttendanceLineBytes))
-            return refuse(n, QStringLiteral("line longer than %1 bytes").arg(kMaxAttendanceLineBytes));
+            return refuse(n, QStringLiteral("一行超过 %1 字节").arg(kMaxAttendanceLineBytes));
         raw << body;
     }
     if (!raw.isEmpty() && raw[0].startsWith("\xEF\xBB\xBF")) raw[0].remove(0, 3);
@@ -160,7 +160,7 @@ AttendanceImport importAttendance(QSqlDatabase db, QIODevice &in)
         for (int i = 0; i < raw.size(); ++i) {
             QString text;
             if (!decodeGb18030(raw[i], &text))
-                return refuse(i + 1, QStringLiteral("the text is neither UTF-8 nor GB18030"));
+                return refuse(i + 1, QStringLiteral("文本既不是 UTF-8 也不是 GB18030 编码"));
             lines << text;
         }
     }

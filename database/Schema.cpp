@@ -154,9 +154,9 @@ int version(const QSqlDatabase &db)
 int upgrade(QSqlDatabase &db, const QList<Migration> &all)
 {
     const int from = version(db);
-    if (from < 0) throw DbError(QStringLiteral("there is no venue database to upgrade"));
+    if (from < 0) throw DbError(QStringLiteral("没有可升级的场所数据库"));
     if (from > all.size())
-        throw DbError(QStringLiteral("the database is at version %1, newer than this program's %2").arg(from).arg(all.size()));
+        throw DbError(QStringLiteral("数据库为第 %1 版，比本程序的第 %2 版新").arg(from).arg(all.size()));
     int applied = 0;
     for (const Migration &m : all) {
         if (m.version <= from) continue;

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace ktv::dispatch {
@@ -57,6 +58,20 @@ template <typename F> QString printFailure(F &&print)
     }
 }
 
+// Typing is limited to a short code, while a listed entry ("code | name")
+// keeps its whole text.
+class ShortOrListedValidator : public QValidator {
+public:
+    ShortOrListedValidator(const QStringList &listed, int maxTyped, QObject *parent)
+        : QValidator(parent), m_listed(listed), m_maxTyped(maxTyped) {}
+    State validate(QString &input, int &) const override
+    {
+        return input.size() <= m_maxTyped || m_listed.contains(input) ? Acceptable : Invalid;
+    }
+private:
+    QStringList m_listed;
+    int m_maxTyped;
+};
 } // namespace
 
 bool CheckAdministrator(QWidget *owner, TDMod &dm)
@@ -75,7 +90,7 @@ bool CheckAdministrator(QWidget *owner, TDMod &dm)
             admins << q.valueAt(r, 0).toString().trimmed() + S(" | ") + q.valueAt(r, 1).toString().trimmed();
         box.setChoices(admins);
         box.Edit->setEditable(true);
-        box.setMaxLength(8);
+        box.Edit->lineEdit()->setValidator(new ShortOrListedValidator(admins, 8, box.Edit));
         if (!admins.isEmpty()) box.Edit->setCurrentIndex(0);
         box.showSecond(QString());
         box.Edit2->setEditText(QString());

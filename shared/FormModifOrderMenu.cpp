@@ -133,6 +133,7 @@ void TfrmModifOrderMenu::BtnSelectManClick()
     const int kind = CBox_NowULType->currentIndex();
     if (kind != 1 && kind != 2) return;
     TfrmSelectMan pick(this, kind == 2 ? m_dm->GetCommissionManList(true) : m_dm->GetPrivilegedManList(1, true));
+    if (kind == 2) pick.setWindowTitle(CommissionPickerTitle);
     if (dlg::showModal(&pick) == mrOk) Edit_NowULMan->setText(pick.SelectedCode + QStringLiteral(" | ") + pick.SelectedName);
 }
 

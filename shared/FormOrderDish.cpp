@@ -574,6 +574,7 @@ bool TfrmOrderDish::SelectGiveMan(int kind)
     }
     const QString list = kind == ultCommission ? m_dm->GetCommissionManList(true) : m_dm->GetPrivilegedManList(1, true);
     TfrmSelectMan picker(this, list);
+    if (kind == ultCommission) picker.setWindowTitle(CommissionPickerTitle);
     picker.Edit->setText(GiveManID + QStringLiteral(" | ") + GiveManName);
     picker.Edit->selectAll();
     if (dlg::showModal(&picker) != mrOk || picker.SelectedCode.trimmed().isEmpty()) return no();

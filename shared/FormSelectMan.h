@@ -16,6 +16,10 @@ namespace ktv::shared {
 QString pickerCode(const QString &entry);
 QString pickerName(const QString &entry, bool keepAnnotation = false);
 
+// The picker's caption when it lists commission persons (its default names
+// the privileged persons).
+inline const QString CommissionPickerTitle = QStringLiteral("提成权限人");
+
 class TfrmSelectMan : public KDialog {
     Q_OBJECT
 public:

@@ -133,6 +133,30 @@ private slots:
         }
     }
 
+    void enterOpensTheChosenIcon()
+    {
+        KTV_REQUIRE_ENGINE();
+        setRights(1);
+        TfrmMain w;
+        dlg::Script script;
+        w.ListView->clearSelection();
+        QTest::keyClick(w.ListView, Qt::Key_Return);   // nothing chosen: nothing happens
+        QVERIFY(script.records.isEmpty());
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            script.clear();
+            select(w, 5);
+            QTest::keyClick(w.ListView, key);
+            QCOMPARE(script.records.size(), 1);
+            QCOMPARE(script.records[0].objectName, u("TfrmQueryTaking"));
+        }
+        // The icon the keyboard moved to is the one Enter opens.
+        script.clear();
+        w.ListView->setCurrentRow(13);
+        QTest::keyClick(w.ListView, Qt::Key_Return);
+        QCOMPARE(script.records.size(), 1);
+        QCOMPARE(script.records[0].objectName, u("TfrmQueryCancelMenu"));
+    }
+
     void outsideLibrariesAreCalled()
     {
         KTV_REQUIRE_ENGINE();

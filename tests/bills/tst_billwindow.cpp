@@ -448,6 +448,14 @@ private slots:
             script.answerYes();
             d.BtnOK->click();
             QCOMPARE(script.lastMessage(), S("操作无法继续。\n\n当提赠方式为【赠送】或【提成】时，必选选择相应的【提赠人】。"));
+            // The picker is titled after the persons it lists.
+            QString title;
+            for (const auto &[kind, expected] : {std::pair{2, S("提成权限人")}, std::pair{1, S("高级经营权限人")}}) {
+                d.CBox_NowULType->setCurrentIndex(kind);
+                script.onModal([&](QDialog *p) { title = p->windowTitle(); });
+                d.BtnSelectMan->click();
+                QCOMPARE(title, expected);
+            }
             // A giver whose allowance is used up.
             execSql(db, S("UPDATE T_高级经营权限人 SET 已赠送金额 = 1000 WHERE 员工代码 = '000011'"));
             script.onModal(pickMan(S("000011")));

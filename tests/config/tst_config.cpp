@@ -17,7 +17,9 @@
 #include "shared/FormLogon.h"
 #include "database/Schema.h"
 #include "database/procs/RoomProcs.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/StatusNote.h"
 #include "shared/FormInput.h"
 #include "tests/config/ConfigFixture.h"
 #include "tests/support/TestVenue.h"
@@ -26,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace ktv;
@@ -159,6 +162,9 @@ private slots:
         QCOMPARE(ds->state(), Dataset::Edit);
         f.BtnSave->click();
         QCOMPARE(ds->state(), Dataset::Edit);
+        StatusNote *note = f.findChild<StatusNote *>();
+        QVERIFY(note);
+        QCOMPARE(note->text(), QString());   // a refused save says nothing of saving
         script.answerNo();
         f.BtnOK->click();
         QCOMPARE(text(db, S("SELECT 房台区域描述 FROM T_房台区域 WHERE 房台区域代码 = '01'")), S("一楼大厅"));
@@ -171,6 +177,21 @@ private slots:
         QCOMPARE(text(db, S("SELECT 操作描述 FROM S_系统操作日志 WHERE 操作类型 = '删除' ORDER BY ID DESC")),
                  S("表：T_房台区域，代码：05，名称：露台"));
         QCOMPARE(count(db, S("SELECT COUNT(*) FROM S_系统操作日志 WHERE 操作类型 = '添加' AND 员工代码 = '000008'")), 1);
+
+        // A save says so in the status line for a few seconds.
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(20, 0)));
+        const auto systemTime = qScopeGuard([] { Clock::useSystem(); });
+        ds->first();
+        retype(f.EditName, S("一楼大厅东"));
+        f.BtnSave->click();
+        QCOMPARE(text(db, S("SELECT 房台区域描述 FROM T_房台区域 WHERE 房台区域代码 = '01'")), S("一楼大厅东"));
+        QCOMPARE(note->text(), S("已保存"));
+        Clock::advance(2);
+        note->expire();
+        QCOMPARE(note->text(), S("已保存"));
+        Clock::advance(2);
+        note->expire();
+        QCOMPARE(note->text(), QString());
         f.reject();
     }
 
@@ -489,6 +510,22 @@ private slots:
         QCOMPARE(plans->state(), Dataset::Browse);
         QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_套餐方案")), 2);
         QCOMPARE(text(db, S("SELECT 菜品名称 FROM T_菜品库 WHERE 菜品代码 = '0703'")), S("抢先"));
+
+        // A category without a free item code: 确定 says why and the editor stays open.
+        execSql(db, S("INSERT INTO T_菜品库 (菜品代码, 菜类代码, 菜品名称) VALUES ('0799', '07', '满')"));
+        script.clear();
+        script.onModal([&](QDialog *d) {
+            auto *e = static_cast<TfrmGroupMealPlanEdit *>(d);
+            e->DBLookupComboBox2->selectKey(S("07"));
+            type(e->DBEditMenuName, S("满类套餐"));
+            e->BitBtn2->click();
+            QVERIFY(e->isVisible());
+            QCOMPARE(script.messages(), QStringList{S("已到最大菜品数量，不能继续添加！请将菜品再分细类，以便于查询。")});
+            QCOMPARE(script.records.last().title, S("菜品数量超出限制"));
+            e->BitBtn1->click();
+        });
+        f.BtnAdd->click();
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_套餐方案")), 2);
     }
 
     void mainWindow()

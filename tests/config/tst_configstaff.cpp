@@ -544,6 +544,11 @@ private slots:
         TfrmMakeICCard f(nullptr);
         QCOMPARE(f.Clerks.info->text(), S("卡信息："));
         QVERIFY(f.Clerks.ds->locate(S("员工代码"), S("000123")));
+        // The rights columns show check marks.
+        const QModelIndex enabled = f.Clerks.grid->model()->index(f.Clerks.ds->recNo() - 1, 7);
+        QCOMPARE(f.Clerks.grid->model()->headerData(7, Qt::Horizontal).toString(), S("启用状态"));
+        QCOMPARE(enabled.data().toString(), S("√"));
+        QCOMPARE(enabled.siblingAtColumn(3).data().toString(), QString());   // 启用传菜 off
         readers.put("rf", readers.newRfCard(S("blank"), serial));
         f.Clerks.make->click();
         QVERIFY(script.records.isEmpty());

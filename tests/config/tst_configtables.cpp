@@ -17,6 +17,7 @@
 #include "shared/FormSelectMan.h"
 #include "tests/config/ConfigFixture.h"
 #include "tests/support/TestVenue.h"
+#include <QAbstractButton>
 #include <QtTest>
 
 using namespace ktv;
@@ -414,21 +415,35 @@ private slots:
                                    S("TfrmUpMoneyDeptSet"), S("TfrmUpMoneyManSet"), S("TfrmRegAccountCorp"),
                                    S("TfrmMemberCardClass"), S("TfrmPayType"), S("TfrmRoomAutoOpenCancel"), S("TfrmMoneySet"),
                                    S("TfrmTimePriceSet"), S("TfrmCCHeadTop")};
+        // No two buttons of one panel share an Alt key (twin panels may
+        // repeat their captions).
+        QStringList clashes;
+        const auto checkMnemonics = [&](QDialog *d) {
+            QMap<QPair<const QObject *, QChar>, QString> seen;
+            for (const QAbstractButton *b : d->findChildren<QAbstractButton *>()) {
+                const qsizetype amp = b->text().indexOf(QLatin1Char('&'));
+                if (amp < 0 || amp + 1 >= b->text().size()) continue;
+                const QPair<const QObject *, QChar> key{b->parent(), b->text().at(amp + 1).toUpper()};
+                if (seen.contains(key)) clashes << d->objectName() + S(": ") + seen[key] + S(" / ") + b->text();
+                seen[key] = b->text();
+            }
+        };
         for (int i = 0; i < first.size(); ++i) {
             w.ListView1->setCurrentRow(i);
-            script.modalResult(mrCancel);
+            script.onModal(checkMnemonics);
             w.ListView1DblClick();
             QCOMPARE(script.records.last().objectName, first[i]);
         }
         for (int i = 0; i < 9; ++i) {
             w.ListView2->setCurrentRow(i);
-            script.modalResult(mrCancel);
+            script.onModal(checkMnemonics);
             w.ListView2DblClick();
             QCOMPARE(script.records.last().objectName,
                      i < 7 ? S("TfrmOperUserSet") : i == 7 ? S("TfrmULCSet") : S("TfrmMakeICCard"));
             if (i < 7) QVERIFY(!dm->ADOTableOperUserSet->isActive());
         }
         QCOMPARE(script.pendingModals(), 0);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(S("; "))));
         if (!qEnvironmentVariableIsEmpty("KTV_SCREENSHOT_DIR")) {
             TfrmSysParameter f(&w);
             f.show();

@@ -133,14 +133,14 @@ private slots:
         QCOMPARE(ktvdb({QStringLiteral("check")}, &out), 1);
         QVERIFY2(out.contains("数据库版本与程序版本不一致"), out.constData());
         QCOMPARE(ktvdb({QStringLiteral("upgrade")}, &out), 0);
-        QVERIFY2(out.contains(QStringLiteral("to %1").arg(latest).toUtf8()), out.constData());
+        QVERIFY2(out.contains(QStringLiteral("升级到第 %1 版").arg(latest).toUtf8()), out.constData());
         QCOMPARE(schema::version(db), latest);
         QCOMPARE(test::rowsDiffer(before, test::tableRows(db, columns)), QString());
         QCOMPARE(schema::versionMismatch(db), QString());
         QCOMPARE(ktvdb({QStringLiteral("check")}), 0);
         // Nothing left to apply.
         QCOMPARE(ktvdb({QStringLiteral("upgrade")}, &out), 0);
-        QVERIFY2(out.contains(QStringLiteral("at version %1").arg(latest).toUtf8()), out.constData());
+        QVERIFY2(out.contains(QStringLiteral("已是第 %1 版").arg(latest).toUtf8()), out.constData());
         QCOMPARE(test::rowsDiffer(before, test::tableRows(db, columns)), QString());
     }
 
@@ -167,7 +167,7 @@ private slots:
         tdb.applyEnvironment();
         QByteArray out;
         QCOMPARE(ktvdb({QStringLiteral("upgrade")}, &out), 1);
-        QVERIFY2(out.contains(QStringLiteral("version %1").arg(latest + 1).toUtf8()), out.constData());
+        QVERIFY2(out.contains(QStringLiteral("数据库为第 %1 版").arg(latest + 1).toUtf8()), out.constData());
         QCOMPARE(schema::version(db), latest + 1);
         const QString text = schema::versionMismatch(db);
         QVERIFY(text.contains(QString::number(latest + 1)) && text.contains(QString::number(latest)));
@@ -220,7 +220,7 @@ private slots:
         };
         QByteArray errors;
         QCOMPARE(tool(QStringLiteral("check"), &errors), 1);
-        QVERIFY2(errors.contains("missing"), errors.constData());
+        QVERIFY2(QString::fromUtf8(errors).contains(QStringLiteral("数据库文件不存在")), errors.constData());
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("data"))));
         QCOMPARE(tool(QStringLiteral("create")), 0);
         const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
@@ -278,8 +278,11 @@ private slots:
         QString text;
         QCOMPARE(ktvdb({QStringLiteral("--help")}, &text), 0);
         QVERIFY(text.contains(QLatin1String("station add NAME PORT [ADDRESS]")));
+        QVERIFY2(text.startsWith(QStringLiteral("用法：ktvdb 命令")), qPrintable(text));
+        QCOMPARE(ktvdb({QStringLiteral("no-such-command")}, &text), 2);
+        QCOMPARE(text, QStringLiteral("未知的命令\n"));
         QCOMPARE(ktvdb({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force")}, &text), 0);
-        QVERIFY2(text.contains(QLatin1String("station Cashier-1 on UDP port 8001")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("工作站 Cashier-1，UDP 端口 8001")), qPrintable(text));
         // The counters are past every number the demo uses, so new orders
         // and bills never repeat one.
         auto countersAhead = [&] {
@@ -293,7 +296,7 @@ private slots:
         // --force over the existing database replaces it.
         execSql(tdb.db(), QStringLiteral("INSERT INTO T_汇率 (币种, 汇率) VALUES ('测试币', 2)"));
         QCOMPARE(ktvdb({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force")}, &text), 0);
-        QVERIFY2(text.contains(QLatin1String("replaced the venue database")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("已用新数据库替换原数据库")), qPrintable(text));
         QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM T_汇率 WHERE 币种 = '测试币'")).toInt(), 0);
         countersAhead();
         QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT 系统交互端口号 FROM S_系统客户端 WHERE 主机名 = 'Cashier-1'")).toInt(), 8001);
@@ -334,13 +337,16 @@ private slots:
         QVERIFY(!scalar(tdb.db(), QStringLiteral("SELECT IP地址 FROM S_系统客户端 WHERE 主机名 = 'localhost'")).toString().isEmpty());
         QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("list")}, &text), 0);
         QVERIFY2(text.contains(QLatin1String("BAR-2\t8003\t192.168.1.13")), qPrintable(text));
-        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("bar-2")}), 0);
-        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("bar-2")}), 1);
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("bar-2")}, &text), 0);
+        QCOMPARE(text, QStringLiteral("已删除工作站 bar-2\n"));
+        QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("bar-2")}, &text), 1);
+        QCOMPARE(text, QStringLiteral("没有工作站 bar-2\n"));
         QCOMPARE(rows(), before + 1);
         // A port out of range and an address that is none are refused.
         QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("70000")}), 2);
         QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("8005"),
-                        QStringLiteral("1.2.3.4; DROP")}), 1);
+                        QStringLiteral("1.2.3.4; DROP")}, &text), 1);
+        QCOMPARE(text, QStringLiteral("不是有效的地址：1.2.3.4; DROP\n"));
         QCOMPARE(rows(), before + 1);
     }
 };

@@ -267,6 +267,13 @@ private slots:
             QCOMPARE(box->Edit->count(), listed);
             QCOMPARE(box->Edit->findText(U("000008 | 孙伟")) >= 0, enabled);
             QCOMPARE(box->Edit2->lineEdit()->echoMode(), QLineEdit::Password);
+            // The preselected entry shows the whole name; typing stops at 8 characters.
+            if (listed > 0) QCOMPARE(box->Edit->currentText(), box->Edit->itemText(0));
+            box->Edit->lineEdit()->clear();
+            QTest::keyClicks(box->Edit->lineEdit(), U("0000080000"));
+            QCOMPARE(box->Edit->currentText(), U("00000800"));
+            QTest::keyClicks(box->Edit2->lineEdit(), U("0000080000"));
+            QCOMPARE(box->Edit2->currentText(), U("00000800"));
             box->Edit->setEditText(entry);
             box->Edit2->setEditText(password);
             box->BitBtn1->click();

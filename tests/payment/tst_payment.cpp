@@ -925,6 +925,11 @@ private slots:
             QVERIFY(giftHead > 0 && cancelHead > giftHead);
             QVERIFY(lineStarting(S("爆米花")) > cancelHead);
             QVERIFY(lineStarting(S("芝士蛋糕")) > cancelHead);
+            // The cancelled and returned lines come from the order lines, which
+            // carry no way text: none of them reads as a normal sale.
+            QVERIFY(text[lineStarting(S("青岛啤酒"))].contains(S("正常")));
+            for (const char *item : {"爆米花", "芝士蛋糕"})
+                QVERIFY2(!text[lineStarting(S(item))].contains(S("正常")), qPrintable(text[lineStarting(S(item))]));
             QVERIFY(lineStarting(S("矿泉水")) > giftHead && lineStarting(S("矿泉水")) < cancelHead);
             QVERIFY(lineStarting(S("青岛啤酒")) < giftHead);
         }

@@ -86,6 +86,8 @@ private slots:
         QCOMPARE(f.Code, u("0"));
         QCOMPARE(f.cbbReportType->currentIndex(), -1);
         QCOMPARE(f.cbbAccountType->currentIndex(), -1);
+        QCOMPARE(f.cbbReportType->placeholderText(), u("请选择房台类型"));
+        QCOMPARE(f.cbbAccountType->placeholderText(), u("请选择帐单类型"));
         QCOMPARE(f.cbbBalance->count(), 3);
         QCOMPARE(f.cbbBalance->currentText(), u("000001 张敏"));
         QCOMPARE(f.cbbRoomRect->currentText(), u("01 一楼包房"));

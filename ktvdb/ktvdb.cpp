@@ -41,53 +41,53 @@ bool openDatabase(QSqlDatabase &db, bool create)
 {
     const ConnectionSettings settings = ConnectionSettings::read();
     if (settings.postgres && !settings.hostIsValid()) {
-        err << "the database server name is not a host name\n";
+        err << QStringLiteral("数据库服务器名不是有效的主机名\n");
         return false;
     }
     if (!settings.postgres && !QFileInfo::exists(settings.file)) {
         if (!create) {
-            err << "the database file is missing: " << settings.file << "\n";
+            err << QStringLiteral("数据库文件不存在：") << settings.file << "\n";
             return false;
         }
         QDir().mkpath(QFileInfo(settings.file).absolutePath());
         QFile f(settings.file);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
-            err << "cannot create the database file " << settings.file << ": " << f.errorString() << "\n";
+            err << QStringLiteral("无法创建数据库文件 ") << settings.file << QStringLiteral("：") << f.errorString() << "\n";
             return false;
         }
     }
     db = settings.addConnection(QStringLiteral("ktvdb"));
     if (!db.open()) {
-        err << "cannot open the database: " << db.lastError().text() << "\n";
+        err << QStringLiteral("无法打开数据库：") << db.lastError().text() << "\n";
         return false;
     }
     prepareConnection(db);
     return true;
 }
 
-const char *const kUsage =
-    "usage: ktvdb COMMAND\n"
-    "  create [--demo] [--force]        create the database the programs use, at the newest schema version\n"
-    "                                   (--demo: with the demo venue, this computer registered as a station;\n"
-    "                                   --force: replace an existing database, all its data lost)\n"
-    "  upgrade                          apply the migrations after the database's version\n"
-    "  set-password TABLE CODE          set an operator's password, read from standard input\n"
-    "  check                            exit 0 when the database is there and at this version\n"
-    "  station add NAME PORT [ADDRESS]  register a workstation: its computer name, its UDP port for station\n"
-    "                                   messages and its address (default: the address NAME resolves to)\n"
-    "  station list                     the registered workstations\n"
-    "  station remove NAME              forget a workstation\n"
-    "  import-attendance FILE           load daily attendance records (CSV)\n"
+const QString kUsage = QStringLiteral(
+    "用法：ktvdb 命令\n"
+    "  create [--demo] [--force]        建立各程序使用的数据库（最新版本）\n"
+    "                                   （--demo：同时载入演示场所，并将本机登记为工作站；\n"
+    "                                   --force：以新数据库替换现有数据库，其全部数据将丢失）\n"
+    "  upgrade                          将数据库升级到本程序的版本\n"
+    "  set-password TABLE CODE          设置操作员密码（从标准输入读取）\n"
+    "  check                            数据库存在且版本一致时返回 0\n"
+    "  station add NAME PORT [ADDRESS]  登记工作站：计算机名、接收站间消息的 UDP 端口和地址\n"
+    "                                   （地址缺省为 NAME 解析到的地址）\n"
+    "  station list                     列出已登记的工作站\n"
+    "  station remove NAME              删除工作站\n"
+    "  import-attendance FILE           导入日考勤记录（CSV 文件）\n"
     "  set-operation-password halvik|demo\n"
-    "                                   the day wizard's operation password, read from standard input\n"
-    "The database is the one etc/Ambrel.ini and the KTV_DB_* variables name.\n";
+    "                                   设置营业初始化向导的操作密码（从标准输入读取）\n"
+    "数据库由 etc/Ambrel.ini 和 KTV_DB_* 环境变量指定。\n");
 
 QTextStream out(stdout);
 
 QString where(const ConnectionSettings &s)
 {
-    return s.postgres ? QStringLiteral("PostgreSQL database %1 on %2:%3").arg(s.database, s.host).arg(s.port)
-                      : QStringLiteral("SQLite file %1").arg(s.file);
+    return s.postgres ? QStringLiteral("PostgreSQL 数据库 %1（%2:%3）").arg(s.database, s.host).arg(s.port)
+                      : QStringLiteral("SQLite 文件 %1").arg(s.file);
 }
 
 // The address other stations reach a computer at: what its name resolves
@@ -123,10 +123,10 @@ int station(QSqlDatabase &db, const QStringList &args)
         const int n = execSql(db, QStringLiteral("DELETE FROM S_系统客户端 WHERE LOWER(主机名) = LOWER(:n)"),
                               {{QStringLiteral("n"), args[2]}});
         if (n == 0) {
-            err << "no station " << args[2] << "\n";
+            err << QStringLiteral("没有工作站 ") << args[2] << "\n";
             return 1;
         }
-        out << "station " << args[2] << " removed\n";
+        out << QStringLiteral("已删除工作站 ") << args[2] << "\n";
         return 0;
     }
     if (sub == QLatin1String("add") && (args.size() == 4 || args.size() == 5)) {
@@ -139,7 +139,8 @@ int station(QSqlDatabase &db, const QStringList &args)
         }
         const QString address = args.size() == 5 ? args[4].trimmed() : addressOf(name);
         if (address.isEmpty() || QHostAddress(address).isNull()) {
-            err << (args.size() == 5 ? "not an address: " + address : "cannot find the address of " + name + "; give it")
+            err << (args.size() == 5 ? QStringLiteral("不是有效的地址：") + address
+                                     : QStringLiteral("找不到 %1 的地址，请在命令中给出").arg(name))
                 << "\n";
             return 1;
         }
@@ -148,7 +149,7 @@ int station(QSqlDatabase &db, const QStringList &args)
             execSql(db, QStringLiteral("INSERT INTO S_系统客户端 (主机名, 系统交互端口号, IP地址) VALUES (:n, :p, :a)"),
                     {{QStringLiteral("n"), name}, {QStringLiteral("p"), port}, {QStringLiteral("a"), address}});
         });
-        out << "station " << name << ": port " << port << ", address " << address << "\n";
+        out << QStringLiteral("工作站 %1：端口 %2，地址 %3\n").arg(name).arg(port).arg(address);
         return 0;
     }
     err << kUsage;
@@ -171,16 +172,16 @@ int main(int argc, char **argv)
     if (args[0] == QLatin1String("set-operation-password")) {
         const QString build = args.value(1);
         if (args.size() != 2 || (build != QLatin1String("halvik") && build != QLatin1String("demo"))) {
-            err << "usage: ktvdb set-operation-password halvik|demo\n";
+            err << QStringLiteral("用法：ktvdb set-operation-password halvik|demo\n");
             return 2;
         }
         const QString pw = QTextStream(stdin).readLine();
         if (pw.isEmpty()) {
-            err << "an empty password is refused\n";
+            err << QStringLiteral("密码不能为空\n");
             return 2;
         }
         if (!setOperationPassword(build == QLatin1String("halvik") ? QStringLiteral("Halvik") : QStringLiteral("Demo_Halvik"), pw)) {
-            err << "cannot write the settings file\n";
+            err << QStringLiteral("无法写入设置文件\n");
             return 1;
         }
         return 0;
@@ -199,8 +200,8 @@ int main(int argc, char **argv)
         if (cmd == QLatin1String("upgrade")) {
             const int from = schema::version(db);
             const int applied = schema::upgrade(db);
-            QTextStream(stdout) << (applied == 0 ? QStringLiteral("the database is at version %1\n").arg(from)
-                                                 : QStringLiteral("upgraded from version %1 to %2\n")
+            QTextStream(stdout) << (applied == 0 ? QStringLiteral("数据库已是第 %1 版\n").arg(from)
+                                                 : QStringLiteral("数据库已从第 %1 版升级到第 %2 版\n")
                                                        .arg(from)
                                                        .arg(schema::version(db)));
             return 0;
@@ -210,17 +211,17 @@ int main(int argc, char **argv)
             const QString place = where(ConnectionSettings::read());
             if (schema::exists(db)) {
                 if (!args.contains(QLatin1String("--force"))) {
-                    err << "the database already exists (version " << schema::version(db) << "): " << place << "\n";
+                    err << QStringLiteral("数据库已存在（第 %1 版）：%2\n").arg(schema::version(db)).arg(place);
                     return 0;
                 }
                 // --force: the existing database is replaced by a new one.
                 schema::recreate(db);
                 procs::refreshStatistics(db);
-                out << "replaced the venue database with a new one: " << place << "\n";
+                out << QStringLiteral("已用新数据库替换原数据库：%1\n").arg(place);
             } else {
                 schema::create(db);
                 procs::refreshStatistics(db);
-                out << "created the venue database: " << place << "\n";
+                out << QStringLiteral("已建立场所数据库：") << place << "\n";
             }
             if (args.contains(QLatin1String("--demo"))) {
                 const QString pw = qEnvironmentVariable("KTV_DEMO_PASSWORD", QStringLiteral("1234"));
@@ -249,25 +250,25 @@ int main(int argc, char **argv)
                     device.writeInteger(s, QStringLiteral("ICDrvPort"), 0);
                     device.writeInteger(s, QStringLiteral("ICDrvBaud"), 9600);
                 }
-                out << "loaded the demo venue; this computer is station " << name << " on UDP port " << port << "\n";
+                out << QStringLiteral("已载入演示场所；本机登记为工作站 %1，UDP 端口 %2\n").arg(name).arg(port);
             }
             return 0;
         }
         if (cmd == QLatin1String("set-password") && args.size() == 3) {
             if (!schema::operatorTables().contains(args[1], Qt::CaseInsensitive)) {
-                err << "unknown operator table\n";
+                err << QStringLiteral("没有这个操作员表\n");
                 return 2;
             }
             QTextStream in(stdin);
             const QString pw = in.readLine();
             if (pw.isEmpty()) {
-                err << "an empty password is refused\n";
+                err << QStringLiteral("密码不能为空\n");
                 return 2;
             }
             const int n = execSql(db, QStringLiteral("UPDATE %1 SET 密码 = :p WHERE 员工代码 = :c").arg(args[1]),
                                   {{QStringLiteral("p"), hashPassword(pw)}, {QStringLiteral("c"), args[2]}});
             if (n != 1) {
-                err << "no such operator\n";
+                err << QStringLiteral("没有这个操作员\n");
                 return 1;
             }
             return 0;
@@ -275,18 +276,18 @@ int main(int argc, char **argv)
         if (cmd == QLatin1String("import-attendance") && args.size() == 2) {
             QFile file(args[1]);
             if (!file.open(QIODevice::ReadOnly)) {
-                err << "cannot read " << args[1] << "\n";
+                err << QStringLiteral("无法读取文件 ") << args[1] << "\n";
                 return 1;
             }
             const AttendanceImport r = importAttendance(db, file);
             if (!r.ok()) {
-                err << "line " << r.badLine << ": " << r.error << "; nothing imported\n";
+                err << QStringLiteral("第 %1 行：%2；未导入任何记录\n").arg(r.badLine).arg(r.error);
                 return 1;
             }
-            QTextStream(stdout) << r.rows << " records imported\n";
+            QTextStream(stdout) << QStringLiteral("已导入 %1 条记录\n").arg(r.rows);
             return 0;
         }
-        err << "unknown command\n";
+        err << QStringLiteral("未知的命令\n");
         return 2;
     } catch (const DbError &e) {
         err << e.message() << "\n";
