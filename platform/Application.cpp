@@ -71,8 +71,6 @@ QString Application::exceptionText(const std::exception_ptr &e)
     QString text;
     try {
         std::rethrow_exception(e);
-    } catch (const PostRefused &) {
-        return;   // the editor has said why
     } catch (const DbError &err) {
         writeLog(err.detail());
         text = err.isOutcomeUnknown() ? outcomeUnknownMessage()
@@ -90,6 +88,12 @@ QString Application::exceptionText(const std::exception_ptr &e)
 
 void Application::showException(const std::exception_ptr &e)
 {
+    try {
+        std::rethrow_exception(e);
+    } catch (const PostRefused &) {
+        return;   // the editor has said why
+    } catch (...) {
+    }
     const QString text = exceptionText(e);
     // A library's copy of the platform has no title of its own: the host's name.
     dlg::showMessage(nullptr, text, exceptionTitle.isEmpty() ? QCoreApplication::applicationName() : exceptionTitle,
