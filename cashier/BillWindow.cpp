@@ -132,6 +132,12 @@ void TBillWindow::buildShared(const QList<std::pair<const char *, const char *>>
     linePanel->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *b : {BtnSendBackMenu, BtnModifMenu_Del, BtnModifMenu_Modif, BtnModifMenu_OK}) linePanel->addWidget(b);
     PanelModifOrderMenu->hide();
+    // Showing the line panel in place of its button leaves the window as it is.
+    for (QWidget *w : {static_cast<QWidget *>(PanelModifOrderMenu), static_cast<QWidget *>(BtnModifOrderMenu)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
     m_lineActions = new QHBoxLayout;
     m_lineActions->addWidget(BtnModifOrderMenu);
     m_lineActions->addWidget(PanelModifOrderMenu);

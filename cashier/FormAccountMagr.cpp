@@ -189,7 +189,7 @@ void TfrmAccountMagr::build()
 
 void TfrmAccountMagr::FormCreate()
 {
-    if (const QScreen *s = QGuiApplication::primaryScreen(); s && s->geometry().width() >= 800) resize(800, 600);
+    if (const QScreen *s = QGuiApplication::primaryScreen(); s && s->geometry().width() >= 1000) resize(1000, 600);
     LabelVersion->setText(QStringLiteral("Travok酒吧娱乐管理系统"));
     m_loading = true;
     DBCBox_CurrencyType->clear();

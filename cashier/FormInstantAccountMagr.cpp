@@ -189,7 +189,7 @@ void TfrmInstantAccountMagr::build()
 
 void TfrmInstantAccountMagr::FormCreate()
 {
-    if (const QScreen *s = QGuiApplication::primaryScreen(); s && s->geometry().width() >= 800) resize(800, 600);
+    if (const QScreen *s = QGuiApplication::primaryScreen(); s && s->geometry().width() >= 1000) resize(1000, 600);
     LabelVersion->setText(QStringLiteral("Travok酒吧娱乐管理系统"));
     BtnChangeAccountUnit->setEnabled(false);
     BtnRefreshClick();

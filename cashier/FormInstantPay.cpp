@@ -109,6 +109,8 @@ TfrmInstantPay::TfrmInstantPay(QWidget *owner) : KDialog(owner, Qt::Dialog | Qt:
 {
     setObjectName(S("TfrmInstantPay"));
     setWindowTitle(S("即付款"));
+    // Wide enough for the grid's columns on a 1024 × 768 screen.
+    resize(1000, 600);
     setFont(uiFont(10));
     m_flowMode = m_dm->SysOpt.SysOpt_InstantPayFlowMode;
     DebtorKind = procs::debtorKind(m_flowMode);

@@ -102,6 +102,8 @@ TfrmMemCardMgr::TfrmMemCardMgr(QWidget *owner) : KDialog(owner, Qt::Dialog | Qt:
 {
     setObjectName(S("TfrmMemCardMgr"));
     setWindowTitle(S("娱乐管理系统－会员卡管理"));
+    // Wide enough for the grid's columns on a 1024 × 768 screen.
+    resize(1000, 600);
     setFont(uiFont(10));
     ADOQueryCardList = new Dataset(m_dm->ADOConnection, this, S("ADOQueryCardList"));
     build();

@@ -21,7 +21,7 @@ TfrmMemeberCardSellDetail::TfrmMemeberCardSellDetail(QWidget *owner) : KDialog(o
     setObjectName(S("TfrmMemeberCardSellDetail"));
     setWindowTitle(S("会员卡销售明细"));
     setFont(uiFont(10));
-    resize(900, 560);
+    resize(1000, 560);
     auto picker = [this](const char *name) {
         auto *d = new QDateEdit(Clock::now().date(), this);
         d->setObjectName(QString::fromLatin1(name));

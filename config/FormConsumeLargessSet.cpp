@@ -54,7 +54,7 @@ TfrmConsumeLargessSet::TfrmConsumeLargessSet(QWidget *owner)
     connect(BtnDeleteTime, &QPushButton::clicked, this, &TfrmConsumeLargessSet::BtnDeleteTimeClick);
     connect(BtnModify, &QPushButton::clicked, this, &TfrmConsumeLargessSet::BtnModifyClick);
     connect(Grid, &QTableView::doubleClicked, this, &TfrmConsumeLargessSet::BtnModifyClick);
-    resize(920, 480);
+    resize(1000, 480);
     FormCreate();
 }
 

@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace ktv::config {
@@ -40,7 +42,14 @@ TfrmSysParameter::TfrmSysParameter(QWidget *owner) : KDialog(owner), m_dm(DMod),
     right->addWidget(PanelTitle);
     Notebook = new QStackedWidget(this);
     Notebook->setObjectName(S("Notebook"));
-    right->addWidget(Notebook, 1);
+    // The tallest pages scroll, so 确定/取消 stay on a 768-line screen.
+    auto *pages = new QScrollArea(this);
+    pages->setObjectName(S("NotebookScroll"));
+    pages->setFrameShape(QFrame::NoFrame);
+    pages->setWidgetResizable(true);
+    pages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pages->setWidget(Notebook);
+    right->addWidget(pages, 1);
     split->addLayout(right, 1);
     root->addLayout(split, 1);
 

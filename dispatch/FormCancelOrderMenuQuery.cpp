@@ -19,7 +19,7 @@ TfrmCancelOrderMenuQuery::TfrmCancelOrderMenuQuery(QWidget *owner) : KDialog(own
 {
     setObjectName(S("TfrmCancelOrderMenuQuery"));
     setWindowTitle(S("取消单明细查询"));
-    resize(900, 520);
+    resize(1000, 520);
     auto *layout = new QVBoxLayout(this);
     DBGridOrderedMenu = new QTableView(this);
     DBGridOrderedMenu->setObjectName(S("DBGridOrderedMenu"));

@@ -1,4 +1,5 @@
 #include "lobby/FormLogon.h"
+#include "lobby/TouchSizes.h"
 #include "platform/Dialogs.h"
 #include "platform/Gb2312.h"
 
@@ -23,6 +24,7 @@ TfrmLogon::TfrmLogon(QWidget *owner, TDMod *dm)
     : shared::TfrmLogon(owner, -1, dm ? dm : DMod), m_lobby(dm ? dm : DMod)
 {
     setFixedSize(800, 600);
+    useTouchSizes(this);
     showLook(QStringLiteral("ImageUser"), QStringLiteral("Label2"));
     FormCreate();
 }

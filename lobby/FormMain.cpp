@@ -1,4 +1,5 @@
 #include "lobby/FormMain.h"
+#include "lobby/TouchSizes.h"
 #include "lobby/FormLogon.h"
 #include "lobby/FormRoomList.h"
 #include "platform/Application.h"
@@ -68,6 +69,7 @@ TfrmMain::TfrmMain(TDMod *dm, QWidget *parent)
     setObjectName(QStringLiteral("TfrmMain"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#TfrmMain { background: rgb(26, 52, 115); }"));
+    useTouchSizes(this);
     QFont base = uiFont(9);
     base.setPixelSize(12);
     setFont(base);

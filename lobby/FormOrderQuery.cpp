@@ -1,4 +1,5 @@
 #include "lobby/FormOrderQuery.h"
+#include "lobby/TouchSizes.h"
 #include "database/procs/OrderProcs.h"
 #include "lobby/DataModule.h"
 #include "platform/Application.h"
@@ -58,6 +59,7 @@ TfrmOrderQuery::TfrmOrderQuery(const QString &accountNo, QWidget *owner, TDMod *
     BtnClose = new QPushButton(QStringLiteral("关闭"), this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
     BtnClose->setMinimumSize(90, 32);
+    useTouchSizes(this);
     connect(BtnClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     auto *bottom = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "lobby/FormRoomList.h"
+#include "lobby/TouchSizes.h"
 #include "lobby/DataModule.h"
 #include "lobby/FormOrderQuery.h"
 #include "platform/Application.h"
@@ -60,6 +61,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDMod *dm)
     setWindowTitle(QStringLiteral("Travok落单"));
     setFont(uiFont(10));
     setStyleSheet(QStringLiteral("#TfrmRoomList { background: #1a3473; }"));
+    useTouchSizes(this);
     if (const QScreen *s = QGuiApplication::primaryScreen()) setGeometry(s->geometry());
 
     // Top strip: the title and the operator.

@@ -10,6 +10,7 @@ TfrmSelectEngage::TfrmSelectEngage(QWidget *owner) : KDialog(owner), Query(new D
 {
     setObjectName(QStringLiteral("TfrmSelectEngage"));
     setWindowTitle(QStringLiteral("人员选择"));
+    resize(1000, 520);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     CBDept = new QComboBox(this);

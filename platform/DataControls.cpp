@@ -378,6 +378,16 @@ DBGrid::DBGrid(Dataset *ds, const QList<DatasetModel::Column> &columns, QWidget 
     verticalHeader()->hide();
     for (int c = 0; c < columns.size(); ++c)
         if (columns[c].width > 0) setColumnWidth(c, columns[c].width);
+    // A column without a width of its own is never narrower than its caption.
+    const auto fitCaptions = [this, columns] {
+        QHeaderView *h = horizontalHeader();
+        for (int c = 0; c < h->count(); ++c)
+            if ((c >= columns.size() || columns[c].width <= 0) && h->sectionSize(c) < h->sectionSizeHint(c))
+                h->resizeSection(c, h->sectionSizeHint(c));
+    };
+    fitCaptions();
+    connect(m_model, &QAbstractItemModel::modelReset, this, fitCaptions);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, fitCaptions);
     // The model resets on these first (it was connected first); then the selection follows.
     const auto sync = [this] { syncFromDataset(); };
     connect(ds, &Dataset::opened, this, sync);

@@ -230,7 +230,7 @@ void TfrmAccountMagr::build()
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmAccountMagr::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmAccountMagr::SpeedButton2Click);
 
-    resize(900, 620);
+    resize(1000, 620);
     BtnRefreshClick();
 }
 

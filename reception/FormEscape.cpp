@@ -21,6 +21,8 @@ TfrmEscape::TfrmEscape(QWidget *owner) : KDialog(owner, Qt::Dialog | Qt::Framele
 {
     setObjectName(S("TfrmEscape"));
     setWindowTitle(S("走客管理"));
+    // Wide enough for the grid's columns on a 1024 × 768 screen.
+    resize(1000, 600);
     setFont(uiFont(10));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

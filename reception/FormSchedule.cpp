@@ -63,6 +63,8 @@ TfrmSchedule::TfrmSchedule(QWidget *owner) : KDialog(owner, Qt::Dialog | Qt::Fra
 {
     setObjectName(QStringLiteral("TfrmSchedule"));
     setWindowTitle(QStringLiteral("预订管理"));
+    // Wide enough for the grid's columns on a 1024 × 768 screen.
+    resize(1000, 600);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     LabelVersion = new QLabel(this);
