@@ -1,4 +1,5 @@
 #include "personnel/Controls.h"
+#include <QPointer>
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QWidgetAction>
@@ -103,20 +104,18 @@ void setMaskedEdit(QLineEdit *edit, bool masked)
 
 FieldBinder::FieldBinder(Dataset *ds, QObject *parent) : QObject(parent), m_ds(ds)
 {
-    m_previousHook = ds->onFieldChange;
-    ds->onFieldChange = [this](Dataset &d, const QString &field) {
-        if (m_previousHook) m_previousHook(d, field);
-        if (!m_refreshing) refreshField(field);
+    // Each binder adds itself to the dataset's chain; one that is gone passes
+    // the change on, so binders may go in any order.
+    ds->onFieldChange = [self = QPointer<FieldBinder>(this), previous = ds->onFieldChange](Dataset &d, const QString &field) {
+        if (previous) previous(d, field);
+        if (self && !self->m_refreshing) self->refreshField(field);
     };
     connect(ds, &Dataset::scrolled, this, &FieldBinder::refresh);
     connect(ds, &Dataset::opened, this, &FieldBinder::refresh);
     connect(ds, &Dataset::closed, this, &FieldBinder::refresh);
 }
 
-FieldBinder::~FieldBinder()
-{
-    if (m_ds) m_ds->onFieldChange = m_previousHook;
-}
+FieldBinder::~FieldBinder() = default;
 
 QWidget *FieldBinder::control(const QString &field) const
 {

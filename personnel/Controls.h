@@ -90,7 +90,6 @@ private:
     QList<Entry> m_entries;
     bool m_refreshing = false;
     bool m_hidePersonal = false;
-    std::function<void(Dataset &, const QString &)> m_previousHook;
 };
 
 // A module window: borderless, filling the main window's grey area.

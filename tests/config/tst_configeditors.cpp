@@ -223,7 +223,9 @@ private slots:
         QCOMPARE(text(db, probe), before);
         QCOMPARE(grid->currentIndex().row(), row);
         QCOMPARE(edited->state(), state);
-        QCOMPARE(edited->value(field).toString().trimmed(), kept);
+        // The rate is kept as the typed number, not its text.
+        if (field == S("汇率")) QCOMPARE(edited->value(field).toDouble(), kept.toDouble());
+        else QCOMPARE(edited->value(field).toString().trimmed(), kept);
         if (dialog == QLatin1String("admins")) {
             QCOMPARE(edited->field(S("员工代码")).asTrimmed(), S("000008"));
             QVERIFY(!static_cast<TfrmOperUserSet *>(f.get())->Rights.first()->isChecked());

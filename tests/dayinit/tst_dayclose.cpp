@@ -311,8 +311,11 @@ private slots:
         // Private bills on room 203, printed, settled: dollars and the rest in
         // yuan; dollars paying more than the bill.
         const auto settle = [&](const char *no, const QList<procs::PaymentLine> &lines) {
-            w.bill({s(no), s("000015"), s("203"), 0, 0, 2, s("866")});
+            test::DayBill b{s(no), s("000015"), s("203"), 0, 0, 2, s("866")};
+            b.roomFee = s("866");
+            w.bill(b);
             execSql(db, s("UPDATE T_帐单库 SET 帐单打印次数 = 1 WHERE 帐单号 = :b"), {{s("b"), s(no)}});
+            if (const Outcome printed = procs::totalBillForPrint(db, s(no)); !printed.done()) return printed.reason;
             return procs::saveSettlement(db, s(no), lines, s("张明"), s("000001")).reason;
         };
         QCOMPARE(settle("2603140000021", {row("美元", "100"), row("人民币", "156")}), QString());

@@ -198,6 +198,11 @@ private slots:
         const int before = lines();
         TfrmPatchBill w(dm.get(), bill, k201, S("201"), dm.get());
         fill(w, name, price, S("1"));
+        if (price.startsWith(QLatin1Char('-'))) {
+            // The money input takes no minus sign: a negative price cannot be typed.
+            QCOMPARE(w.DBEditPrice->text(), price.mid(1));
+            return;
+        }
         dlg::Script script;
         script.answerWith([&] {
             if (meanwhile == S("reopen")) {

@@ -267,7 +267,7 @@ private slots:
         QVERIFY(zero.open(QIODevice::ReadOnly));
         const AttendanceImport r = importAttendance(tdb->db(), zero);
         QCOMPARE(r.badLine, 1);
-        QVERIFY(r.error.contains(QStringLiteral("longer")));
+        QVERIFY(r.error.contains(QStringLiteral("一行超过")));
     }
 };
 

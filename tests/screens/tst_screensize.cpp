@@ -353,7 +353,6 @@ private slots:
         const QStringList faults = faultsOf(w.get());
         // Known and not yet mended: listed so that a mend shows as XPASS.
         QEXPECT_FAIL("analysis main", "the open-count caption is squeezed by the gauge row", Abort);
-        QEXPECT_FAIL("analysis room states", "the room tiles ask for 1231 px", Abort);
         QEXPECT_FAIL("config unit prices", "the rights boxes side by side ask for 1135 px", Abort);
         QEXPECT_FAIL("dispatch main", "the line list's columns are wider than its pane", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
