@@ -4,7 +4,7 @@
 
 namespace ktv {
 
-QString staleRecordText() { return QStringLiteral("此记录已被其他站点修改，请关闭后重新打开。"); }
+QString staleRecordText() { return StaleRecordText; }
 
 bool sameStoredValue(const QVariant &a, const QVariant &b)
 {

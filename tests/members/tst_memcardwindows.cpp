@@ -22,6 +22,7 @@
 #include "tests/cards/KelmoraFixture.h"
 #include "tests/report/PdfTools.h"
 #include "tests/support/DialogScripts.h"
+#include "tests/support/ChildMain.h"
 #include "tests/support/TestVenue.h"
 #include <QSqlField>
 #include <QSqlQuery>
@@ -927,16 +928,5 @@ private:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    if (argc >= 4 && QByteArray(argv[1]) == "--child") {
-        QStringList args;
-        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-        return childMain(args);
-    }
-    TstMemCardWindows t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+KTV_TEST_MAIN_WITH_CHILD(TstMemCardWindows, childMain)
 #include "tst_memcardwindows.moc"

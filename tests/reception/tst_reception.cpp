@@ -20,6 +20,7 @@
 #include "platform/CompareAndSet.h"
 #include "reception/FormChildRoomListReception.h"
 #include "shared/FormInput.h"
+#include "tests/support/ChildMain.h"
 #include "tests/support/TestVenue.h"
 #include <QMessageBox>
 #include <QProcess>
@@ -1122,17 +1123,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    if (argc >= 4 && QByteArray(argv[1]) == "--child") {
-        QStringList args;
-        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-        return childMain(args);
-    }
-    TstReception t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+KTV_TEST_MAIN_WITH_CHILD(TstReception, childMain)
 
 #include "tst_reception.moc"

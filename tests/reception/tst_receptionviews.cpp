@@ -22,6 +22,7 @@
 #include "shared/FormSelectMan.h"
 #include "reception/Screens.h"
 #include "tests/report/PdfTools.h"
+#include "tests/support/ChildMain.h"
 #include "tests/support/TestVenue.h"
 #include <QProcess>
 #include <QRegularExpression>
@@ -721,17 +722,6 @@ int childMain(const QStringList &args)
 }
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    if (argc >= 4 && QByteArray(argv[1]) == "--child") {
-        QStringList args;
-        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-        return childMain(args);
-    }
-    TstReceptionViews t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+KTV_TEST_MAIN_WITH_CHILD(TstReceptionViews, childMain)
 
 #include "tst_receptionviews.moc"
