@@ -239,6 +239,8 @@ bool TBillWindow::showBillPrint(const QString &paymentText)
         return false;
     }
     showBillPrintScreen(AccountNo, 0, opt.SysOpt_BookingPhone, opt.SysOpt_VenueName, paymentText);
+    // Printed or not, the window shows the bill as it was totalled.
+    BtnRefreshClick();
     return true;
 }
 

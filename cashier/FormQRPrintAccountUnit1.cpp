@@ -35,6 +35,15 @@ bool TfrmQRAccountUnit::FormCreate()
         dlg::showMessage(m_owner, S("帐单不存在或已经结帐，不能打印帐单！"), kTitle, MsgIcon::Warning);
         return false;
     }
+    const Dataset *bill = m_dm->ADOQueryAccountUnit;
+    const bool instant = bill->field(S("收入类别")).asInt() == 1;
+    m_totalled = shared::CommittedWork{
+        .done = S("帐单%1（房台%2）已汇总，应收金额%3元已记下。")
+                    .arg(m_accountNo, bill->field(S("房台名称")).asTrimmed(), bill->field(S("应收金额")).asMoney().toString()),
+        .reprint = instant ? S("打印机恢复后，可再点“打印帐单”重新打印；已清台的，可在“即付款”窗口点击“补打小票”补打。")
+                           : S("打印机恢复后，可再点“打印帐单”重新打印。"),
+        .title = kTitle,
+        .printed = S("帐单")};
     m_roomType = scalar(m_dm->ADOConnection, S("SELECT 房台类型描述 FROM V_RoomStateDisplay WHERE 房台代码 = :c"),
                         {{S("c"), m_dm->ADOQueryAccountUnit->field(S("房台代码")).asTrimmed()}})
                      .toString()
@@ -175,6 +184,7 @@ int TfrmQRAccountUnit::preview()
     if (!m_ready) return mrCancel;
     QuickRep1->prepare();
     PreviewDialog window(QuickRep1, S("帐单打印"), m_owner);
+    window.setPrintRunner([&](const std::function<void()> &print) { return shared::printAfterCommit(&window, m_totalled, print); });
     return dlg::showModal(&window);
 }
 

@@ -4,6 +4,7 @@
 // items, the totals and the payment lines. It is never shown itself: its
 // creator previews the report (preview()), from which the cashier prints.
 #include "platform/report/Report.h"
+#include "shared/CommitThenPrint.h"
 #include <QObject>
 #include <QString>
 
@@ -23,7 +24,9 @@ public:
 
     report::Report *QuickRep1;
     bool Ready() const { return m_ready; }
-    // The preview window, modal; its result.
+    // The preview window, modal; its result. The callers total the bill and
+    // record what it shows before: a print that fails says that and closes
+    // the window (result 2).
     int preview();
 
 private:
@@ -34,6 +37,7 @@ private:
     QWidget *m_owner;
     QString m_accountNo, m_bookingPhone, m_venueName, m_paymentText;
     QString m_roomType;
+    shared::CommittedWork m_totalled;   // what a failed print leaves done
     bool m_ready = false;
 };
 

@@ -108,19 +108,27 @@ PreviewDialog::PreviewDialog(Report *report, const QString &caption, QWidget *pa
         if (Preview->report()) pageSetup(Preview->report(), this);
         showPage();
     });
-    connect(BtnPrint, &QPushButton::clicked, this, [this] {
-        if (!Preview->report()) return;
-        try {
-            Preview->report()->print();
-        } catch (...) {
-            Application::showException(std::current_exception());
-            return;
-        }
-        done(mrOk);
-    });
+    connect(BtnPrint, &QPushButton::clicked, this, &PreviewDialog::printReport);
     connect(BtnClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(Preview, &PreviewWidget::pageChanged, this, [this] { showPage(); });
     showPage();
+}
+
+void PreviewDialog::printReport()
+{
+    if (!Preview->report()) return;
+    const auto print = [this] { Preview->report()->print(); };
+    if (m_runner) {
+        done(m_runner(print) ? mrOk : mrCancel);
+        return;
+    }
+    try {
+        print();
+    } catch (...) {
+        Application::showException(std::current_exception());
+        return;
+    }
+    done(mrOk);
 }
 
 void PreviewDialog::showPage()

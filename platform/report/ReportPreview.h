@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include <QPointer>
 #include <QScrollArea>
+#include <functional>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -49,11 +50,18 @@ class PreviewDialog : public KDialog {
     Q_OBJECT
 public:
     PreviewDialog(Report *report, const QString &caption, QWidget *parent = nullptr);
+    // Runs the print of "开始打印" in place of the default: it calls `print`,
+    // tells the operator of a failure itself and returns whether it printed.
+    // The window then closes, with result 1 when it printed and 2 when not.
+    using PrintRunner = std::function<bool(const std::function<void()> &print)>;
+    void setPrintRunner(PrintRunner runner) { m_runner = std::move(runner); }
     PreviewWidget *Preview;
     QLabel *LabelPage;
     QPushButton *BtnPrior, *BtnNext, *BtnSetup, *BtnPrint, *BtnClose;
 private:
     void showPage();
+    void printReport();
+    PrintRunner m_runner;
 };
 
 // The page set-up of a report, shown through the dialogs seam: the

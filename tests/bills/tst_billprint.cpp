@@ -4,6 +4,7 @@
 // station around the bill print (the print and the settlement total the
 // bill themselves; a bill changed since its print is not settled).
 #include "cashier/DataModule.h"
+#include "cashier/FormAccountMagr.h"
 #include "cashier/FormPayType.h"
 #include "cashier/Screens.h"
 #include "database/procs/BillProcs.h"
@@ -15,6 +16,8 @@
 #include "platform/Dialogs.h"
 #include "tests/report/PdfTools.h"
 #include "tests/support/TestVenue.h"
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -278,6 +281,118 @@ private slots:
         f.BtnComfmGetMoneyClick();
         QCOMPARE(f.result(), int(mrOk));
         QCOMPARE(billMoney(bill, "实收金额").toString(), reprintedDue);
+    }
+
+    // The bill is totalled and recorded before it prints: a printer that
+    // fails leaves that done and says so, with the printer's reason and
+    // where to print again, the window shows the bill as totalled (another
+    // station's order included) and the settlement takes that total.
+    void printerFails_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("bill window") << false;
+        QTest::newRow("payment dialog") << true;
+    }
+    void printerFails()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(bool, dialog);
+        tdb->applyEnvironment();
+        const QString bill = openWith(kBeer, 4, 0);
+        QVERIFY((procs::AccountTotal{.accountNo = bill, .roomId = kRoom}.call(db).done()));
+        const QString windowDue = billMoney(bill, "应收金额").toString();
+        TfrmAccountMagr w(nullptr, bill, kRoom, S("213"));
+        TfrmPayType f(nullptr, bill, windowDue, kRoom);
+        QProcess p;
+        p.start(test::binDir() + S("/tests/order_worker"), {kRoom, bill, kBottle, S("1")});
+        QVERIFY(p.waitForFinished(600000));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), S("0"));
+
+        const int spooled = int(QDir(spool.path()).entryList(QDir::Files).size());
+        dlg::Script script;
+        {
+            QTemporaryFile notADir;
+            QVERIFY(notADir.open());
+            qputenv("KTV_PRINT_SPOOL", (notADir.fileName() + S("/spool")).toUtf8());
+            const auto restore = qScopeGuard([this] { qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8()); });
+            script.onModal([](QDialog *d) { d->findChild<QPushButton *>(S("BtnPrint"))->click(); });
+            if (dialog) f.PrintAccountUnitClick();
+            else w.BtnBalanceClick();
+        }
+
+        const QString due = billMoney(bill, "应收金额").toString();
+        QVERIFY(due != windowDue);
+        QCOMPARE(script.messages().size(), 1);
+        const QString said = script.lastMessage();
+        QVERIFY2(said.startsWith(S("帐单%1（房台213）已汇总，应收金额%2元已记下。\n\n帐单没有打印出来：打印目录").arg(bill, due)),
+                 qPrintable(said));
+        QVERIFY2(said.endsWith(S("\n\n打印机恢复后，可再点“打印帐单”重新打印。")), qPrintable(said));
+        QCOMPARE(script.records.last().icon, MsgIcon::Warning);
+        QCOMPARE(script.pendingModals(), 0);
+        QCOMPARE(int(QDir(spool.path()).entryList(QDir::Files).size()), spooled);
+
+        // What the print would have shown stands: the bill stays open at that
+        // total and settles at it without another print.
+        QCOMPARE(scalar(db, S("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt(), 0);
+        QCOMPARE(scalar(db, S("SELECT 帐单打印次数 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt(), dialog ? 1 : 0);
+        QCOMPARE(test::roomState(db, kRoom), dialog ? 7 : 3);
+        script.clear();
+        if (dialog) {
+            QCOMPARE(f.LabelShouldPayMoney->text(), due);
+            f.setCell(1, TfrmPayType::ColAmount, due);
+            f.BtnComfmGetMoneyClick();
+            QCOMPARE(script.messages(), QStringList());
+            QCOMPARE(f.result(), int(mrOk));
+        } else {
+            QCOMPARE(w.DBEdit_ReceivableMeony->text(), due);
+            execSql(db, S("UPDATE T_帐单库 SET 帐单打印次数 = 1 WHERE 帐单号 = :b"), {{S("b"), bill}});
+            procs::PaymentLine row;
+            row.amount = Money::fromString(due);
+            const Outcome o = procs::saveSettlement(db, bill, {row}, S("张明"), S("000001"));
+            QVERIFY2(o.done(), qPrintable(o.reason));
+        }
+        QCOMPARE(scalar(db, S("SELECT 帐单状态代码 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toInt(), 1);
+        QCOMPARE(billMoney(bill, "实收金额").toString(), due);
+    }
+
+    // Pictures for a look by eye (KTV_SCREENSHOT_DIR): the payment dialog's
+    // bill print on a station with no printer at all, the message, and the
+    // dialog and the bill window afterwards.
+    void printerFailsScreens()
+    {
+        KTV_REQUIRE_ENGINE();
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
+        const QString bill = openWith(kBeer, 4, 0);
+        QVERIFY((procs::AccountTotal{.accountNo = bill, .roomId = kRoom}.call(db).done()));
+        qunsetenv("KTV_PRINT_SPOOL");
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", (spool.path() + S("/no-print-server.sock")).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8());
+            qputenv("CUPS_SERVER", server);
+        });
+        auto save = [&](QWidget *w, const QString &name) {
+            w->show();
+            QCoreApplication::processEvents();
+            QVERIFY(w->grab().save(dir + QLatin1Char('/') + name + S(".png")));
+            w->hide();
+        };
+        TfrmPayType f(nullptr, bill, billMoney(bill, "应收金额").toString(), kRoom);
+        dlg::Script script;
+        script.onModal([&](QDialog *d) {
+            save(d, S("bill-print-preview"));
+            d->findChild<QPushButton *>(S("BtnPrint"))->click();
+        });
+        f.PrintAccountUnitClick();
+        const dlg::Record said = script.records.last();
+        qInfo().noquote() << said.text;
+        auto box = dlg::makeMessageBox(nullptr, said.text, said.title, said.icon, false);
+        save(box.get(), S("bill-print-printer-failed"));
+        save(&f, S("bill-print-pay-type-after"));
+        TfrmAccountMagr w(nullptr, bill, kRoom, S("213"));
+        w.resize(1280, 800);
+        save(&w, S("bill-print-bill-window-after"));
     }
 };
 

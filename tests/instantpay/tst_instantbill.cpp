@@ -9,6 +9,7 @@
 #include "shared/FormQInputRoomID.h"
 #include "tests/instantpay/InstantFixture.h"
 #include "tests/support/DialogScripts.h"
+#include <QPushButton>
 #include <QtTest>
 
 using namespace ktv;
@@ -116,16 +117,21 @@ private slots:
     // Printing and clearing wait for every line to be paid; a cancelled
     // line that still says "未付款" no longer holds them up. Clearing settles
     // the bill, frees the table, tells the stations and closes the window;
-    // with 启用即付款清台必打帐单 the bill preview comes first.
+    // with 启用即付款清台必打帐单 the bill preview comes first. Every line is
+    // paid by then: a printer that fails says so, with the reprints, and the
+    // table is cleared all the same.
     void printAndClear_data()
     {
         QTest::addColumn<bool>("printFirst");
-        QTest::newRow("plain") << false;
-        QTest::newRow("printed before clearing") << true;
+        QTest::addColumn<bool>("printerFails");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("printed before clearing") << true << false;
+        QTest::newRow("printed before clearing, the printer failing") << true << true;
     }
     void printAndClear()
     {
         QFETCH(bool, printFirst);
+        QFETCH(bool, printerFails);
         dm->SysOpt.SysOpt_InstantClearRoomAfterPr = printFirst;
         const QString bill = openTable(kHall, 0);
         addLine({.bill = bill, .room = kHall, .name = S("青岛啤酒"), .pay = S("已付款")});
@@ -147,10 +153,25 @@ private slots:
         QCOMPARE(script.records.last().objectName, S("PreviewDialog"));
         script.clear();
         script.answerYes();
-        if (printFirst) script.onModal([](QDialog *d) { d->done(mrCancel); });
+        QTemporaryFile notADir;
+        QVERIFY(notADir.open());
+        if (printerFails) qputenv("KTV_PRINT_SPOOL", (notADir.fileName() + S("/spool")).toUtf8());
+        const auto restore = qScopeGuard([this] { qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8()); });
+        if (printFirst)
+            script.onModal([=](QDialog *d) {
+                if (printerFails) d->findChild<QPushButton *>(S("BtnPrint"))->click();
+                else d->done(mrCancel);
+            });
         w.SpeedButton6Click();
         QCOMPARE(script.messages().value(0), S("是否确认清台?"));
-        QCOMPARE(script.records.last().objectName == S("PreviewDialog"), printFirst);
+        if (printerFails) {
+            QCOMPARE(script.messages().size(), 2);
+            const QString said = script.lastMessage();
+            QVERIFY2(said.startsWith(S("帐单%1（房台大厅01）已汇总，应收金额").arg(bill)), qPrintable(said));
+            QVERIFY2(said.contains(S("\n\n帐单没有打印出来：打印目录")), qPrintable(said));
+            QVERIFY2(said.endsWith(S("可再点“打印帐单”重新打印；已清台的，可在“即付款”窗口点击“补打小票”补打。")), qPrintable(said));
+        }
+        QCOMPARE(script.records.value(1).objectName == S("PreviewDialog"), printFirst);
         QCOMPARE(billState(db, bill), 1);
         QCOMPARE(roomState(db, kHall), 0);
         QCOMPARE(sent, QStringList{S("0x011")});
