@@ -104,6 +104,7 @@
 #include "shared/FormLogon.h"
 #include "shared/FormMoveRoom.h"
 #include "shared/FormProgress.h"
+#include "shared/FormProperties.h"
 #include "shared/FormQInputRoomID.h"
 #include "shared/FormSelectMan.h"
 #include "shared/FormSelectRoom.h"
@@ -254,6 +255,7 @@ void registerCases()
     add("cashier stored items", P::Cashier, [] { return new cashier::TfrmPosMenuToLib(nullptr, QString()); });
     add("cashier day sum", P::Cashier, [] { return new cashier::TfrmReport_DaySum(nullptr, 1); });
     add("cashier move room", P::Cashier, [] { return new shared::TfrmMoveRoom(nullptr, g_roomName, g_room); });
+    add("cashier room properties", P::Cashier, [] { return new shared::TfrmProperties(nullptr, g_room, cashier::DMod); });
     add("cashier select room", P::Cashier, [] { return new shared::TfrmSelectRoom(nullptr); });
     add("cashier input", P::Cashier, [] { return new shared::TfrmInput(nullptr); });
     add("cashier room code", P::Cashier, [] { return new shared::TfrmQInputRoomID(nullptr); });
