@@ -79,7 +79,7 @@ TfrmULCSet::TfrmULCSet(QWidget *owner)
         {"启用允许取消单", "启用允许取消单"}, {"启用允许积分兑换", "启用允许积分兑换"},
         {"启用允许会员卡充负值", "启用允许会员卡充负值"}, {"启用允许修改付款方式", "启用允许修改付款方式"},
         {"启用允许会员卡多房台支付", "启用允许会员卡多房台支付"}, {"启用接收即时短信", "启用接收即时营业短信"}};
-    for (int i = 0; i < flags.size(); ++i) rl->addWidget(check(S(flags[i].first), S(flags[i].second)), i / 2, i % 2);
+    for (int i = 0; i < flags.size(); ++i) rl->addWidget(check(S(flags[i].first), S(flags[i].second)), i / 4, i % 4);
     auto *pr = new QGroupBox(S("公关经理设置"), this);
     auto *pl = new QGridLayout(pr);
     pl->addWidget(check(S("启用公关业务经理"), S("启用公关业务经理")), 0, 0, 1, 3);
@@ -119,11 +119,14 @@ TfrmULCSet::TfrmULCSet(QWidget *owner)
     DBAdvStringGrid1->setFixedWidth(190);
     auto *split = new QHBoxLayout;
     split->addWidget(DBAdvStringGrid1);
-    // Identity and plans, the two limit boxes, then the other rights.
+    // Identity, plans and the public-relations box beside the two limit
+    // boxes; the other rights in a row under them (the window fits a
+    // 1024-pixel screen).
     auto *top = new QHBoxLayout;
     body()->removeItem(fields());
     auto *identity = new QVBoxLayout;
     identity->addLayout(fields());
+    identity->addWidget(pr);
     identity->addStretch();
     top->addLayout(identity, 1);
     auto *limits = new QVBoxLayout;
@@ -131,13 +134,9 @@ TfrmULCSet::TfrmULCSet(QWidget *owner)
     limits->addWidget(gift);
     limits->addStretch();
     top->addLayout(limits);
-    auto *others = new QVBoxLayout;
-    others->addWidget(rights);
-    others->addWidget(pr);
-    others->addStretch();
-    top->addLayout(others);
     auto *right = new QVBoxLayout;
     right->addLayout(top);
+    right->addWidget(rights);
     right->addWidget(items, 1);
     split->addLayout(right, 1);
     body()->addLayout(split, 1);

@@ -1,6 +1,8 @@
 #include "config/PasswordField.h"
 #include "platform/DataControls.h"
 #include <QHBoxLayout>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ktv::config {
 
@@ -13,6 +15,17 @@ PasswordField::PasswordField(Dataset *ds, QWidget *parent) : QWidget(parent), m_
     Edit->setEchoMode(QLineEdit::Password);
     Edit->setMaxLength(MaxLength);
     Edit->setToolTip(QStringLiteral("( 最多允许 12位 字符 )"));
+    // Wide enough for every character it takes, whatever sits beside it.
+    {
+        const QChar mask(Edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, Edit));
+        const QMargins text = Edit->textMargins();
+        QStyleOptionFrame option;
+        option.initFrom(Edit);
+        option.lineWidth = Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, Edit);
+        const QSize content(Edit->fontMetrics().horizontalAdvance(QString(MaxLength, mask)) + 4 + text.left() + text.right(),
+                            Edit->fontMetrics().height());
+        Edit->setMinimumWidth(Edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, Edit).width());
+    }
     l->addWidget(Edit, 1);
     Note = new QLabel(this);
     Note->setObjectName(QStringLiteral("LabelPasswordNote"));

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
@@ -204,10 +205,19 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent, Qt::FramelessWindowHin
     ListView->setHeaderLabels(captions);
     for (int i = 0; i < columns.size(); ++i) ListView->setColumnWidth(i, columns[i].second);
     ListView->setColumnHidden(colId, true);
+    // The item name takes the width the other columns leave, so that every
+    // column stays inside the list on a 1024-pixel screen.
+    ListView->header()->setStretchLastSection(false);
+    ListView->header()->setSectionResizeMode(colItem, QHeaderView::Stretch);
     ListView->setContextMenuPolicy(Qt::CustomContextMenu);
     split->addWidget(left);
     split->addWidget(ListView);
     split->setStretchFactor(1, 1);
+    // The left pane starts as wide as its per-item columns; the list takes the rest.
+    const int perItem = ListViewMenuGroup->header()->length() + 2 * ListViewMenuGroup->frameWidth()
+        + ListViewMenuGroup->verticalScrollBar()->sizeHint().width() + leftLayout->contentsMargins().left()
+        + leftLayout->contentsMargins().right();
+    split->setSizes({perItem, QWIDGETSIZE_MAX});
     layout->addWidget(split, 1);
 
     auto *bottom = new QWidget(central);

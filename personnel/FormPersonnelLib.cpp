@@ -98,6 +98,10 @@ TfrmPersonnelLib::TfrmPersonnelLib(QWidget *owner) : TModuleForm(owner, "TfrmPer
         return cols;
     }());
     DBGrid1->gridModel()->showPersonal = [] { return DMod->CanCreateFile; };
+    // The file's time is shown whole: date and time of day.
+    for (int c = 0; c < DBGrid1->gridModel()->columnCount(); ++c)
+        if (DBGrid1->gridModel()->fieldAt(c) == QStringLiteral("建档日期"))
+            DBGrid1->setColumnWidth(c, DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
     list->addWidget(DBGrid1, 1);
     PanelQuery = new TQueryPanel(this, true);
     PanelQuery->hide();

@@ -555,6 +555,7 @@ TfrmRoomList::TfrmRoomList(QWidget *owner, TDModCore *dm) : QWidget(owner), m_dm
     auto *dg = new QGridLayout(details);
     dg->setContentsMargins(4, 4, 4, 4);
     dg->setVerticalSpacing(3);
+    dg->setHorizontalSpacing(0);   // the captions end in a wide colon: a full time stays on its line
     auto caption = [&](const char *name, const QString &text, int row) {
         auto *l = new QLabel(text, details);
         l->setObjectName(QString::fromLatin1(name));

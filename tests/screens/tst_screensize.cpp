@@ -23,6 +23,7 @@
 #include "analysis/FormUpMoney.h"
 #include "cashier/DataModule.h"
 #include "cashier/FormAccountMagr.h"
+#include "cashier/FormChildRoomListCashier.h"
 #include "cashier/FormInstantPay.h"
 #include "cashier/FormInstantPayMoney.h"
 #include "cashier/FormInstantSPrintPayBill.h"
@@ -84,11 +85,13 @@
 #include "personnel/DataModule.h"
 #include "personnel/FormFind.h"
 #include "personnel/FormMain.h"
+#include "personnel/FormPersonnelLib.h"
 #include "personnel/FormSelMonth.h"
 #include "personnel/FormSelectEngage.h"
 #include "personnel/frmOptionSet.h"
 #include "reception/DataModule.h"
 #include "reception/FormAccountMagr.h"
+#include "reception/FormChildRoomListReception.h"
 #include "reception/FormEscape.h"
 #include "reception/FormEscapeEdit.h"
 #include "reception/FormMain.h"
@@ -96,10 +99,12 @@
 #include "reception/FormSchedule.h"
 #include "reception/FormScheduleEdit.h"
 #include "reception/FormScheduleRoomList.h"
+#include "shared/FormChildRoomList.h"
 #include "shared/FormInput.h"
 #include "shared/FormLogon.h"
 #include "shared/FormMoveRoom.h"
 #include "shared/FormProgress.h"
+#include "shared/FormProperties.h"
 #include "shared/FormQInputRoomID.h"
 #include "shared/FormSelectMan.h"
 #include "shared/FormSelectRoom.h"
@@ -109,11 +114,15 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
 
@@ -172,6 +181,32 @@ QStringList faultsOf(QWidget *w)
                 faults << QStringLiteral("%1 outside its grid (ends at %2 of %3)").arg(where).arg(h->sectionPosition(i) + h->sectionSize(i)).arg(room);
         }
     }
+    // What the first rows of a grid show is not cut short either.
+    for (QTableView *view : w->findChildren<QTableView *>()) {
+        if (!view->isVisibleTo(w) || !view->model()) continue;
+        QAbstractItemModel *m = view->model();
+        const QFontMetrics fm(view->font());
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        for (int r = 0; r < qMin(m->rowCount(), 5); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (view->isColumnHidden(c) || view->columnWidth(c) == 0) continue;
+                const QString text = m->index(r, c).data().toString();
+                if (text.isEmpty() || m->index(r, c).data(Qt::DecorationRole).isValid()) continue;
+                const QString head = m->headerData(c, Qt::Horizontal).toString();
+                if (view->columnWidth(c) < fm.horizontalAdvance(text) + 2 * margin)
+                    faults << QStringLiteral("%1.%2 row %3 \"%4\" cut (%5 px for %6)")
+                                  .arg(view->objectName(), head).arg(r).arg(text).arg(view->columnWidth(c))
+                                  .arg(fm.horizontalAdvance(text) + 2 * margin);
+            }
+    }
+    // A password box shows as many characters as it takes.
+    for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+        if (!e->isVisibleTo(w) || e->echoMode() != QLineEdit::Password || e->maxLength() > 32) continue;
+        const QChar mask(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e));
+        const int need = e->fontMetrics().horizontalAdvance(QString(e->maxLength(), mask)) + 8;
+        if (e->width() < need)
+            faults << QStringLiteral("password box %1 %2 px for %3 characters (%4 px)").arg(e->objectName()).arg(e->width()).arg(e->maxLength()).arg(need);
+    }
     for (QLabel *l : w->findChildren<QLabel *>()) {
         if (!l->isVisibleTo(w) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
         if (!l->pixmap().isNull()) continue;
@@ -182,6 +217,23 @@ QStringList faultsOf(QWidget *w)
     return faults;
 }
 
+// A main window's room area (the whole screen but the main window's bars)
+// holding the board, with the open room clicked.
+QWidget *boardHost(shared::TfrmRoomList *board)
+{
+    auto *host = new QWidget(nullptr, Qt::FramelessWindowHint);   // as the main windows are
+    auto *l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    board->TitleStrip->hide();
+    l->addWidget(board);
+    host->resize(kScreen.width(), kScreen.height() - 160);
+    host->show();
+    QCoreApplication::processEvents();
+    const QModelIndex i = board->RoomModel->indexOfRecord(board->RoomModel->recordOfCode(g_room));
+    QTest::mousePress(board->DBGridRoomList->viewport(), Qt::LeftButton, {}, board->DBGridRoomList->visualRect(i).center());
+    return host;
+}
+
 void add(const char *name, Program p, std::function<QWidget *()> make) { cases().insert(S(name), {p, std::move(make)}); }
 
 void registerCases()
@@ -189,6 +241,8 @@ void registerCases()
     using P = Program;
     // Cashier
     add("cashier main", P::Cashier, [] { return new cashier::TfrmMain; });
+    // The room board as the main window holds it, standing on the open room.
+    add("cashier room board", P::Cashier, [] { return boardHost(new cashier::TfrmRoomListCashier(nullptr, cashier::DMod)); });
     add("cashier bill", P::Cashier, [] { return new cashier::TfrmAccountMagr(nullptr, g_bill, g_room, g_roomName); });
     add("cashier instant-pay desk", P::Cashier, [] { return new cashier::TfrmInstantPay(nullptr); });
     add("cashier instant-pay money", P::Cashier, [] { return new cashier::TfrmInstantPayMoney(nullptr, QString(), QString()); });
@@ -201,6 +255,7 @@ void registerCases()
     add("cashier stored items", P::Cashier, [] { return new cashier::TfrmPosMenuToLib(nullptr, QString()); });
     add("cashier day sum", P::Cashier, [] { return new cashier::TfrmReport_DaySum(nullptr, 1); });
     add("cashier move room", P::Cashier, [] { return new shared::TfrmMoveRoom(nullptr, g_roomName, g_room); });
+    add("cashier room properties", P::Cashier, [] { return new shared::TfrmProperties(nullptr, g_room, cashier::DMod); });
     add("cashier select room", P::Cashier, [] { return new shared::TfrmSelectRoom(nullptr); });
     add("cashier input", P::Cashier, [] { return new shared::TfrmInput(nullptr); });
     add("cashier room code", P::Cashier, [] { return new shared::TfrmQInputRoomID(nullptr); });
@@ -209,6 +264,7 @@ void registerCases()
     add("cashier progress", P::Cashier, [] { return new shared::TfrmProgress(nullptr); });
     // Reception
     add("reception main", P::Reception, [] { return new reception::TfrmMain; });
+    add("reception room board", P::Reception, [] { return boardHost(new reception::TfrmRoomListReception(nullptr, reception::DMod)); });
     add("reception reservations", P::Reception, [] { return new reception::TfrmSchedule(nullptr); });
     add("reception reservation editor", P::Reception, [] { return new reception::TfrmScheduleEdit(nullptr, QString(), QString()); });
     add("reception reservation rooms", P::Reception, [] { return new reception::TfrmScheduleRoomList(nullptr); });
@@ -256,7 +312,12 @@ void registerCases()
     add("config commission persons", P::Config, [] { return new config::TfrmUpMoneyManSet(nullptr); });
     add("config card classes", P::Config, [] { return new config::TfrmMemberCardClass(nullptr); });
     // Dispatch
-    add("dispatch main", P::Dispatch, [] { return new dispatch::TfrmMain; });
+    add("dispatch main", P::Dispatch, [] {
+        // The program sizes its window to the screen as it starts.
+        auto *w = new dispatch::TfrmMain;
+        w->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        return w;
+    });
     add("dispatch query", P::Dispatch, [] { return new dispatch::TfrmQuery(nullptr); });
     add("dispatch cancelled", P::Dispatch, [] { return new dispatch::TfrmCancelOrderMenuQuery(nullptr); });
     add("dispatch stop lock", P::Dispatch, [] { return new dispatch::TfrmStopLock(nullptr); });
@@ -287,6 +348,13 @@ void registerCases()
     add("analysis commissions", P::Analysis, [] { return new analysis::TfrmQueryUpMoney; });
     // Personnel
     add("personnel main", P::Personnel, [] { return new personnel::TfrmMain; });
+    add("personnel files", P::Personnel, [] {
+        // The program's window takes the whole screen.
+        auto *w = new personnel::TfrmMain;
+        w->setGeometry(QRect(QPoint(0, 0), kScreen));
+        w->ToolButton1->click();
+        return w;
+    });
     add("personnel find", P::Personnel, [] { return new personnel::TfrmFind(nullptr); });
     add("personnel month", P::Personnel, [] { return new personnel::TfrmSelMonth(nullptr); });
     add("personnel engage picker", P::Personnel, [] { return new personnel::TfrmSelectEngage(nullptr); });
@@ -353,8 +421,6 @@ private slots:
         const QStringList faults = faultsOf(w.get());
         // Known and not yet mended: listed so that a mend shows as XPASS.
         QEXPECT_FAIL("analysis main", "the open-count caption is squeezed by the gauge row", Abort);
-        QEXPECT_FAIL("config unit prices", "the rights boxes side by side ask for 1135 px", Abort);
-        QEXPECT_FAIL("dispatch main", "the line list's columns are wider than its pane", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
@@ -375,6 +441,31 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(w.size(), opened);
         QVERIFY(faultsOf(&w).isEmpty());
+    }
+
+    // The production station's pending list shows every column of a line,
+    // caption whole, on the screen-sized window, a full list's scroll bar
+    // included.
+    void dispatchPendingListFits()
+    {
+        useProgram<dispatch::TDMod>();
+        dispatch::TfrmMain w;
+        w.FormCreate();
+        QTreeWidget *list = w.ListView;
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);   // a list longer than its pane
+        w.show();
+        QCoreApplication::processEvents();
+        if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
+            w.grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(QStringLiteral("dispatch main started.png")));
+        QHeaderView *h = list->header();
+        const int room = list->viewport()->width();
+        QVERIFY2(h->length() <= room, qPrintable(QStringLiteral("columns %1 px in %2 px").arg(h->length()).arg(room)));
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i)) continue;
+            const QString caption = list->headerItem()->text(i);
+            QVERIFY2(h->sectionSize(i) >= h->fontMetrics().horizontalAdvance(caption) + 2 * margin, qPrintable(caption));
+        }
     }
 
     // The lobby terminal's windows, and the message boxes opened over them,
