@@ -106,7 +106,7 @@ std::optional<int> TDMod::DataModuleCreate()
 {
     ReadSettings();
 
-    if (!ConnectOrAskServer()) return 0;
+    if (const std::optional<int> rc = ConnectOrAskServer()) return rc;
 
     {
         TfrmLogon logon(nullptr, 0, this);

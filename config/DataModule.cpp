@@ -194,8 +194,8 @@ std::optional<int> TDMod::DataModuleCreate()
 {
     ReadSettings();
     if (!ConnectDatabase()) {
-        // A database of another version has been reported already.
-        if (!SchemaVersionRefused()) fprintf(stderr, "Corvane: 数据库连接失败（连接代理 libAmbrel.so）\n");
+        // Refused settings or a database of another version: reported already.
+        if (!ConnectionRefusalShown()) fprintf(stderr, "Corvane: 数据库连接失败（连接代理 libAmbrel.so）\n");
         return -1;
     }
     {

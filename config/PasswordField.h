@@ -5,6 +5,7 @@
 // row in edit state, so the close query asks; the dialog's save stores the
 // digest of what was typed.
 #include "platform/Dataset.h"
+#include "platform/Password.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -19,7 +20,7 @@ public:
     QLineEdit *Edit;
     QLabel *Note;
     QString typed() const { return Edit->text(); }
-    static constexpr int MaxLength = 12;
+    static constexpr int MaxLength = kMaxPasswordLength;
 private:
     void refresh();
     QPointer<Dataset> m_ds;

@@ -175,8 +175,8 @@ void TfrmMain::buildPages()
 std::optional<int> TfrmMain::FormCreate()
 {
     if (m_core.ConnectDatabase()) return std::nullopt;
-    // A refused schema version has said why already.
-    if (!m_core.SchemaVersionRefused()) shared::TDModCore::ShowConnectionFailed();
+    // Refused settings or a refused schema version: said why already.
+    if (!m_core.ConnectionRefusalShown()) shared::TDModCore::ShowConnectionFailed();
     return 1;
 }
 

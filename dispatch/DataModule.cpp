@@ -82,7 +82,7 @@ TDMod::~TDMod()
 
 std::optional<int> TDMod::DataModuleCreate()
 {
-    if (!ConnectOrAskServer()) return 0;
+    if (const std::optional<int> rc = ConnectOrAskServer()) return rc;
     {
         TfrmLogon logon(nullptr, 2, this);
         if (dlg::showModal(&logon) == mrCancel) return -1;

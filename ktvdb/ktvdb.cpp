@@ -13,6 +13,7 @@
 // makes it readable and writable by its owner alone.
 #include "platform/ConnectionSettings.h"
 #include "platform/IniFile.h"
+#include "platform/InputRules.h"
 #include "platform/Password.h"
 #include "database/AttendanceImport.h"
 #include "database/Schema.h"
@@ -40,6 +41,10 @@ QTextStream err(stderr);
 bool openDatabase(QSqlDatabase &db, bool create)
 {
     const ConnectionSettings settings = ConnectionSettings::read();
+    if (!settings.refusal.isEmpty()) {
+        err << settings.refusal << "\n";
+        return false;
+    }
     if (settings.postgres && !settings.hostIsValid()) {
         err << QStringLiteral("数据库服务器名不是有效的主机名\n");
         return false;
@@ -131,9 +136,15 @@ int station(QSqlDatabase &db, const QStringList &args)
     }
     if (sub == QLatin1String("add") && (args.size() == 4 || args.size() == 5)) {
         const QString name = args[2].trimmed();
+        QVariant checked;
+        QString refusal;
+        if (!checkInput(InputRule::line(QStringLiteral("计算机名"), 64, true), name, &checked, &refusal)) {
+            err << refusal << "\n";
+            return 2;
+        }
         bool ok = false;
         const int port = args[3].toInt(&ok);
-        if (name.isEmpty() || name.size() > 64 || !ok || port < 1 || port > 65535) {
+        if (!ok || port < 1 || port > 65535) {
             err << kUsage;
             return 2;
         }
@@ -186,9 +197,16 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    const QString cmd = args[0];
+    static const QStringList commands{QStringLiteral("create"), QStringLiteral("upgrade"), QStringLiteral("check"),
+                                      QStringLiteral("station"), QStringLiteral("set-password"),
+                                      QStringLiteral("import-attendance")};
+    if (!commands.contains(cmd)) {
+        err << QStringLiteral("未知的命令\n");
+        return 2;
+    }
     try {
         QSqlDatabase db;
-        const QString cmd = args[0];
         if (!openDatabase(db, cmd == QLatin1String("create"))) return 1;
         if (cmd == QLatin1String("check")) {
             if (!schema::exists(db)) return 1;
@@ -261,8 +279,10 @@ int main(int argc, char **argv)
             }
             QTextStream in(stdin);
             const QString pw = in.readLine();
-            if (pw.isEmpty()) {
-                err << QStringLiteral("密码不能为空\n");
+            QVariant checked;
+            QString refusal;
+            if (!checkInput(InputRule::text(QStringLiteral("密码"), kMaxPasswordLength, true), pw, &checked, &refusal)) {
+                err << refusal << "\n";
                 return 2;
             }
             const int n = execSql(db, QStringLiteral("UPDATE %1 SET 密码 = :p WHERE 员工代码 = :c").arg(args[1]),

@@ -74,7 +74,7 @@ std::optional<int> TDMod::DataModuleCreate()
 {
     try {
         ReadSettings();
-        if (!ConnectOrAskServer()) return 0;
+        if (const std::optional<int> rc = ConnectOrAskServer()) return rc;
         return std::nullopt;
     } catch (...) {
         dlg::showMessage(nullptr, QStringLiteral("SQL SERVER 数据库初始化失败！请于系统管理员联系！"), MessageTitle,

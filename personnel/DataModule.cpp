@@ -48,6 +48,7 @@ TDMod::~TDMod()
 std::optional<int> TDMod::DataModuleCreate()
 {
     if (!ConnectDatabase()) {
+        if (SettingsRefused()) return 1;
         if (SchemaVersionRefused()) return 0;
         dlg::showMessage(nullptr,
                          QStringLiteral("数据库连接失败，请确认数据库服务器的IP地址或机器名是否正确；"

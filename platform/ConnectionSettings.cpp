@@ -1,5 +1,6 @@
 #include "platform/ConnectionSettings.h"
 #include "platform/IniFile.h"
+#include "platform/InputRules.h"
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -8,10 +9,12 @@ namespace ktv {
 namespace {
 QString owned(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QString setting(const IniFile &ini, const char *key, const char *env, const char *def = "")
+QString setting(const IniFile &ini, const char *key, const char *env, const char *def = "", QString *from = nullptr)
 {
     const QByteArray e = qgetenv(env);
+    if (from) *from = owned(env);
     if (!e.isEmpty()) return QString::fromUtf8(e);
+    if (from) *from = QStringLiteral("etc/Ambrel.ini [Connection] %1").arg(owned(key));
     return ini.readString(owned("Connection"), owned(key), owned(def));
 }
 } // namespace
@@ -20,14 +23,27 @@ ConnectionSettings ConnectionSettings::read()
 {
     const IniFile ini(etcPath(owned("Ambrel.ini")));
     ConnectionSettings s;
-    const QString engine = setting(ini, "Engine", "KTV_DB_ENGINE", "sqlite").toLower();
+    QString from;
+    const QString named = setting(ini, "Engine", "KTV_DB_ENGINE", "sqlite", &from).trimmed();
+    const QString engine = named.isEmpty() ? owned("sqlite") : named.toLower();
     s.postgres = engine == QLatin1String("postgres") || engine == QLatin1String("postgresql");
+    if (!s.postgres && engine != QLatin1String("sqlite")) {
+        s.refusal = QStringLiteral("数据库连接设置有误：%1 的值“%2”不是可用的数据库类型（sqlite 或 postgres）。").arg(from, named);
+        return s;
+    }
     if (s.postgres) {
         s.host = setting(ini, "Host", "KTV_DB_HOST");
         if (s.host.isEmpty())
             s.host = IniFile(etcPath(owned("DBConnSrv.ini")))
                          .readString(owned("SQLServerCfg"), owned("SQLServerName"), owned("SQL"));
-        s.port = setting(ini, "Port", "KTV_DB_PORT", "5432").toInt();
+        const QString port = setting(ini, "Port", "KTV_DB_PORT", "5432", &from).trimmed();
+        QVariant value;
+        QString why;
+        if (!checkInput(InputRule::integer(owned("数据库端口"), 1, 65535), port.isEmpty() ? owned("5432") : port, &value, &why)) {
+            s.refusal = QStringLiteral("数据库连接设置有误：%1 的值“%2”不是有效的端口号（1 到 65535）。").arg(from, port);
+            return s;
+        }
+        s.port = value.toInt();
         s.database = setting(ini, "Database", "KTV_DB_NAME", "venue");
         s.user = setting(ini, "User", "KTV_DB_USER");
         s.password = setting(ini, "Password", "KTV_DB_PASSWORD");

@@ -21,6 +21,10 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;    // never logged
+    // Why the settings cannot be used (an engine that is none of "sqlite",
+    // "postgres", "postgresql"; a port that is not 1 to 65535), naming the
+    // setting; empty when they can.
+    QString refusal;
 
     static ConnectionSettings read();
     bool hostIsValid() const;   // a plain host name or address, nothing else

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <list>
 #include <unordered_map>
+#include <utility>
 #include <cstdio>
 
 namespace ktv {
@@ -158,6 +159,35 @@ bool keepsStatement(const QSqlDatabase &db, const QSqlError &err)
     return code == QLatin1String("25P02");
 }
 
+// The server ended the session (shut down, terminated it, the network
+// dropped): the failure says so, or the driver has closed the connection.
+bool sessionEnded(const QSqlDatabase &db, const QSqlError &err)
+{
+    if (!isPostgres(db)) return false;
+    const QString code = err.nativeErrorCode();
+    return connectionLost(db) || code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08"));
+}
+
+// While the statements of a session the server ended are let go: the
+// server forgot them with the session, so the driver's complaint that it
+// cannot free them there says nothing. Every other message passes.
+class DeadSessionRelease {
+public:
+    DeadSessionRelease() { s_previous = qInstallMessageHandler(&filter); }
+    ~DeadSessionRelease() { qInstallMessageHandler(s_previous); }
+    DeadSessionRelease(const DeadSessionRelease &) = delete;
+    DeadSessionRelease &operator=(const DeadSessionRelease &) = delete;
+
+private:
+    static void filter(QtMsgType t, const QMessageLogContext &c, const QString &m)
+    {
+        if (m.startsWith(QLatin1String("Unable to free statement"))) return;
+        if (s_previous) s_previous(t, c, m);
+        else fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(t, c, m)));
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 QSqlQuery newQuery(const QSqlDatabase &db, QSql::NumericalPrecisionPolicy precision)
 {
     QSqlQuery q(db);
@@ -196,6 +226,16 @@ QSqlQuery runOnce(const QSqlDatabase &db, const QString &sql, const QVariantMap 
     if (q.exec()) return q;
     const QSqlError err = q.lastError();
     if (keepsStatement(db, err)) throwSqlError(err, sql);
+    if (sessionEnded(db, err)) {
+        // Every statement prepared on the session went with it: they are let
+        // go here, quietly, not one by one as they fall out of scope.
+        {
+            DeadSessionRelease quiet;
+            const QSqlQuery gone = std::move(q);
+        }
+        forgetPreparedStatements(db);
+        throwSqlError(err, sql);
+    }
     if (!cached || shared) cache.remove(key);
     // PostgreSQL refuses a plan whose result columns changed since it was
     // prepared (a table altered meanwhile): outside a transaction it is
@@ -250,22 +290,11 @@ QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantMap
 }
 } // namespace
 
-namespace {
-QtMessageHandler g_previousHandler = nullptr;
-}
-
 void forgetPreparedStatements(const QSqlDatabase &db)
 {
     if (!db.driver()) return;
-    // The server forgot them with the connection; the driver's complaint
-    // that it cannot free them says nothing.
-    g_previousHandler = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &c, const QString &m) {
-        if (m.startsWith(QLatin1String("Unable to free statement"))) return;
-        if (g_previousHandler) g_previousHandler(t, c, m);
-        else fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(t, c, m)));
-    });
+    DeadSessionRelease quiet;
     StatementCache::of(db).clear();
-    qInstallMessageHandler(g_previousHandler);
 }
 
 // ---- Field

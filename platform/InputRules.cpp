@@ -3,6 +3,7 @@
 #include "platform/Db.h"
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace ktv {
@@ -96,6 +97,13 @@ InputRule InputRule::text(const QString &caption, int size, bool required)
     return r;
 }
 
+InputRule InputRule::line(const QString &caption, int size, bool required)
+{
+    InputRule r = text(caption, size, required);
+    r.oneLine = true;
+    return r;
+}
+
 InputRule InputRule::integer(const QString &caption, qint64 min, qint64 max) { return made(caption, Integer, min, max); }
 InputRule InputRule::money(const QString &caption, qint64 maxCents) { return made(caption, Money, 0, maxCents); }
 InputRule InputRule::date(const QString &caption, int firstYear, int lastYear) { return made(caption, Date, firstYear, lastYear); }
@@ -132,6 +140,8 @@ bool checkInput(const InputRule &r, const QVariant &in, QVariant *out, QString *
         if (r.required && s.trimmed().isEmpty()) return refuse(refusal, QStringLiteral("请输入%1。").arg(field(r)));
         if (r.size > 0 && s.size() > r.size)
             return refuse(refusal, QStringLiteral("%1最多%2个字符。").arg(field(r)).arg(r.size));
+        if (r.oneLine && std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return refuse(refusal, QStringLiteral("%1不能含有制表符、换行等控制字符。").arg(field(r)));
         *out = v;
         return true;
     }

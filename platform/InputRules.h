@@ -29,8 +29,11 @@ struct InputRule {
     qint64 min = 0, max = 0;  // Integer; Money in cents; Number scaled by 10^scale; Date/DateTime years
     int scale = 0;            // Number: the most decimals
     bool required = false;    // an empty value is refused
+    bool oneLine = false;     // Text: control characters (tab, line breaks) refused
 
     static InputRule text(const QString &caption, int size, bool required = false);
+    // Text of one line, such as a name or a code.
+    static InputRule line(const QString &caption, int size, bool required = false);
     static InputRule integer(const QString &caption, qint64 min, qint64 max);
     // 0 up to `maxCents`.
     static InputRule money(const QString &caption, qint64 maxCents = kMaxAmountCents);

@@ -6,6 +6,9 @@
 
 namespace ktv {
 
+// The most characters of an operator password, as the operator dialog takes it.
+constexpr int kMaxPasswordLength = 12;
+
 QString hashPassword(const QString &password);
 // False for an empty or malformed stored value ("no password set").
 bool verifyPassword(const QString &password, const QString &stored);

@@ -45,7 +45,7 @@ TDMod::~TDMod()
 
 std::optional<int> TDMod::DataModuleCreate()
 {
-    if (!ConnectOrAskServer()) return 0;
+    if (const std::optional<int> rc = ConnectOrAskServer()) return rc;
     {
         TfrmLogon logon(nullptr, 1, this);
         if (dlg::showModal(&logon) == mrCancel) return -1;

@@ -73,10 +73,16 @@ TfrmApplyCheckOutAlarm::TfrmApplyCheckOutAlarm(QWidget *owner, const QSqlDatabas
                                   {{QStringLiteral("c"), roomCode}})
                                .toString()
                                .trimmed());
-    LabelTime->setText(QLocale().toString(Clock::now().time(), QStringLiteral("HH:mm:ss")));
-
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+void TfrmApplyCheckOutAlarm::renew()
+{
+    LabelTime->setText(QLocale().toString(Clock::now().time(), QStringLiteral("HH:mm:ss")));
+    if (isVisible()) raise();   // shown first, it is on top already
+    else show();
+    activateWindow();
 }
 
 } // namespace ktv::reception

@@ -1,6 +1,6 @@
 #pragma once
-// TfrmApplyCheckOutAlarm: the room-change alarm. One window per request,
-// on top, not modal: the guests of a room ask to change rooms.
+// TfrmApplyCheckOutAlarm: the room-change alarm. One window per room, on
+// top, not modal: the guests of a room ask to change rooms.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +15,8 @@ public:
     TfrmApplyCheckOutAlarm(QWidget *owner, const QSqlDatabase &db, const QString &roomCode);
 
     QString roomCode() const { return m_roomCode; }
+    // Shows the window with the time of the latest request, in front.
+    void renew();
 
     QLabel *LabelRoomName;
     QLabel *LabelTime;

@@ -76,9 +76,13 @@ void TfrmMain::NMUDPDDEDataReceived(const QList<StationMessage> &messages)
         if (m.code == MsgRoomStateChanged) {
             reload = true;
         } else if (m.code == MsgRoomChangeAlarm) {
-            // One window per request, on top; the host works on meanwhile.
-            auto *alarm = new TfrmApplyCheckOutAlarm(this, m_dm->ADOConnection, m.payload);
-            alarm->show();
+            // One window per room, on top; a repeated request brings it to
+            // the front with its new time. The host works on meanwhile.
+            TfrmApplyCheckOutAlarm *alarm = nullptr;
+            for (TfrmApplyCheckOutAlarm *a : findChildren<TfrmApplyCheckOutAlarm *>(Qt::FindDirectChildrenOnly))
+                if (a->isVisible() && a->roomCode() == m.payload) alarm = a;   // a closed one is being freed
+            if (!alarm) alarm = new TfrmApplyCheckOutAlarm(this, m_dm->ADOConnection, m.payload);
+            alarm->renew();
         }
     }
     // Several reload requests that arrive together make one reload.

@@ -9,6 +9,7 @@
 #include "platform/ConnectionSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/Log.h"
 #include "shared/FormInput.h"
 #include <QLocale>
 
@@ -70,6 +71,13 @@ void TDModCore::attachConnection(const QString &connectionName)
 
 bool TDModCore::ConnectDatabase()
 {
+    const QString refusal = ConnectionSettings::read().refusal;
+    if (!refusal.isEmpty()) {
+        m_settingsRefused = true;
+        writeLog(QStringLiteral("connection %1 not opened: %2").arg(m_connName, refusal));
+        dlg::showMessage(nullptr, refusal, QStringLiteral("数据库连接失败"), MsgIcon::Error);
+        return false;
+    }
     using AgentFn = bool (*)(const char *, int);
     bool ok = false;
     const QByteArray name = m_connName.toUtf8();
@@ -93,10 +101,11 @@ void TDModCore::ShowConnectionFailed()
                      QStringLiteral("数据库连接失败"), MsgIcon::Error);
 }
 
-bool TDModCore::ConnectOrAskServer()
+std::optional<int> TDModCore::ConnectOrAskServer()
 {
-    if (ConnectDatabase()) return true;
-    if (SchemaVersionRefused()) return false;
+    if (ConnectDatabase()) return std::nullopt;
+    if (SettingsRefused()) return 1;
+    if (SchemaVersionRefused()) return 0;
     ShowConnectionFailed();
     TfrmInput box;
     box.setWindowTitle(QStringLiteral("请输入数据库服务器IP地址或机器名"));
@@ -115,7 +124,7 @@ bool TDModCore::ConnectOrAskServer()
         if (agent.hasKey(QStringLiteral("Connection"), QStringLiteral("Host")))
             agent.writeString(QStringLiteral("Connection"), QStringLiteral("Host"), box.text());
     }
-    return false;
+    return 0;
 }
 
 int TDModCore::RunQuery(Dataset *query, const QString &sql, const QVariantMap &params, bool open)

@@ -7,6 +7,7 @@
 #include "platform/StoredProc.h"
 #include <QDate>
 #include <functional>
+#include <optional>
 #include <QObject>
 #include <QSqlDatabase>
 
@@ -21,17 +22,23 @@ public:
     // The program's connection ("ADOConnection"), opened by the agent.
     QSqlDatabase ADOConnection;
     QString connectionName() const { return m_connName; }
-    // Loads the connection agent and asks it to open ADOConnection. A
-    // database of another schema version is refused: the operator is told
-    // both versions, the connection is closed untouched, false is returned
-    // and SchemaVersionRefused() is true.
+    // Loads the connection agent and asks it to open ADOConnection.
+    // Connection settings that cannot be used are refused first: the
+    // operator is told which and why, false is returned and
+    // SettingsRefused() is true. A database of another schema version is
+    // refused: the operator is told both versions, the connection is closed
+    // untouched, false is returned and SchemaVersionRefused() is true.
     bool ConnectDatabase();
     bool SchemaVersionRefused() const { return m_versionRefused; }
+    bool SettingsRefused() const { return m_settingsRefused; }
+    // After a failed ConnectDatabase: the operator has been told why.
+    bool ConnectionRefusalShown() const { return m_versionRefused || m_settingsRefused; }
     // The connection step of the programs that ask for the server when it
-    // fails: ConnectDatabase, and on failure (but for a refused schema
-    // version) the message, the server-name prompt and the name typed stored
-    // in etc/DBConnSrv.ini. False when the program must end (exit code 0).
-    bool ConnectOrAskServer();
+    // fails: ConnectDatabase, and on failure (but for a refusal already
+    // shown) the message, the server-name prompt and the name typed stored
+    // in etc/DBConnSrv.ini. None when connected; otherwise the program ends
+    // with the exit code given (1 after refused settings, else 0).
+    std::optional<int> ConnectOrAskServer();
     // The message of a failed connection ("数据库连接失败…").
     static void ShowConnectionFailed();
     // Uses an already open connection (tests, tools).
@@ -126,6 +133,7 @@ public:
 protected:
     QString m_connName;
     bool m_versionRefused = false;
+    bool m_settingsRefused = false;
 };
 
 // The program's data module, for shared units that reach the database

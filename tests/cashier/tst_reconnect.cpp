@@ -105,6 +105,35 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = '000013'")).toInt(), 1);
     }
 
+    // A session the server ended is followed by a new one without a word
+    // about the statements prepared on the old one; other warnings still
+    // pass once it is over.
+    void reconnectSaysNothingOfTheOldStatements()
+    {
+        test::TestDatabase tdb(true);
+        QSqlDatabase other = tdb.openAnother(QStringLiteral("other"));
+        QSqlDatabase db = tdb.db();
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &, const QString &m) {
+            if (t != QtDebugMsg && t != QtInfoMsg) warnings << m;
+        });
+        const auto restore = qScopeGuard([&] { qInstallMessageHandler(previous); });
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = :c");
+        const QVariantMap room{{QStringLiteral("c"), QStringLiteral("000013")}};
+        for (int round = 0; round < 2; ++round) {
+            const QVariant pid = scalar(db, QStringLiteral("SELECT pg_backend_pid()"));
+            QCOMPARE(scalar(db, count, room).toInt(), 1);
+            QVERIFY(scalar(other, QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}}).toBool());
+            // Read again on a new session: the statement that found the old
+            // one gone, then the others prepared afresh.
+            QCOMPARE(scalar(db, count, room).toInt(), 1);
+            QVERIFY(scalar(db, QStringLiteral("SELECT pg_backend_pid()")) != pid);
+        }
+        qWarning("after the reconnect");
+        QCOMPARE(warnings.join(QLatin1Char('|')), QStringLiteral("after the reconnect"));
+    }
+
     void serverRestartsUnderARunningProgram()
     {
         PrivateCluster cluster;

@@ -199,6 +199,29 @@ private slots:
         p.closeWriteChannel();
         QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitCode(), 2);
+        // A NUL and more than the operator dialog's 12 characters are
+        // refused with the reason; the password stays. Twelve are taken.
+        const QList<QPair<QByteArray, QString>> refused{
+            {QByteArray("abc\0def\n", 8), QStringLiteral("【密码】的值无效：含有空字符")},
+            {QByteArray(100000, 'x') + '\n', QStringLiteral("【密码】最多12个字符")},
+            {QByteArray("abcdefghijklm\n"), QStringLiteral("【密码】最多12个字符")}};
+        for (const auto &[typed, reason] : refused) {
+            p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_系统管理员"), QStringLiteral("000000")});
+            p.write(typed);
+            p.closeWriteChannel();
+            QVERIFY(p.waitForFinished(600000));
+            QCOMPARE(p.exitCode(), 2);
+            const QString errors = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(errors.contains(reason), qPrintable(errors));
+            QCOMPARE(scalar(tdb.db(), QStringLiteral("SELECT 密码 FROM T_系统管理员 WHERE 员工代码 = '000000'")).toString(), pw);
+        }
+        p.start(tool, {QStringLiteral("set-password"), QStringLiteral("T_系统管理员"), QStringLiteral("000000")});
+        p.write("abcdefghijkl\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(600000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(verifyPassword(QStringLiteral("abcdefghijkl"),
+                               scalar(tdb.db(), QStringLiteral("SELECT 密码 FROM T_系统管理员 WHERE 员工代码 = '000000'")).toString()));
     }
 
     // An SQLite database the tool creates is its owner's alone; a check of a
@@ -221,6 +244,9 @@ private slots:
         QByteArray errors;
         QCOMPARE(tool(QStringLiteral("check"), &errors), 1);
         QVERIFY2(QString::fromUtf8(errors).contains(QStringLiteral("数据库文件不存在")), errors.constData());
+        // An unknown command is named as such, whatever the database.
+        QCOMPARE(tool(QStringLiteral("nonsense"), &errors), 2);
+        QCOMPARE(QString::fromUtf8(errors), QStringLiteral("未知的命令\n"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("data"))));
         QCOMPARE(tool(QStringLiteral("create")), 0);
         const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
@@ -347,6 +373,12 @@ private slots:
         QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("8005"),
                         QStringLiteral("1.2.3.4; DROP")}, &text), 1);
         QCOMPARE(text, QStringLiteral("不是有效的地址：1.2.3.4; DROP\n"));
+        // A name with a tab, a line break or another control character.
+        for (const QString &name : {QStringLiteral("bar\t3"), QStringLiteral("bar\n3"), QStringLiteral("bar\x1b""3")}) {
+            QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), name, QStringLiteral("8006"),
+                            QStringLiteral("192.168.1.14")}, &text), 2);
+            QCOMPARE(text, QStringLiteral("【计算机名】不能含有制表符、换行等控制字符。\n"));
+        }
         QCOMPARE(rows(), before + 1);
     }
 };

@@ -263,33 +263,66 @@ private slots:
         }
         // What the cashier acts on changes nothing here.
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 000013");
-        // The same request twice: two alarms naming the room.
-        sendFrom(QStringLiteral("127.0.0.1"), portA, "0x014 000001");
-        sendFrom(QStringLiteral("127.0.0.1"), portA, "0x014 000001");
-        QTRY_COMPARE_WITH_TIMEOUT(alarms().size(), 2, 60000);
+        // Requests of two rooms, one of them repeated: one window per room,
+        // naming it. A "0x011" after them tells when all have been handled.
+        auto handled = [&](const QList<QByteArray> &datagrams) {
+            const int before = reloads.count();
+            for (const QByteArray &d : datagrams) sendFrom(QStringLiteral("127.0.0.1"), portA, d);
+            sendFrom(QStringLiteral("127.0.0.1"), portA, "0x011");
+            QTRY_COMPARE_WITH_TIMEOUT(reloads.count(), before + 1, 60000);
+        };
+        auto alarmOf = [&](const QString &room) -> TfrmApplyCheckOutAlarm * {
+            for (TfrmApplyCheckOutAlarm *a : alarms())
+                if (a->roomCode() == room) return a;
+            return nullptr;
+        };
+        const QString name2 = scalar(db, QStringLiteral("SELECT 房台名称 FROM T_房台库 WHERE 房台代码 = '000002'")).toString().trimmed();
+        Clock::setFixed(QDateTime(QDate(2009, 6, 9), QTime(21, 5, 7)));
+        handled(QList<QByteArray>(30, "0x014 000001") + QList<QByteArray>(3, "0x014 000002"));
+        QCOMPARE(alarms().size(), 2);
+        QPointer<TfrmApplyCheckOutAlarm> room1 = alarmOf(QStringLiteral("000001")), room2 = alarmOf(QStringLiteral("000002"));
+        QVERIFY(room1 && room2);
+        QCOMPARE(room1->LabelRoomName->text(), QStringLiteral("大厅01"));
+        QCOMPARE(room2->LabelRoomName->text(), name2);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), room2.data(), 60000);
         for (TfrmApplyCheckOutAlarm *a : alarms()) {
-            QCOMPARE(a->LabelRoomName->text(), QStringLiteral("大厅01"));
-            QCOMPARE(a->roomCode(), QStringLiteral("000001"));
+            QCOMPARE(a->LabelTime->text(), QStringLiteral("21:05:07"));
             QVERIFY(a->isVisible() && !a->isModal());
             QVERIFY(a->windowFlags() & Qt::WindowStaysOnTopHint);
             QCOMPARE(a->windowTitle(), QStringLiteral("申请转房提示"));
         }
+        // Room 1 asks again later: its window comes to the front with the new time.
+        Clock::setFixed(QDateTime(QDate(2009, 6, 9), QTime(21, 9, 30)));
+        handled({"0x014 000001"});
+        QCOMPARE(alarms().size(), 2);
+        QCOMPARE(alarmOf(QStringLiteral("000001")), room1.data());
+        QCOMPARE(room1->LabelTime->text(), QStringLiteral("21:09:30"));
+        QCOMPARE(room2->LabelTime->text(), QStringLiteral("21:05:07"));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), room1.data(), 60000);
+        // Closed, then asked again: a window of its own again.
+        room2->BtnClose->click();
+        handled({"0x014 000002"});
+        QTRY_VERIFY(room2.isNull());
+        QVERIFY(alarmOf(QStringLiteral("000002")) && alarmOf(QStringLiteral("000002"))->isVisible());
+        QCOMPARE(alarms().size(), 2);
+        Clock::useSystem();
         QCOMPARE(roomState(db, QStringLiteral("000013")), 0);
         // An unknown room: the name stays empty. A datagram of 5,000 bytes
         // is cut to 2,048: the payload is no room.
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x014 999999");
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x014 000001" + QByteArray(4988, 'x'));
         QTRY_COMPARE_WITH_TIMEOUT(alarms().size(), 4, 60000);
-        QCOMPARE(alarms()[2]->LabelRoomName->text(), QString());
-        QCOMPARE(alarms()[3]->roomCode().size(), 2048 - 6);
-        QCOMPARE(alarms()[3]->LabelRoomName->text(), QString());
+        QCOMPARE(alarmOf(QStringLiteral("999999"))->LabelRoomName->text(), QString());
+        TfrmApplyCheckOutAlarm *cut = alarmOf(QStringLiteral("000001") + QByteArray(2048 - 12, 'x'));
+        QVERIFY(cut);
+        QCOMPARE(cut->LabelRoomName->text(), QString());
         if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR"))
             alarms()[0]->grab().save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + QStringLiteral("/reception-alarm.png"));
         // "关闭" closes and frees the window.
         QPointer<TfrmApplyCheckOutAlarm> first = alarms()[0];
         first->BtnClose->click();
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(reloads.count(), 3);
+        QCOMPARE(reloads.count(), 6);
     }
 
     // Guiding guests in and cancelling it, with the room-state message
