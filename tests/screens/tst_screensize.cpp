@@ -352,7 +352,6 @@ private slots:
             w->grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(window + QStringLiteral(".png")));
         const QStringList faults = faultsOf(w.get());
         // Known and not yet mended: listed so that a mend shows as XPASS.
-        QEXPECT_FAIL("analysis main", "the open-count caption is squeezed by the gauge row", Abort);
         QEXPECT_FAIL("config unit prices", "the rights boxes side by side ask for 1135 px", Abort);
         QEXPECT_FAIL("dispatch main", "the line list's columns are wider than its pane", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
