@@ -99,6 +99,7 @@
 #include "shared/FormInput.h"
 #include "shared/FormLogon.h"
 #include "shared/FormMoveRoom.h"
+#include "shared/FormOrderDish.h"
 #include "shared/FormProgress.h"
 #include "shared/FormQInputRoomID.h"
 #include "shared/FormSelectMan.h"
@@ -180,6 +181,38 @@ QStringList faultsOf(QWidget *w)
             faults << QStringLiteral("label %1 \"%2\" cut (%3 px for %4)").arg(l->objectName(), l->text()).arg(l->contentsRect().width()).arg(need);
     }
     return faults;
+}
+
+// The buttons of a window that a finger cannot hit well: under the touch
+// size either way, or partly outside the window.
+QStringList smallButtons(QWidget *top)
+{
+    QStringList found;
+    for (QAbstractButton *b : top->findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(top) || qobject_cast<QAbstractItemView *>(b->parentWidget())) continue;   // a grid's corner button
+        if (b->window() != top) continue;   // a window opened over it is looked at by itself
+        const QRect r(b->mapTo(top, QPoint(0, 0)), b->size());
+        // Another control laid over it hides a part of it.
+        bool covered = false;
+        for (QWidget *o : top->findChildren<QWidget *>())
+            if (o != b && o->isVisibleTo(top) && o->window() == top && !o->isAncestorOf(b) && !b->isAncestorOf(o)
+                && QRect(o->mapTo(top, QPoint(0, 0)), o->size()).intersects(r))
+                covered = true;
+        if (b->height() < lobby::TouchHeight || b->width() < lobby::TouchHeight || !top->rect().contains(r) || covered)
+            found << QStringLiteral("%1 \"%2\" %3 × %4 at %5,%6")
+                         .arg(b->objectName(), b->text())
+                         .arg(b->width())
+                         .arg(b->height())
+                         .arg(r.x())
+                         .arg(r.y());
+    }
+    return found;
+}
+
+void grabTo(QWidget *w, const QString &name)
+{
+    if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
+        w->grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(name + QStringLiteral(".png")));
 }
 
 void add(const char *name, Program p, std::function<QWidget *()> make) { cases().insert(S(name), {p, std::move(make)}); }
@@ -391,14 +424,7 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
         QCoreApplication::processEvents();
-        const auto small = [](QWidget *top) {
-            QStringList found;
-            for (QAbstractButton *b : top->findChildren<QAbstractButton *>())
-                if (b->isVisibleTo(top) && b->height() < lobby::TouchHeight
-                    && !qobject_cast<QAbstractItemView *>(b->parentWidget()))   // a grid's corner button
-                    found << QStringLiteral("%1 \"%2\" %3 px").arg(b->objectName(), b->text()).arg(b->height());
-            return found;
-        };
+        const auto small = smallButtons;
         QVERIFY2(small(w.get()).isEmpty(), qPrintable(small(w.get()).join(QStringLiteral("; "))));
         auto box = dlg::makeMessageBox(w.get(), S("是否确认？"), S("提示"), MsgIcon::Question, true);
         box->show();
@@ -406,6 +432,48 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
             box->grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(window + QStringLiteral(" message.png")));
         QVERIFY2(small(box.get()).isEmpty(), qPrintable(small(box.get()).join(QStringLiteral("; "))));
+    }
+
+    // The windows the lobby's room grid opens: the ordering screen with its
+    // count box and keypad (for a manager), and the guest count of a table
+    // a clerk opens; each fits the screen.
+    void lobbyOrderingTouchTargets()
+    {
+        useProgram<lobby::TDMod>();
+        auto *dm = static_cast<lobby::TDMod *>(programDm.get());
+        QStringList found, shown;
+        const auto look = [&](QDialog *d, const QString &name) {
+            shown << name;
+            QCoreApplication::processEvents();
+            grabTo(d, name);
+            found << smallButtons(d);
+            const QSize size = d->frameGeometry().size().expandedTo(d->size());
+            if (size.width() > kScreen.width() || size.height() > kScreen.height())
+                found << QStringLiteral("%1 is %2 × %3").arg(name).arg(size.width()).arg(size.height());
+        };
+        {
+            dm->OperatorKind = lobby::okManager;
+            lobby::TfrmRoomList rooms(nullptr, dm);
+            dlg::Script script;
+            script.onModal([&](QDialog *screen) {
+                look(screen, S("lobby ordering"));
+                script.onModal([&](QDialog *box) { look(box, S("lobby ordering count")); });
+                static_cast<shared::TfrmOrderDish *>(screen)->BtnAddClick();
+            });
+            rooms.ToolBtnOrderDishClick();
+        }
+        {
+            dm->OperatorKind = lobby::okOrderClerk;
+            dm->CanOpenRoom = true;
+            lobby::TfrmRoomList rooms(nullptr, dm);
+            rooms.selectRecord(rooms.RoomModel->recordOfCode(S("000002")));   // a free hall table
+            dlg::Script script;
+            script.answerYes();
+            script.onModal([&](QDialog *box) { look(box, S("lobby guest count")); });
+            rooms.ToolButton3Click();
+        }
+        QCOMPARE(shown, (QStringList{S("lobby ordering"), S("lobby ordering count"), S("lobby guest count")}));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     }
 };
 
