@@ -455,10 +455,20 @@ private slots:
             dm->OperatorKind = lobby::okManager;
             lobby::TfrmRoomList rooms(nullptr, dm);
             dlg::Script script;
-            script.onModal([&](QDialog *screen) {
+            script.onModal([&](QDialog *d) {
+                auto *screen = static_cast<shared::TfrmOrderDish *>(d);
                 look(screen, S("lobby ordering"));
-                script.onModal([&](QDialog *box) { look(box, S("lobby ordering count")); });
-                static_cast<shared::TfrmOrderDish *>(screen)->BtnAddClick();
+                // One item ordered; the line's change and a commission's count and person.
+                script.onModal([&](QDialog *box) {
+                    look(box, S("lobby ordering count"));
+                    box->done(mrOk);
+                });
+                screen->BtnAddClick();
+                script.onModal([&](QDialog *change) { look(change, S("lobby ordering change")); });
+                screen->ToolBtnModifClick();
+                script.modalResult(mrOk);
+                script.onModal([&](QDialog *picker) { look(picker, S("lobby ordering person")); });
+                screen->ToolButton4Click();
             });
             rooms.ToolBtnOrderDishClick();
         }
@@ -472,7 +482,8 @@ private slots:
             script.onModal([&](QDialog *box) { look(box, S("lobby guest count")); });
             rooms.ToolButton3Click();
         }
-        QCOMPARE(shown, (QStringList{S("lobby ordering"), S("lobby ordering count"), S("lobby guest count")}));
+        QCOMPARE(shown, (QStringList{S("lobby ordering"), S("lobby ordering count"), S("lobby ordering change"),
+                                     S("lobby ordering person"), S("lobby guest count")}));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     }
 };
