@@ -105,7 +105,21 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
+    // Each figure keeps room for its captions, a large amount and its three
+    // lines, so the row is laid out whole before the first refresh and stays
+    // still after it.
+    const QFontMetrics fm(figures);
+    const int amount = fm.horizontalAdvance(QStringLiteral("99999999.99"));
+    const auto widest = [&](std::initializer_list<const char *> captions) {
+        int w = 0;
+        for (const char *c : captions) w = qMax(w, fm.horizontalAdvance(QString::fromUtf8(c)));
+        return w + amount;
+    };
+    LabelOpenRoomCount->setMinimumWidth(widest({"今日累计开台次数："}));
+    Label2->setMinimumWidth(widest({"全场已消费：", "已收入金额："}));
+    Label3->setMinimumWidth(widest({"全场已赠: ", "全场已折扣: "}));
     for (QLabel *l : {LabelOpenRoomCount, Label2, Label3}) {
+        l->setMinimumHeight(3 * fm.lineSpacing());
         l->setFont(figures);
         l->setStyleSheet(QStringLiteral("color: #F1FAEE;"));
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -101,11 +101,11 @@ QString TDMod::GetRoomAreaCode(const QString &areaDesc)
     return ADOQuery->field(QStringLiteral("房台区域代码")).asTrimmed();
 }
 
-int TDMod::OpenRoom(const QString &roomCode)
+int TDMod::OpenRoom(const QString &roomCode, QWidget *owner)
 {
     TRoomInfo info;
     GetRoomInfo(roomCode, info);
-    AskGuestsAndOpenRoom(roomCode, info.RoomName);
+    AskGuestsAndOpenRoom(roomCode, info.RoomName, false, QStringLiteral("输入"), owner);
     return 1;
 }
 

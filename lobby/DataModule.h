@@ -39,7 +39,9 @@ public:
     QString GetRoomAreaCode(const QString &areaDesc);
     // Asks the number of guests and opens the room; a refusal is told.
     // Always 1, also when the operator cancelled the count.
-    int OpenRoom(const QString &roomCode);
+    // The guest-count box goes over `owner` (the room grid), so it has the
+    // terminal's touch sizes.
+    int OpenRoom(const QString &roomCode, QWidget *owner = nullptr);
     // Brings the bill's figures up to date after an order (skipped while the
     // bill procedures are not there).
     void RunAccountTotal(const QString &accountNo, const QString &roomCode);

@@ -273,6 +273,9 @@ void TfrmRoomList::ToolBtnOrderDishClick()
     int result = mrCancel;
     {
         TfrmOrderDish screen(nullptr, mode, info.RoomName, room, info.AccountNo, m_dm);
+        // Without an owner it takes the touch sizes itself; its count box,
+        // pickers and messages take them from it.
+        useTouchSizes(&screen);
         frmOrderDish = &screen;
         result = dlg::showModal(&screen);
     }
@@ -333,7 +336,7 @@ void TfrmRoomList::ToolButton3Click()
     if (!dlg::askYesNo(this, QStringLiteral("是否确认将房台 【") + info.RoomName + QStringLiteral("】设置为开台？"), kTitle,
                        MsgIcon::Question))
         return;
-    if (m_dm->OpenRoom(room) == 1) LoadRoomList();
+    if (m_dm->OpenRoom(room, this) == 1) LoadRoomList();
 }
 
 void TfrmRoomList::ToolButton5Click()

@@ -273,12 +273,11 @@ void TfrmScheduleEdit::build()
     BtnAdd->setObjectName(QStringLiteral("BtnAdd"));
     BitBtn1 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    for (QPushButton *b : {BtnViewScheduleRoomByDate, BtnSave, BtnAdd, BitBtn1}) {
-        b->setAutoDefault(false);
-        if (b != BtnViewScheduleRoomByDate) buttons->addWidget(b);
-    }
-    BtnSelectRoom->setAutoDefault(false);
-    BtnSelectMan->setAutoDefault(false);
+    for (QPushButton *b : {BtnSave, BtnAdd, BitBtn1}) buttons->addWidget(b);
+    // Enter in a field is "确定" with its checks; on a button, that button.
+    for (QPushButton *b : {BtnViewScheduleRoomByDate, BtnSave, BtnAdd, BitBtn1, BtnSelectRoom, BtnSelectMan})
+        b->setAutoDefault(true);
+    BtnAdd->setDefault(true);
     column->addLayout(buttons);
 
     connect(BtnAdd, &QPushButton::clicked, this, &TfrmScheduleEdit::BtnAddClick);

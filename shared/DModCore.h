@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 
+class QWidget;
+
 namespace ktv::shared {
 
 class TDModCore : public QObject {
@@ -89,9 +91,10 @@ public:
     // Asks the number of guests in a box titled `caption` and opens the room
     // on a new bill (usp_OpenRoom, or usp_SecondOpenRoom with `second`). A
     // refusal (another station was quicker, the room is gone) is told and
-    // gives 0; an opening, or a count the operator cancelled, gives 1.
+    // gives 0; an opening, or a count the operator cancelled, gives 1. The
+    // box and the message take `owner`'s look (the lobby's touch sizes).
     int AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second = false,
-                             const QString &caption = QStringLiteral("输入"));
+                             const QString &caption = QStringLiteral("输入"), QWidget *owner = nullptr);
     // Asks whether to open the current room, then AskGuestsAndOpenRoom;
     // with `announce`, "0x011" goes out afterwards, also when no count was
     // given. 0 when the operator said No or the opening was refused.

@@ -74,9 +74,10 @@ bool TDModCore::CanSecondOpenRoom()
     return freshSysOptions(ADOConnection).SysOpt_CanSecondOpenRoom;
 }
 
-int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second, const QString &caption)
+int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second, const QString &caption,
+                                    QWidget *owner)
 {
-    TfrmInput box;
+    TfrmInput box(owner);
     box.setWindowTitle(caption);
     box.Label->setText(QStringLiteral("请输入客户人数："));
     box.UpDown->Min = 1;
@@ -87,7 +88,7 @@ int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &room
     const Outcome opened = open.call(ADOConnection);
     if (opened.done()) return 1;
     // Another station was quicker, or the room is gone: say so.
-    dlg::showMessage(nullptr,
+    dlg::showMessage(owner,
                      QStringLiteral("房台 【%1】开台失败：%2").arg(roomName.isEmpty() ? roomCode : roomName, opened.reason),
                      MessageTitle, MsgIcon::Warning);
     return 0;

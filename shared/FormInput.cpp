@@ -9,13 +9,36 @@
 
 namespace ktv::shared {
 
+namespace {
+constexpr int kArrowHeight = 14;
+}
+
+void letStyleGrow(QWidget *button)
+{
+    button->ensurePolished();
+    button->setMaximumSize(button->maximumSize().expandedTo(button->minimumSize()));
+}
+
+void arrangeArrows(QBoxLayout *arrows)
+{
+    bool tall = false;
+    for (int i = 0; i < arrows->count(); ++i)
+        if (QWidget *arrow = arrows->itemAt(i)->widget()) {
+            letStyleGrow(arrow);
+            tall = tall || arrow->minimumHeight() > kArrowHeight;
+        }
+    arrows->setDirection(tall ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
 TUpDown::TUpDown(QComboBox *associate, QWidget *parent) : QWidget(parent), m_edit(associate)
 {
     setObjectName(QStringLiteral("UpDown"));
     auto *l = new QVBoxLayout(this);
+    m_arrows = l;
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     auto *up = new QToolButton(this);
+
     up->setArrowType(Qt::UpArrow);
     up->setObjectName(QStringLiteral("UpDownUp"));
     auto *down = new QToolButton(this);
@@ -23,7 +46,7 @@ TUpDown::TUpDown(QComboBox *associate, QWidget *parent) : QWidget(parent), m_edi
     down->setObjectName(QStringLiteral("UpDownDown"));
     for (QToolButton *b : {up, down}) {
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(18, 14);
+        b->setFixedSize(18, kArrowHeight);
         l->addWidget(b);
     }
     connect(up, &QToolButton::clicked, this, [this] { step(1); });
@@ -46,12 +69,19 @@ void TUpDown::setPosition(int p)
 
 void TUpDown::step(int delta) { setPosition(position() + delta); }
 
+bool TUpDown::event(QEvent *e)
+{
+    const bool done = QWidget::event(e);
+    if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange) arrangeArrows(m_arrows);
+    return done;
+}
+
 TfrmInput::TfrmInput(QWidget *owner)
     : KDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("TfrmInput"));
     setWindowTitle(QStringLiteral("输入筐"));
-    setFixedSize(336, 170);
+    setDesignSize(336, 170);
 
     // The box's own prompt; callers replace it, except the send-back.
     Label = new QLabel(QStringLiteral("请输入退品数量："), this);
@@ -141,6 +171,25 @@ bool TfrmInput::eventFilter(QObject *watched, QEvent *event)
     return KDialog::eventFilter(watched, event);
 }
 
+void TfrmInput::setDesignSize(int w, int h)
+{
+    m_designSize = QSize(w, h);
+    setFixedSize(m_designSize);
+}
+
+void TfrmInput::setVisible(bool visible)
+{
+    if (visible) {
+        // Keys a style made larger (the lobby's touch sizes) are not
+        // squeezed: the box grows to hold them, before it is placed.
+        ensurePolished();
+        for (QToolButton *key : digitKeys) letStyleGrow(key);
+        layout()->activate();
+        setFixedSize(m_designSize.expandedTo(layout()->totalMinimumSize()));
+    }
+    KDialog::setVisible(visible);
+}
+
 void TfrmInput::showEvent(QShowEvent *e)
 {
     KDialog::showEvent(e);
@@ -167,14 +216,14 @@ void TfrmInput::showSecond(const QString &prompt)
     Label2->setText(prompt);
     Label2->show();
     Edit2->show();
-    setFixedSize(336, 220);
+    setDesignSize(336, 220);
 }
 
 void TfrmInput::showMustOrder(bool checked)
 {
     CheckBox1->setChecked(checked);
     CheckBox1->show();
-    setFixedSize(336, 196);
+    setDesignSize(336, 196);
 }
 
 void TfrmInput::setChoices(const QStringList &items)

@@ -9,7 +9,16 @@
 #include <QPushButton>
 #include <QToolButton>
 
+class QBoxLayout;
+
 namespace ktv::shared {
+
+// Buttons of a fixed size that a style makes larger (the lobby's touch
+// sizes) may take that size.
+void letStyleGrow(QWidget *button);
+// Up and down arrows stack in `arrows` while they are small; arrows that a
+// style has made taller go side by side.
+void arrangeArrows(QBoxLayout *arrows);
 
 // Up-down control bound to an edit: the number in the edit is its position.
 class TUpDown : public QWidget {
@@ -21,8 +30,11 @@ public:
     int position() const;          // the edit's number, kept within Min..Max
     void setPosition(int p);
     void step(int delta);
+protected:
+    bool event(QEvent *e) override;
 private:
     QComboBox *m_edit;
+    QBoxLayout *m_arrows;
     mutable int m_last = 1;
 };
 
@@ -57,9 +69,16 @@ public slots:
     void SpeedButton10Click();
     void BtnClearClick();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The box's size; it grows when a style makes its keys larger.
+    void setDesignSize(int w, int h);
+    QSize m_designSize;
 };
 
 } // namespace ktv::shared

@@ -228,6 +228,8 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     updown->setSpacing(0);
     updown->addWidget(UpDownUp);
     updown->addWidget(UpDownDown);
+    // Arrows made taller by a style (the lobby's) go side by side.
+    UpDownUp->installEventFilter(this);
     auto *entries = new QHBoxLayout;
     entries->addWidget(caption(QStringLiteral("品码")));
     entries->addWidget(EditMenuID);
@@ -930,6 +932,11 @@ bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && watched == EditULType) {
         EditULType->selectAll();
+        return false;
+    }
+    if (event->type() == QEvent::Show && watched == UpDownUp) {
+        for (QBoxLayout *arrows : findChildren<QBoxLayout *>())
+            if (arrows->indexOf(UpDownUp) >= 0) arrangeArrows(arrows);
         return false;
     }
     if (event->type() == QEvent::KeyRelease && watched == EditMenuID) {

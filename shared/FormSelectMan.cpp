@@ -1,6 +1,7 @@
 #include "shared/FormSelectMan.h"
 #include "platform/Application.h"
 #include "shared/DModCore.h"
+#include "shared/FormInput.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +21,11 @@ QString pickerName(const QString &entry, bool keepAnnotation)
     }
     return name;
 }
+
+namespace {
+constexpr int kLetterHeight = 22;
+constexpr int kLettersARow = 9;
+} // namespace
 
 TfrmSelectMan::TfrmSelectMan(QWidget *owner, const QString &listText) : KDialog(owner)
 {
@@ -49,12 +55,13 @@ TfrmSelectMan::TfrmSelectMan(QWidget *owner, const QString &listText) : KDialog(
         b->setText(QString(QLatin1Char(c)));
         b->setObjectName(QStringLiteral("SpeedButton%1").arg(QLatin1Char(c)));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(26, 22);
+        b->setFixedSize(26, kLetterHeight);
         connect(b, &QToolButton::clicked, this, &TfrmSelectMan::AClick);
         (c <= 'M' ? left : right)->addWidget(b);
         letterButtons << b;
     }
     auto *grid = new QGridLayout(this);
+    m_grid = grid;
     grid->addWidget(Label1, 0, 0, 1, 3);
     grid->addWidget(Edit, 1, 0, 1, 3);
     grid->addLayout(left, 2, 0);
@@ -83,6 +90,29 @@ TfrmSelectMan::TfrmSelectMan(QWidget *owner, const QString &listText) : KDialog(
     }
     fill(m_entries);
     Edit->setFocus();
+}
+
+void TfrmSelectMan::setVisible(bool visible)
+{
+    // Letters that a style makes taller (the lobby's touch sizes) would not
+    // fit two columns beside the list: they go in rows under it.
+    if (visible && !m_lettersUnder && !letterButtons.isEmpty()) {
+        for (QToolButton *b : letterButtons) letStyleGrow(b);
+        if (letterButtons.first()->minimumHeight() > kLetterHeight) {
+            m_lettersUnder = true;
+            for (int column : {0, 2})
+                if (QLayoutItem *letters = m_grid->itemAtPosition(2, column); letters && letters->layout())
+                    for (QToolButton *b : letterButtons) letters->layout()->removeWidget(b);
+            QLayoutItem *buttons = m_grid->itemAtPosition(3, 0);
+            m_grid->removeItem(buttons);
+            auto *keys = new QGridLayout;
+            for (int i = 0; i < letterButtons.size(); ++i) keys->addWidget(letterButtons[i], i / kLettersARow, i % kLettersARow);
+            m_grid->addLayout(keys, 3, 0, 1, 3);
+            m_grid->addItem(buttons, 4, 0, 1, 3);
+            adjustSize();
+        }
+    }
+    KDialog::setVisible(visible);
 }
 
 void TfrmSelectMan::fill(const QStringList &lines)

@@ -3,6 +3,7 @@
 // <annotation>"), filters them by typed pinyin initials, name or code, and
 // returns the chosen entry's code and name.
 #include "platform/Dialogs.h"
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,11 +50,15 @@ public slots:
     void BtnOKClick();
     void BtnClearClick();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fill(const QStringList &lines);
+    QGridLayout *m_grid;
+    bool m_lettersUnder = false;   // the letters in rows under the list
     QStringList m_entries;
     QStringList m_initials;
     bool m_typing = false;

@@ -135,6 +135,12 @@ TfrmMainQuery::TfrmMainQuery(const QString &connectionName, bool byDate, QWidget
     DBAdvStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvStringGrid->verticalHeader()->setDefaultSectionSize(20);
     for (int c = 0; c < columns.size(); ++c) DBAdvStringGrid->setColumnWidth(c, columns[c].width);
+    // A description is read whole: it takes the rest of the width and its
+    // row grows to as many lines as it needs.
+    DBAdvStringGrid->horizontalHeader()->setStretchLastSection(true);
+    DBAdvStringGrid->setWordWrap(true);
+    DBAdvStringGrid->setTextElideMode(Qt::ElideNone);
+    DBAdvStringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto *top = new QHBoxLayout;
     top->addWidget(toolBar);

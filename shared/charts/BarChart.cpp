@@ -1,6 +1,7 @@
 #include "shared/charts/BarChart.h"
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QFontMetrics>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <cmath>
@@ -59,16 +60,59 @@ void setBars(QChart *chart, const QList<ChartPoint> &points)
     addWholeNumberAxis(chart, series, top);
 }
 
+namespace {
+// The label broken into lines of at most `line` pixels (a label is drawn as
+// rich text, so the lines are joined with <br>).
+QString brokenLabel(const QString &label, const QFontMetrics &fm, int line)
+{
+    if (fm.horizontalAdvance(label) <= line) return label;
+    QStringList lines{QString()};
+    for (const QChar c : label) {
+        if (!lines.last().isEmpty() && !c.isLowSurrogate() && fm.horizontalAdvance(lines.last() + c) > line) lines << QString();
+        lines.last() += c;
+    }
+    for (QString &l : lines) l = l.toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
+// Shows the names on the axis whole. An upright label gets about a bar's
+// width; one stood on end gets what the chart gives its bottom axis (at
+// most 40 % of its height, less ticks and padding), in a smaller type when
+// that is short, and is broken into lines beyond.
+void fitLabels(QChart *chart, QBarCategoryAxis *x, const QStringList &names)
+{
+    constexpr int kType = 12, kSmallestType = 9;
+    const bool onEnd = x->labelsAngle() != 0;
+    const QSizeF size = chart->size();
+    const int line = onEnd ? qMax(60, int(size.height() * 0.4) - 16)
+                           : qMax(48, int(size.width() - 120) / int(qMax<qsizetype>(1, names.size())) - 8);
+    QFont f = x->labelsFont();
+    int type = kType;
+    if (onEnd) {
+        f.setPixelSize(kType);
+        int longest = 0;
+        for (const QString &n : names) longest = qMax(longest, QFontMetrics(f).horizontalAdvance(n));
+        if (longest > line) type = qMax(kSmallestType, kType * line / longest);
+    }
+    if (f.pixelSize() != type) {
+        f.setPixelSize(type);
+        x->setLabelsFont(f);
+    }
+    const QFontMetrics fm(f);
+    QStringList shown;
+    for (const QString &n : names) shown << brokenLabel(n, fm, line);
+    if (shown != x->categories()) x->setCategories(shown);
+}
+} // namespace
+
 void addCategoryAxis(QChart *chart, QAbstractSeries *series, const QStringList &categories)
 {
     auto *x = new QBarCategoryAxis;
-    x->append(categories);
     x->setTruncateLabels(false);
-    QFont f = x->labelsFont();
-    f.setPixelSize(12);
-    x->setLabelsFont(f);
     // Upright names need a bar's width each; many bars stand them on end.
     if (categories.size() > 4) x->setLabelsAngle(-90);
+    fitLabels(chart, x, categories);
+    QObject::connect(chart, &QGraphicsWidget::geometryChanged, x, [chart, x, categories] { fitLabels(chart, x, categories); });
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
 }

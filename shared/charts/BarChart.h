@@ -28,7 +28,7 @@ void addWholeNumberAxis(QChart *chart, QAbstractSeries *series, double top);
 
 // Adds a category axis under the chart and attaches the series to it. Its
 // labels are laid out whole, never cut to "…": upright, or on end when there
-// are many.
+// are many, long ones broken into lines.
 void addCategoryAxis(QChart *chart, QAbstractSeries *series, const QStringList &categories);
 
 // Replaces the chart's series by one bar per point, each in its own colour,

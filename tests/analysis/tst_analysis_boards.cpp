@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "tests/analysis/HistoryFixture.h"
+#include "tests/support/ChartTexts.h"
 #include "tests/support/TestVenue.h"
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
@@ -203,6 +204,8 @@ private slots:
         QFETCH(bool, roomBoard);
         const char *rooms[] = {"000013", "000014", "000015", "000016", "000017", "000018", "000019", "000020"};
         for (int i = 0; i < 8; ++i) occupy(u(rooms[i]), QStringLiteral("L%1").arg(i + 1), QString::number(100 * (i + 1)));
+        // A room of the longest name; renamed on its bill only, the room keeps its name for the other tests.
+        execSql(db, u("UPDATE T_帐单库 SET 房台名称 = '豪华至尊总统套房贵宾厅二号包间A' WHERE 帐单号 = 'L8'"));
         execSql(db, u("INSERT INTO T_消费明细库 (帐单号, 明细号, 菜品代码, 菜品名称, 单价, 数量, 单位, 金额, 出品状态, "
                       "提赠方式代码, 提赠人姓名, 点菜人姓名) VALUES "
                       "('L1', 'M0001', '0101', '青岛啤酒', 25, 2, '瓶', 50, '已出品', 0, '', '吴强'), "
@@ -253,6 +256,10 @@ private slots:
         w->resize(1024, 768);
         w->show();
         QCoreApplication::processEvents();
+        auto *view = qobject_cast<QChartView *>(chart->scene()->views().value(0));
+        QVERIFY(view);
+        const QStringList cut = cutTexts(view);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u("; "))));
         const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
         if (!dir.isEmpty()) w->grab().save(dir + (roomBoard ? u("/board-roomstate.png") : u("/board-consume.png")));
     }

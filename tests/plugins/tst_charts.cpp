@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
 #include "tests/plugins/PluginFixture.h"
+#include "tests/support/ChartTexts.h"
 #include <QApplication>
 #include <QBarSet>
 #include <QChartView>
@@ -258,6 +259,43 @@ private slots:
         // Every operator row counts, enabled or not.
         QCOMPARE(operators.items, (QStringList{u("收银员=2"), u("咨客员=1"), u("出品员=3"), u("点单员=0")}));
         QCOMPARE(operators.colors, (QList<QColor>{QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0), QColor(0, 128, 0)}));
+    }
+
+    // Every tab's axis labels and legend names are shown whole, also for
+    // long names and many bars.
+    void namesShownWhole_data()
+    {
+        QTest::addColumn<int>("library");
+        QTest::newRow("Tessaly") << 0;
+        QTest::newRow("Brondel") << 1;
+    }
+    void namesShownWhole()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(int, library);
+        staffFixture();
+        const QString longDept = u("餐饮娱乐综合服务管理部"), longPost = u("高级前厅服务领班兼培训主管");
+        execSql(db(), u("INSERT INTO S_部门库 (部门代码, 部门名称) VALUES ('000004', :d)"), {{QStringLiteral("d"), longDept}});
+        for (int n = 6; n <= 14; ++n)
+            addPerson(db(), n, u("1988-05-01"), n % 2 ? longDept : u("厨房"), n == 6 ? longPost : QStringLiteral("职务%1").arg(n), 2,
+                      n % 2 ? u("硕士研究生") : u("高中"));
+        QStringList cut;
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        const auto run = inWindow(library ? plugins::showBrondel : plugins::showTessaly, [&](QDialog *w, dlg::Script &) {
+            w->show();
+            auto *pages = w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                auto *view = qobject_cast<QChartView *>(pages->currentWidget());
+                for (const QString &t : cutTexts(view)) cut << pages->tabText(i).trimmed() + u(": ") + t;
+                if (!dir.isEmpty()) w->grab().save(dir + QStringLiteral("/chart-%1-%2.png").arg(library).arg(i));
+            }
+            w->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        QVERIFY(run.shown);
+        QCOMPARE(run.messages, QStringList());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     void savesTheChartShown()

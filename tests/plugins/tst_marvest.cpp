@@ -76,6 +76,18 @@ void choosePerson(QDialog *w, const QString &code)
         if (list->item(i)->data(Qt::UserRole).toString() == code) list->item(i)->setSelected(true);
 }
 
+// The cells of the log grid shown cut: rows lower than their wrapped text.
+QStringList cutRows(QDialog *w)
+{
+    QStringList cut;
+    auto *grid = w->findChild<QTableView *>(QStringLiteral("DBAdvStringGrid"));
+    const QAbstractItemView *view = grid;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->rowHeight(r) < view->sizeHintForRow(r))
+            cut << QStringLiteral("row %1: %2 px for %3").arg(r).arg(grid->rowHeight(r)).arg(view->sizeHintForRow(r));
+    return cut;
+}
+
 void click(QDialog *w, const char *button) { w->findChild<QToolButton *>(QString::fromLatin1(button))->click(); }
 
 const QString kLongText = QString(u("很长的操作描述")).repeated(36);
@@ -147,7 +159,7 @@ private slots:
     void liveLog()
     {
         KTV_REQUIRE_ENGINE();
-        QStringList whole, person, afterKind, other;
+        QStringList whole, person, afterKind, other, cut;
         bool datePanel = true;
         QSize size;
         Qt::WindowFlags flags;
@@ -160,6 +172,11 @@ private slots:
             chooseKind(w, 3);
             choosePerson(w, u("000012"));
             person = gridRows(w);
+            w->show();
+            QCoreApplication::processEvents();
+            cut = cutRows(w);
+            if (!qEnvironmentVariableIsEmpty("KTV_SCREENSHOT_DIR"))
+                w->grab().save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + QStringLiteral("/marvest.png"));
             chooseKind(w, 0);             // the list changes, the rows stay
             afterKind = gridRows(w);
             choosePerson(w, u("100001"));
@@ -175,6 +192,7 @@ private slots:
         QCOMPARE(person, (QStringList{u("2009-06-09 21:00:00|点甲|开台|") + kLongText, u("2009-06-09 21:30:00|点甲|开台|第二"),
                                       u("2009-06-09 22:00:00|点甲|开台|第三")}));
         QCOMPARE(afterKind, person);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u("; "))));   // the long description is read whole
         QCOMPARE(other, QStringList{u("2009-06-09 20:00:00|收甲|开台|收银")});
     }
 

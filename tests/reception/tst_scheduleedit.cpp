@@ -188,6 +188,48 @@ private slots:
         }
     }
 
+    // Enter in a field takes "确定" with its checks: the save happens, or
+    // its refusal is shown; on a button Enter is that button's.
+    void enterTakesTheDefault_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("result");   // -1: the dialog stays open
+        QTest::addColumn<int>("rows");
+        QTest::newRow("guest name") << "DBEditGuest" << "" << "" << 1 << 1;
+        QTest::newRow("form of address") << "DBCBoxTitle" << "" << "" << 1 << 1;
+        QTest::newRow("deposit") << "DBEditDeposit" << "" << "" << 1 << 1;
+        QTest::newRow("reserved time") << "DBEditScheduleDateTime" << "" << "" << 1 << 1;
+        QTest::newRow("remarks") << "DBEditRemark" << "" << "" << 1 << 1;
+        QTest::newRow("room box") << "CBox_SchedRoom" << "000014 | 202" << "" << 1 << 1;
+        QTest::newRow("room box, refused") << "CBox_SchedRoom" << "000014 | 999" << text("预订房台名称和代码有误，请核对。") << -1 << 0;
+        QTest::newRow("member box") << "DBChkBoxMember" << "" << "" << 1 << 1;
+        QTest::newRow("on 取消") << "BitBtn1" << "" << "" << int(mrCancel) << 0;
+    }
+    void enterTakesTheDefault()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, field);
+        QFETCH(QString, box);
+        QFETCH(QString, message);
+        TfrmScheduleEdit w(nullptr, QString(), QString());
+        w.show();
+        QCoreApplication::processEvents();
+        typeInto(w.DBEditGuest, text("乙"));
+        w.CBox_SchedRoom->setEditText(box);
+        auto *target = w.findChild<QWidget *>(field);
+        QVERIFY(target);
+        if (auto *combo = qobject_cast<QComboBox *>(target); combo && combo->lineEdit()) target = combo->lineEdit();
+        dlg::Script s;
+        int closed = -1;
+        connect(&w, &QDialog::finished, this, [&](int r) { closed = r; });
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(s.lastMessage(), message);
+        QTEST(closed, "result");
+        QTEST(scalar(db, text("SELECT COUNT(*) FROM T_预订事务")).toInt(), "rows");
+    }
+
     // The room box is checked again at "确定", wherever the focus is: a
     // second click after the refusal saves nothing; a part of a room's
     // text takes that room.

@@ -103,6 +103,7 @@
 #include "shared/FormInput.h"
 #include "shared/FormLogon.h"
 #include "shared/FormMoveRoom.h"
+#include "shared/FormOrderDish.h"
 #include "shared/FormProgress.h"
 #include "shared/FormProperties.h"
 #include "shared/FormQInputRoomID.h"
@@ -232,6 +233,38 @@ QWidget *boardHost(shared::TfrmRoomList *board)
     const QModelIndex i = board->RoomModel->indexOfRecord(board->RoomModel->recordOfCode(g_room));
     QTest::mousePress(board->DBGridRoomList->viewport(), Qt::LeftButton, {}, board->DBGridRoomList->visualRect(i).center());
     return host;
+}
+
+// The buttons of a window that a finger cannot hit well: under the touch
+// size either way, or partly outside the window.
+QStringList smallButtons(QWidget *top)
+{
+    QStringList found;
+    for (QAbstractButton *b : top->findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(top) || qobject_cast<QAbstractItemView *>(b->parentWidget())) continue;   // a grid's corner button
+        if (b->window() != top) continue;   // a window opened over it is looked at by itself
+        const QRect r(b->mapTo(top, QPoint(0, 0)), b->size());
+        // Another control laid over it hides a part of it.
+        bool covered = false;
+        for (QWidget *o : top->findChildren<QWidget *>())
+            if (o != b && o->isVisibleTo(top) && o->window() == top && !o->isAncestorOf(b) && !b->isAncestorOf(o)
+                && QRect(o->mapTo(top, QPoint(0, 0)), o->size()).intersects(r))
+                covered = true;
+        if (b->height() < lobby::TouchHeight || b->width() < lobby::TouchHeight || !top->rect().contains(r) || covered)
+            found << QStringLiteral("%1 \"%2\" %3 × %4 at %5,%6")
+                         .arg(b->objectName(), b->text())
+                         .arg(b->width())
+                         .arg(b->height())
+                         .arg(r.x())
+                         .arg(r.y());
+    }
+    return found;
+}
+
+void grabTo(QWidget *w, const QString &name)
+{
+    if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
+        w->grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(name + QStringLiteral(".png")));
 }
 
 void add(const char *name, Program p, std::function<QWidget *()> make) { cases().insert(S(name), {p, std::move(make)}); }
@@ -416,11 +449,8 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
         QCoreApplication::processEvents();
-        if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
-            w->grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(window + QStringLiteral(".png")));
+        grabTo(w.get(), window);
         const QStringList faults = faultsOf(w.get());
-        // Known and not yet mended: listed so that a mend shows as XPASS.
-        QEXPECT_FAIL("analysis main", "the open-count caption is squeezed by the gauge row", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
@@ -455,8 +485,7 @@ private slots:
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);   // a list longer than its pane
         w.show();
         QCoreApplication::processEvents();
-        if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
-            w.grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(QStringLiteral("dispatch main started.png")));
+        grabTo(&w, QStringLiteral("dispatch main started"));
         QHeaderView *h = list->header();
         const int room = list->viewport()->width();
         QVERIFY2(h->length() <= room, qPrintable(QStringLiteral("columns %1 px in %2 px").arg(h->length()).arg(room)));
@@ -483,21 +512,66 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
         QCoreApplication::processEvents();
-        const auto small = [](QWidget *top) {
-            QStringList found;
-            for (QAbstractButton *b : top->findChildren<QAbstractButton *>())
-                if (b->isVisibleTo(top) && b->height() < lobby::TouchHeight
-                    && !qobject_cast<QAbstractItemView *>(b->parentWidget()))   // a grid's corner button
-                    found << QStringLiteral("%1 \"%2\" %3 px").arg(b->objectName(), b->text()).arg(b->height());
-            return found;
-        };
+        const auto small = smallButtons;
         QVERIFY2(small(w.get()).isEmpty(), qPrintable(small(w.get()).join(QStringLiteral("; "))));
         auto box = dlg::makeMessageBox(w.get(), S("是否确认？"), S("提示"), MsgIcon::Question, true);
         box->show();
         QCoreApplication::processEvents();
-        if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
-            box->grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(window + QStringLiteral(" message.png")));
+        grabTo(box.get(), window + QStringLiteral(" message"));
         QVERIFY2(small(box.get()).isEmpty(), qPrintable(small(box.get()).join(QStringLiteral("; "))));
+    }
+
+    // The windows the lobby's room grid opens: the ordering screen with its
+    // count box and keypad (for a manager), and the guest count of a table
+    // a clerk opens; each fits the screen.
+    void lobbyOrderingTouchTargets()
+    {
+        useProgram<lobby::TDMod>();
+        auto *dm = static_cast<lobby::TDMod *>(programDm.get());
+        QStringList found, shown;
+        const auto look = [&](QDialog *d, const QString &name) {
+            shown << name;
+            QCoreApplication::processEvents();
+            grabTo(d, name);
+            found << smallButtons(d);
+            const QSize size = d->frameGeometry().size().expandedTo(d->size());
+            if (size.width() > kScreen.width() || size.height() > kScreen.height())
+                found << QStringLiteral("%1 is %2 × %3").arg(name).arg(size.width()).arg(size.height());
+        };
+        {
+            dm->OperatorKind = lobby::okManager;
+            lobby::TfrmRoomList rooms(nullptr, dm);
+            dlg::Script script;
+            script.onModal([&](QDialog *d) {
+                auto *screen = static_cast<shared::TfrmOrderDish *>(d);
+                look(screen, S("lobby ordering"));
+                // One item ordered; the line's change and a commission's count and person.
+                script.onModal([&](QDialog *box) {
+                    look(box, S("lobby ordering count"));
+                    box->done(mrOk);
+                });
+                screen->BtnAddClick();
+                script.onModal([&](QDialog *change) { look(change, S("lobby ordering change")); });
+                screen->ToolBtnModifClick();
+                script.modalResult(mrOk);
+                script.onModal([&](QDialog *picker) { look(picker, S("lobby ordering person")); });
+                screen->ToolButton4Click();
+            });
+            rooms.ToolBtnOrderDishClick();
+        }
+        {
+            dm->OperatorKind = lobby::okOrderClerk;
+            dm->CanOpenRoom = true;
+            lobby::TfrmRoomList rooms(nullptr, dm);
+            rooms.selectRecord(rooms.RoomModel->recordOfCode(S("000002")));   // a free hall table
+            dlg::Script script;
+            script.answerYes();
+            script.onModal([&](QDialog *box) { look(box, S("lobby guest count")); });
+            rooms.ToolButton3Click();
+        }
+        QCOMPARE(shown, (QStringList{S("lobby ordering"), S("lobby ordering count"), S("lobby ordering change"),
+                                     S("lobby ordering person"), S("lobby guest count")}));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     }
 };
 
