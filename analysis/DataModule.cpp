@@ -45,10 +45,7 @@ std::optional<int> TDMod::DataModuleCreate()
     if (!ConnectDatabase()) {
         if (SettingsRefused()) return 1;
         if (SchemaVersionRefused()) return 0;
-        dlg::showMessage(nullptr,
-                         QStringLiteral("数据库连接失败，请确认数据库服务器的IP地址或机器名是否正确；"
-                                        "或者本机有访问数据库服务器的权限？？？"),
-                         QStringLiteral("数据库连接失败"), MsgIcon::Error);
+        ShowConnectionFailed();
         return 0;
     }
     TfrmLogon logon(nullptr, 5, this);
