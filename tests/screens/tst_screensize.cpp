@@ -103,14 +103,20 @@
 #include "shared/FormQInputRoomID.h"
 #include "shared/FormSelectMan.h"
 #include "shared/FormSelectRoom.h"
+#include "platform/DataControls.h"
 #include "tests/support/TestVenue.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -139,6 +145,31 @@ QHash<QString, Case> &cases()
 // The room the bill windows are opened on, and its bill.
 QString g_room, g_roomName, g_bill;
 
+// The colour most of a rectangle of the picture shows: what text there stands on.
+QColor backgroundIn(const QImage &shot, const QRect &r)
+{
+    QHash<QRgb, int> count;
+    const QRect in = r.intersected(shot.rect());
+    for (int y = in.top(); y <= in.bottom(); y += 2)
+        for (int x = in.left(); x <= in.right(); x += 2) ++count[shot.pixel(x, y)];
+    QRgb most = 0;
+    int n = -1;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > n) most = it.key(), n = it.value();
+    return QColor::fromRgb(most);
+}
+
+// The contrast ratio of two colours (1 = the same, 21 = black on white).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto lum = [](const QColor &c) {
+        const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 // Why a window does not fit 1024 × 768, or its headers are cut ("" when all is well).
 QStringList faultsOf(QWidget *w)
 {
@@ -160,7 +191,16 @@ QStringList faultsOf(QWidget *w)
         // had room to show them: the window should have opened wider.
         const int room = view->viewport()->width();
         const int overflow = h->length() - room;
-        const bool couldShow = overflow > 0 && w->width() < kScreen.width() - 32;
+        bool couldShow = overflow > 0 && w->width() < kScreen.width() - 32;
+        // ... or when the grid itself had room for every column at the width
+        // its caption and its values ask for.
+        if (overflow > 0 && !couldShow) {
+            int least = 0;
+            for (int i = 0; i < h->count(); ++i)
+                if (!h->isSectionHidden(i))
+                    least += std::max(h->sectionSizeHint(i), view->sizeHintForColumn(i));
+            couldShow = least <= room;
+        }
         for (int i = 0; i < h->count(); ++i) {
             if (h->isSectionHidden(i) || h->sectionSize(i) == 0) continue;
             const QString text = h->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -172,14 +212,52 @@ QStringList faultsOf(QWidget *w)
                 faults << QStringLiteral("%1 outside its grid (ends at %2 of %3)").arg(where).arg(h->sectionPosition(i) + h->sectionSize(i)).arg(room);
         }
     }
+    const QImage shot = w->grab().toImage();
     for (QLabel *l : w->findChildren<QLabel *>()) {
-        if (!l->isVisibleTo(w) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
+        if (!l->isVisibleTo(w) || l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
         if (!l->pixmap().isNull()) continue;
         const int need = l->fontMetrics().horizontalAdvance(l->text().remove(QLatin1Char('&')));
-        if (l->contentsRect().width() + 1 < need && l->text().indexOf(QLatin1Char('\n')) < 0)
+        if (!l->wordWrap() && l->contentsRect().width() + 1 < need && l->text().indexOf(QLatin1Char('\n')) < 0)
             faults << QStringLiteral("label %1 \"%2\" cut (%3 px for %4)").arg(l->objectName(), l->text()).arg(l->contentsRect().width()).arg(need);
+        const QRect seen = l->visibleRegion().boundingRect();
+        if (l->isEnabled() && !seen.isEmpty()) {
+            const QRect r(l->mapTo(w, seen.topLeft()), seen.size());
+            const double ratio = contrast(l->palette().color(l->foregroundRole()), backgroundIn(shot, r));
+            if (ratio < 2.5)
+                faults << QStringLiteral("label %1 \"%2\" hard to read (contrast %3)").arg(l->objectName(), l->text()).arg(ratio, 0, 'f', 1);
+        }
+    }
+    // Boxes wide enough for what they hold: a line edit (also the one inside
+    // a date, number or editable list box) and a drop-down list's choice.
+    for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+        if (!e->isVisibleTo(w) || e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) continue;
+        const QMargins m = e->textMargins();
+        const int room = e->contentsRect().width() - m.left() - m.right() - 4;   // the edit's own 2 px each side
+        const int need = e->fontMetrics().horizontalAdvance(e->displayText());
+        if (room < need) {
+            QWidget *box = qobject_cast<QAbstractSpinBox *>(e->parentWidget()) || qobject_cast<QComboBox *>(e->parentWidget()) ? e->parentWidget() : e;
+            faults << QStringLiteral("box %1 \"%2\" cut (%3 px for %4)").arg(box->objectName(), e->displayText()).arg(room).arg(need);
+        }
+    }
+    for (QComboBox *c : w->findChildren<QComboBox *>()) {
+        if (!c->isVisibleTo(w) || c->isEditable() || c->currentText().isEmpty()) continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = false;
+        opt.currentText = c->currentText();
+        const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+        const int need = c->fontMetrics().horizontalAdvance(c->currentText());
+        if (room < need)
+            faults << QStringLiteral("box %1 \"%2\" cut (%3 px for %4)").arg(c->objectName(), c->currentText()).arg(room).arg(need);
     }
     return faults;
+}
+
+// A picture of the window for a look by eye, when KTV_SCREENSHOT_DIR is set.
+void saveShot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 void add(const char *name, Program p, std::function<QWidget *()> make) { cases().insert(S(name), {p, std::move(make)}); }
@@ -348,13 +426,13 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
         QCoreApplication::processEvents();
-        if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
-            w->grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(window + QStringLiteral(".png")));
+        saveShot(w.get(), window);
         const QStringList faults = faultsOf(w.get());
         // Known and not yet mended: listed so that a mend shows as XPASS.
         QEXPECT_FAIL("analysis main", "the open-count caption is squeezed by the gauge row", Abort);
         QEXPECT_FAIL("config unit prices", "the rights boxes side by side ask for 1135 px", Abort);
         QEXPECT_FAIL("dispatch main", "the line list's columns are wider than its pane", Abort);
+        QEXPECT_FAIL("cashier bill", "the line grid's columns run past it though they would fit", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
@@ -374,7 +452,41 @@ private slots:
         QVERIFY2(w.PanelModifOrderMenu->isVisible(), qPrintable(script.lastMessage()));
         QCoreApplication::processEvents();
         QCOMPARE(w.size(), opened);
-        QVERIFY(faultsOf(&w).isEmpty());
+        QEXPECT_FAIL("", "the line grid's columns run past it though they would fit", Continue);
+        QVERIFY2(faultsOf(&w).isEmpty(), qPrintable(faultsOf(&w).join(QStringLiteral("; "))));
+    }
+
+    // A grid narrowed to its captions while empty widens its columns again
+    // for the values a query brings, up to the widths it was given.
+    void gridColumnsFollowTheirValues()
+    {
+        auto conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("columns"));
+        conn.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(conn.open());
+        {
+            const QString cols = S("SELECT '2026-12-18 20:00:00' AS 落单时间, '青岛啤酒整打特价' AS 菜品名称, '12345.00' AS 金额, '孙伟' AS 点菜人 ");
+            QSqlQueryModel model;
+            model.setQuery(cols + S("WHERE 0"), conn);
+            QTableView grid;
+            grid.setModel(&model);
+            for (int c = 0; c < 4; ++c) grid.setColumnWidth(c, 160);
+            keepColumnsInView(&grid);
+            grid.resize(420, 200);
+            grid.show();
+            QCoreApplication::processEvents();
+            QHeaderView *h = grid.horizontalHeader();
+            QVERIFY2(h->length() <= grid.viewport()->width(), qPrintable(QString::number(h->length())));
+
+            model.setQuery(cols, conn);
+            QCoreApplication::processEvents();
+            for (int c = 0; c < 4; ++c)
+                QVERIFY2(h->sectionSize(c) >= static_cast<QAbstractItemView &>(grid).sizeHintForColumn(c), qPrintable(model.headerData(c, Qt::Horizontal).toString()));
+            model.setQuery(cols + S("WHERE 0"), conn);
+            grid.resize(800, 200);
+            QCoreApplication::processEvents();
+            for (int c = 0; c < 4; ++c) QCOMPARE(h->sectionSize(c), 160);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("columns"));
     }
 
     // The lobby terminal's windows, and the message boxes opened over them,
@@ -404,8 +516,7 @@ private slots:
         auto box = dlg::makeMessageBox(w.get(), S("是否确认？"), S("提示"), MsgIcon::Question, true);
         box->show();
         QCoreApplication::processEvents();
-        if (!qEnvironmentVariableIsEmpty("KTV_GRAB_DIR"))
-            box->grab().save(QDir(qEnvironmentVariable("KTV_GRAB_DIR")).filePath(window + QStringLiteral(" message.png")));
+        saveShot(box.get(), window + QStringLiteral(" message"));
         QVERIFY2(small(box.get()).isEmpty(), qPrintable(small(box.get()).join(QStringLiteral("; "))));
     }
 };
