@@ -103,6 +103,7 @@
 #include "shared/FormQInputRoomID.h"
 #include "shared/FormSelectMan.h"
 #include "shared/FormSelectRoom.h"
+#include "platform/Application.h"
 #include "platform/DataControls.h"
 #include "tests/support/TestVenue.h"
 #include <QAbstractButton>
@@ -239,16 +240,20 @@ QStringList faultsOf(QWidget *w)
             faults << QStringLiteral("box %1 \"%2\" cut (%3 px for %4)").arg(box->objectName(), e->displayText()).arg(room).arg(need);
         }
     }
+    // A drop-down list shows any of its choices whole once chosen.
     for (QComboBox *c : w->findChildren<QComboBox *>()) {
-        if (!c->isVisibleTo(w) || c->isEditable() || c->currentText().isEmpty()) continue;
+        if (!c->isVisibleTo(w) || c->isEditable()) continue;
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         opt.editable = false;
-        opt.currentText = c->currentText();
         const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
-        const int need = c->fontMetrics().horizontalAdvance(c->currentText());
-        if (room < need)
-            faults << QStringLiteral("box %1 \"%2\" cut (%3 px for %4)").arg(c->objectName(), c->currentText()).arg(room).arg(need);
+        for (int i = 0; i < c->count(); ++i) {
+            const int need = c->fontMetrics().horizontalAdvance(c->itemText(i));
+            if (room < need) {
+                faults << QStringLiteral("box %1 \"%2\" cut (%3 px for %4)").arg(c->objectName(), c->itemText(i)).arg(room).arg(need);
+                break;
+            }
+        }
     }
     return faults;
 }
@@ -533,6 +538,7 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
     QApplication app(argc, argv);
+    useChineseLocale();   // as the programs run: Chinese dates and standard buttons
     TstScreenSize t;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);
