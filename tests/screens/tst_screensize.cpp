@@ -133,9 +133,13 @@ constexpr QSize kScreen(1024, 768);
 
 enum class Program { Cashier, Reception, Config, Dispatch, Lobby, Analysis, Personnel, DayClose };
 
+// How the program shows the window: its main windows open maximized or full screen.
+enum class Shown { Normal, Maximized, FullScreen };
+
 struct Case {
     Program program;
     std::function<QWidget *()> make;
+    Shown shown = Shown::Normal;
 };
 QHash<QString, Case> &cases()
 {
@@ -265,13 +269,16 @@ void saveShot(QWidget *w, const QString &name)
     if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
-void add(const char *name, Program p, std::function<QWidget *()> make) { cases().insert(S(name), {p, std::move(make)}); }
+void add(const char *name, Program p, std::function<QWidget *()> make, Shown shown = Shown::Normal)
+{
+    cases().insert(S(name), {p, std::move(make), shown});
+}
 
 void registerCases()
 {
     using P = Program;
     // Cashier
-    add("cashier main", P::Cashier, [] { return new cashier::TfrmMain; });
+    add("cashier main", P::Cashier, [] { return new cashier::TfrmMain; }, Shown::Maximized);
     add("cashier bill", P::Cashier, [] { return new cashier::TfrmAccountMagr(nullptr, g_bill, g_room, g_roomName); });
     add("cashier instant-pay desk", P::Cashier, [] { return new cashier::TfrmInstantPay(nullptr); });
     add("cashier instant-pay money", P::Cashier, [] { return new cashier::TfrmInstantPayMoney(nullptr, QString(), QString()); });
@@ -291,7 +298,7 @@ void registerCases()
     add("cashier logon", P::Cashier, [] { return new shared::TfrmLogon(nullptr); });
     add("cashier progress", P::Cashier, [] { return new shared::TfrmProgress(nullptr); });
     // Reception
-    add("reception main", P::Reception, [] { return new reception::TfrmMain; });
+    add("reception main", P::Reception, [] { return new reception::TfrmMain; }, Shown::Maximized);
     add("reception reservations", P::Reception, [] { return new reception::TfrmSchedule(nullptr); });
     add("reception reservation editor", P::Reception, [] { return new reception::TfrmScheduleEdit(nullptr, QString(), QString()); });
     add("reception reservation rooms", P::Reception, [] { return new reception::TfrmScheduleRoomList(nullptr); });
@@ -339,7 +346,7 @@ void registerCases()
     add("config commission persons", P::Config, [] { return new config::TfrmUpMoneyManSet(nullptr); });
     add("config card classes", P::Config, [] { return new config::TfrmMemberCardClass(nullptr); });
     // Dispatch
-    add("dispatch main", P::Dispatch, [] { return new dispatch::TfrmMain; });
+    add("dispatch main", P::Dispatch, [] { return new dispatch::TfrmMain; }, Shown::Maximized);
     add("dispatch query", P::Dispatch, [] { return new dispatch::TfrmQuery(nullptr); });
     add("dispatch cancelled", P::Dispatch, [] { return new dispatch::TfrmCancelOrderMenuQuery(nullptr); });
     add("dispatch stop lock", P::Dispatch, [] { return new dispatch::TfrmStopLock(nullptr); });
@@ -349,7 +356,7 @@ void registerCases()
     add("lobby rooms", P::Lobby, [] { return new lobby::TfrmRoomList(nullptr); });
     add("lobby orders", P::Lobby, [] { return new lobby::TfrmOrderQuery(g_bill, nullptr); });
     // Analysis
-    add("analysis main", P::Analysis, [] { return new analysis::TfrmMain; });
+    add("analysis main", P::Analysis, [] { return new analysis::TfrmMain; }, Shown::FullScreen);
     add("analysis db tools", P::Analysis, [] { return new analysis::TfrmDBTools; });
     add("analysis callers", P::Analysis, [] { return new analysis::TfrmCalletMgr; });
     add("analysis room states", P::Analysis, [] { return new analysis::TfrmRoomStateNow; });
@@ -369,7 +376,7 @@ void registerCases()
     add("analysis moves", P::Analysis, [] { return new analysis::TfrmQueryUnitMoveRoom; });
     add("analysis commissions", P::Analysis, [] { return new analysis::TfrmQueryUpMoney; });
     // Personnel
-    add("personnel main", P::Personnel, [] { return new personnel::TfrmMain; });
+    add("personnel main", P::Personnel, [] { return new personnel::TfrmMain; }, Shown::FullScreen);
     add("personnel find", P::Personnel, [] { return new personnel::TfrmFind(nullptr); });
     add("personnel month", P::Personnel, [] { return new personnel::TfrmSelMonth(nullptr); });
     add("personnel engage picker", P::Personnel, [] { return new personnel::TfrmSelectEngage(nullptr); });
@@ -429,7 +436,11 @@ private slots:
         }
         std::unique_ptr<QWidget> w(c.make());
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
+        switch (c.shown) {
+        case Shown::Normal: w->show(); break;
+        case Shown::Maximized: w->showMaximized(); break;
+        case Shown::FullScreen: w->showFullScreen(); break;
+        }
         QCoreApplication::processEvents();
         saveShot(w.get(), window);
         const QStringList faults = faultsOf(w.get());
