@@ -109,6 +109,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -470,6 +471,46 @@ private slots:
         QCOMPARE(w.size(), opened);
         QEXPECT_FAIL("", "the line grid's columns run past it though they would fit", Continue);
         QVERIFY2(faultsOf(&w).isEmpty(), qPrintable(faultsOf(&w).join(QStringLiteral("; "))));
+    }
+
+    // The checks themselves: each kind of cut or unreadable text is found.
+    void checksFindFaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("line edit") << S("line edit") << S("box ");
+        QTest::newRow("date edit") << S("date edit") << S("box ");
+        QTest::newRow("drop-down") << S("drop-down") << S("box ");
+        QTest::newRow("pale label") << S("pale label") << S("hard to read");
+        QTest::newRow("short label") << S("short label") << S("cut");
+    }
+    void checksFindFaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, found);
+        QWidget w;
+        w.resize(300, 100);
+        QWidget *box = nullptr;
+        if (kind == S("line edit")) {
+            box = new QLineEdit(S("2026-12-18 20:00:00"), &w);
+        } else if (kind == S("date edit")) {
+            box = new QDateTimeEdit(QDateTime(QDate(2026, 12, 18), QTime(20, 0)), &w);
+        } else if (kind == S("drop-down")) {
+            auto *c = new QComboBox(&w);
+            c->addItems({S("大厅"), S("VIP贵宾区三楼豪华包房")});
+            box = c;
+        } else if (kind == S("pale label")) {
+            auto *l = new QLabel(S("操作员"), &w);
+            l->setStyleSheet(S("color: white; background: #f1faee;"));
+            box = l;
+        } else {
+            box = new QLabel(S("请输入退品数量："), &w);
+        }
+        box->setGeometry(10, 10, kind == S("pale label") ? 120 : 50, 24);
+        w.show();
+        QCoreApplication::processEvents();
+        const QStringList faults = faultsOf(&w);
+        QVERIFY2(faults.join(QLatin1Char(';')).contains(found), qPrintable(faults.join(QLatin1Char(';'))));
     }
 
     // A grid narrowed to its captions while empty widens its columns again
