@@ -3,6 +3,7 @@
 #include "analysis/QueryBase.h"
 #include "shared/FormChildRoomList.h"
 #include "shared/OrderKinds.h"
+#include "platform/DataControls.h"
 #include <QChartView>
 #include <QHeaderView>
 #include <iterator>
@@ -137,6 +138,7 @@ TOrderLinePart::TOrderLinePart(QWidget *parent, Dataset *lines, Dataset *account
     for (const QString &f : fields()) cols << DatasetModel::Column{f, f, 0};
     model->setColumns(cols);
     DBGridOrderedMenu->setModel(model);
+    keepColumnsInView(DBGridOrderedMenu);
     DBGridOrderedMenu->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridOrderedMenu->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridOrderedMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -2,6 +2,7 @@
 #include "analysis/DataModule.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DataControls.h"
 #include "platform/report/ReportPreview.h"
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -293,6 +294,7 @@ QTableView *newGrid(QWidget *parent, const QString &name, Dataset *ds, const QSt
     grid->verticalHeader()->setFixedWidth(14);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setHighlightSections(false);
+    keepColumnsInView(grid);
     return grid;
 }
 

@@ -1,6 +1,7 @@
 #include "dispatch/FormCancelOrderMenuQuery.h"
 #include "dispatch/DataModule.h"
 #include "dispatch/FormReport.h"
+#include "platform/DataControls.h"
 #include "platform/DatasetModel.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,6 +58,7 @@ TfrmCancelOrderMenuQuery::TfrmCancelOrderMenuQuery(QWidget *owner) : KDialog(own
         columns << DatasetModel::Column{S(f), S(f), 0};
     m_model->setColumns(columns);
     DBGridOrderedMenu->setModel(m_model);
+    keepColumnsInView(DBGridOrderedMenu);
 
     connect(BtnPrint, &QPushButton::clicked, this, &TfrmCancelOrderMenuQuery::BtnPrintClick);
     connect(BtnClose, &QPushButton::clicked, this, [this] { done(mrCancel); });

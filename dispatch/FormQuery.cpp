@@ -1,5 +1,6 @@
 #include "dispatch/FormQuery.h"
 #include "dispatch/DataModule.h"
+#include "platform/DataControls.h"
 #include "platform/DatasetModel.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -142,6 +143,7 @@ TfrmQuery::TfrmQuery(QWidget *owner) : KDialog(owner), m_dm(*DMod)
     m_class = new DatasetModel(m_dm.ADOQueryHis, this);
     m_class->setColumns(columns({"菜品名称", "数量", "单位"}));
     DBAdvStringGrid_RoomDetail->setModel(m_detail);
+    keepColumnsInView(DBAdvStringGrid_RoomDetail);
     DBAdvStringGrid_RoomSumClass->setModel(m_class);
 
     connect(TreeView, &QTreeWidget::itemClicked, this, &TfrmQuery::TreeViewClick);

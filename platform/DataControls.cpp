@@ -14,6 +14,88 @@ namespace ktv {
 
 void showCaughtException() { Application::showException(std::current_exception()); }
 
+namespace {
+// Fits once the grid's geometry has settled (its row header and scroll bars
+// take their room after the resize that asked for it). Each fit starts from
+// the widths the columns were given (by the form or by the user), so a
+// column narrowed while the grid was empty widens again for its values.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTableView *grid) : QObject(grid), m_grid(grid)
+    {
+        grid->viewport()->installEventFilter(this);
+        QHeaderView *h = grid->horizontalHeader();
+        connect(h, &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+            if (!m_fitting) m_given[i] = size;
+        });
+        connect(h, &QHeaderView::sectionCountChanged, this, [this] {
+            m_given.clear();
+            later();
+        });
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize) later();
+        return false;
+    }
+    void later()
+    {
+        if (m_pending) return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_pending = false;
+            fit();
+        }, Qt::QueuedConnection);
+    }
+private:
+    void fit()
+    {
+        QHeaderView *h = m_grid->horizontalHeader();
+        const int n = h->count();
+        // A stretched last column takes what is left; it only asks for its need.
+        const int last = h->stretchLastSection() && n > 0 ? h->logicalIndex(n - 1) : -1;
+        QList<int> need(n, 0);
+        qint64 total = 0, slack = 0;
+        for (int i = 0; i < n; ++i) {
+            if (h->isSectionHidden(i)) continue;
+            if (!m_given.contains(i)) m_given[i] = h->sectionSize(i);
+            need[i] = std::max(h->sectionSizeHint(i), static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(i));
+            if (i == last) {
+                total += need[i];
+                continue;
+            }
+            total += m_given[i];
+            slack += std::max(0, m_given[i] - need[i]);
+        }
+        const qint64 give = std::clamp<qint64>(total - m_grid->viewport()->width(), 0, slack);
+        m_fitting = true;
+        for (int i = 0; i < n; ++i) {
+            if (h->isSectionHidden(i) || i == last) continue;
+            const int extra = std::max(0, m_given[i] - need[i]);
+            const int size = give == 0 ? m_given[i] : m_given[i] - int((extra * give + slack - 1) / slack);
+            if (h->sectionSize(i) != size) h->resizeSection(i, size);
+        }
+        if (last >= 0 && h->length() > m_grid->viewport()->width())
+            h->resizeSection(last, std::max(need[last], h->sectionSize(last) - (h->length() - m_grid->viewport()->width())));
+        m_fitting = false;
+    }
+
+    QTableView *m_grid;
+    QHash<int, int> m_given;
+    bool m_pending = false;
+    bool m_fitting = false;
+};
+} // namespace
+
+void keepColumnsInView(QTableView *grid)
+{
+    auto *fitter = new ColumnFitter(grid);
+    const auto fit = [fitter] { fitter->later(); };
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, fitter, fit);
+    QObject::connect(grid->model(), &QAbstractItemModel::headerDataChanged, fitter, fit);
+    QObject::connect(grid->model(), &QAbstractItemModel::layoutChanged, fitter, fit);
+}
+
 DataSource::DataSource(Dataset *ds, QObject *parent, const QString &objectName) : QObject(parent), m_ds(ds)
 {
     setObjectName(objectName);
@@ -388,6 +470,7 @@ DBGrid::DBGrid(Dataset *ds, const QList<DatasetModel::Column> &columns, QWidget 
     fitCaptions();
     connect(m_model, &QAbstractItemModel::modelReset, this, fitCaptions);
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, fitCaptions);
+    keepColumnsInView(this);
     // The model resets on these first (it was connected first); then the selection follows.
     const auto sync = [this] { syncFromDataset(); };
     connect(ds, &Dataset::opened, this, sync);

@@ -185,6 +185,13 @@ private:
     bool m_syncing = false;
 };
 
+// Keeps a grid's columns inside its width where they can be: when they run
+// past the right edge, each column wider than its caption and its values ask
+// for gives back its share of the excess. Done as the grid is resized and
+// as its rows or captions change; a column is never made narrower than what
+// it needs, so a grid with more than its width can show still scrolls.
+void keepColumnsInView(QTableView *grid);
+
 // Shows an exception that a control or form caught, as the application object does.
 void showCaughtException();
 

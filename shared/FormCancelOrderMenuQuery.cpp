@@ -1,5 +1,6 @@
 #include "shared/FormCancelOrderMenuQuery.h"
 #include "platform/Application.h"
+#include "platform/DataControls.h"
 #include "shared/DModCore.h"
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@ QTableView *grid(QWidget *parent, const char *name, DatasetModel *model)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->setModel(model);
+    keepColumnsInView(g);
     return g;
 }
 } // namespace

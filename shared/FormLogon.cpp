@@ -42,7 +42,7 @@ TfrmLogon::TfrmLogon(QWidget *owner, int role, TDModCore *dm)
         "QLabel#Label3 { font-size: 22pt; font-weight: bold; }"
         "QFrame#PanelModules { background: rgba(255,255,255,30); border-radius: 6px; }"
         "QFrame#PanelKey QToolButton { min-width: 52px; min-height: 40px; font-size: 14pt; }"
-        "QLabel[avatar=\"true\"] { background: #f1faee; color: #1d3557; border-radius: 8px; font-size: 16pt; }"));
+        "#TfrmLogon QLabel[avatar=\"true\"] { background: #f1faee; color: #1d3557; border-radius: 8px; font-size: 16pt; }"));
 
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
