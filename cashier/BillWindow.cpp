@@ -101,6 +101,7 @@ void TBillWindow::buildShared(const QList<std::pair<const char *, const char *>>
     for (const auto &[f, c] : columns) cols << DatasetModel::Column{S(f), S(c)};
     m_lines->setColumns(cols);
     DBGridOrderedMenu->setModel(m_lines);
+    keepColumnsInView(DBGridOrderedMenu);
     connect(DBGridOrderedMenu->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) {
                 if (i.isValid() && m_dm->ADOQueryConsume->isActive()) m_dm->ADOQueryConsume->setRecNo(i.row() + 1);

@@ -532,8 +532,6 @@ private slots:
         QCoreApplication::processEvents();
         saveShot(w.get(), window);
         const QStringList faults = faultsOf(w.get());
-        // Known and not yet mended: listed so that a mend shows as XPASS.
-        QEXPECT_FAIL("cashier bill", "the line grid's columns run past it though they would fit", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
@@ -553,7 +551,6 @@ private slots:
         QVERIFY2(w.PanelModifOrderMenu->isVisible(), qPrintable(script.lastMessage()));
         QCoreApplication::processEvents();
         QCOMPARE(w.size(), opened);
-        QEXPECT_FAIL("", "the line grid's columns run past it though they would fit", Continue);
         QVERIFY2(faultsOf(&w).isEmpty(), qPrintable(faultsOf(&w).join(QStringLiteral("; "))));
     }
 
