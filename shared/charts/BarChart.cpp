@@ -31,6 +31,7 @@ void addWholeNumberAxis(QChart *chart, QAbstractSeries *series, double top)
     y->setTickAnchor(0);
     y->setTickInterval(step);
     y->setLabelFormat(QStringLiteral("%d"));
+    y->setTruncateLabels(false);   // short numbers; never "…"
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
 }

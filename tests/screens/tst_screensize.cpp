@@ -111,6 +111,7 @@
 #include "shared/FormSelectRoom.h"
 #include "platform/Application.h"
 #include "platform/DataControls.h"
+#include "tests/support/ChartTexts.h"
 #include "tests/support/TestVenue.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -189,6 +190,9 @@ double contrast(const QColor &a, const QColor &b)
 QStringList faultsOf(QWidget *w)
 {
     QStringList faults;
+    for (QChartView *chart : w->findChildren<QChartView *>())
+        if (chart->isVisibleTo(w))
+            for (const QString &t : test::cutTexts(chart)) faults << QStringLiteral("chart %1 text \"%2\" cut").arg(chart->objectName(), t);
     const QSize size = w->frameGeometry().size().expandedTo(w->size());
     if (size.width() > kScreen.width() || size.height() > kScreen.height())
         faults << QStringLiteral("window %1 × %2").arg(size.width()).arg(size.height());
