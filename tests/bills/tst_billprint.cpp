@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "tests/report/PdfTools.h"
 #include "tests/support/TestVenue.h"
+#include "tests/support/NoPrinter.h"
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -365,13 +366,7 @@ private slots:
         if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
         const QString bill = openWith(kBeer, 4, 0);
         QVERIFY((procs::AccountTotal{.accountNo = bill, .roomId = kRoom}.call(db).done()));
-        qunsetenv("KTV_PRINT_SPOOL");
-        const QByteArray server = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", (spool.path() + S("/no-print-server.sock")).toUtf8());
-        const auto restore = qScopeGuard([&] {
-            qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8());
-            qputenv("CUPS_SERVER", server);
-        });
+        const test::NoPrinter noPrinter;
         auto save = [&](QWidget *w, const QString &name) {
             w->show();
             QCoreApplication::processEvents();

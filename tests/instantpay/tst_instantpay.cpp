@@ -11,6 +11,7 @@
 #include "platform/Db.h"
 #include "platform/Gb2312.h"
 #include "tests/instantpay/InstantFixture.h"
+#include "tests/support/NoPrinter.h"
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -354,13 +355,7 @@ private slots:
         const QString bill = openTable(kHall, 0);
         addLine({.bill = bill, .room = kHall, .name = S("青岛啤酒"), .price = S("15"), .count = 2});
         addLine({.bill = bill, .room = kHall, .name = S("绿茶"), .price = S("12"), .orderer = kRunner});
-        qunsetenv("KTV_PRINT_SPOOL");
-        const QByteArray server = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", (spool.path() + S("/no-print-server.sock")).toUtf8());
-        const auto restore = qScopeGuard([&] {
-            qputenv("KTV_PRINT_SPOOL", spool.path().toUtf8());
-            qputenv("CUPS_SERVER", server);
-        });
+        const test::NoPrinter noPrinter;
         auto save = [&](QWidget *w, const char *name) {
             w->show();
             QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "shared/FormFindMember.h"
 #include "database/procs/MemberProcs.h"
 #include "tests/cards/CardFixture.h"
+#include "tests/support/NoPrinter.h"
 #include "platform/IniFile.h"
 #include "platform/Clock.h"
 #include "platform/Db.h"
@@ -320,10 +321,7 @@ private slots:
     {
         const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("KTV_SCREENSHOT_DIR is not set");
-        QTemporaryDir tmp;
-        const QByteArray server = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", (tmp.path() + S("/no-print-server.sock")).toUtf8());
-        const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", server); });
+        const test::NoPrinter noPrinter;
         auto save = [&](QWidget *w, const char *name) {
             w->show();
             QCoreApplication::processEvents();
