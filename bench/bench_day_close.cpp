@@ -77,12 +77,15 @@ void writeDay(const QSqlDatabase &db, const QString &day)
     });
 }
 
-QStringList columnsOf(const QSqlDatabase &db, const QString &table, const QStringList &except)
+// The columns of `live` that its history table also has (the history keeps
+// no live-only column), less `except`.
+QStringList columnsOf(const QSqlDatabase &db, const QString &live, const QString &history, const QStringList &except)
 {
-    const QSqlRecord r = db.record(table.toLower());
+    const QSqlRecord r = db.record(live.toLower());
+    const QSqlRecord h = db.record(history.toLower());
     QStringList cols;
     for (int i = 0; i < r.count(); ++i)
-        if (!except.contains(r.fieldName(i), Qt::CaseInsensitive)) cols << r.fieldName(i);
+        if (!except.contains(r.fieldName(i), Qt::CaseInsensitive) && h.contains(r.fieldName(i))) cols << r.fieldName(i);
     return cols;
 }
 
@@ -91,10 +94,10 @@ QStringList columnsOf(const QSqlDatabase &db, const QString &table, const QStrin
 void writeHistory(QSqlDatabase &db, int days)
 {
     writeDay(db, u8("2025-01-01"));
-    const QStringList billCols = columnsOf(db, u8("T_帐单库"), {u8("帐单号"), u8("查询日期")});
-    const QStringList lineCols = columnsOf(db, u8("T_消费明细库"), {u8("ID"), u8("帐单号")});
-    const QStringList payCols = columnsOf(db, u8("T_帐单付款方式明细"), {u8("ID"), u8("帐单号")});
-    const QStringList logCols = columnsOf(db, u8("S_系统操作日志"), {u8("ID")});
+    const QStringList billCols = columnsOf(db, u8("T_帐单库"), u8("T_历史帐单库"), {u8("帐单号"), u8("查询日期")});
+    const QStringList lineCols = columnsOf(db, u8("T_消费明细库"), u8("T_历史消费明细库"), {u8("ID"), u8("帐单号")});
+    const QStringList payCols = columnsOf(db, u8("T_帐单付款方式明细"), u8("T_历史帐单付款方式明细"), {u8("ID"), u8("帐单号")});
+    const QStringList logCols = columnsOf(db, u8("S_系统操作日志"), u8("S_历史系统操作日志"), {u8("ID")});
     for (int k = 1; k <= days; ++k) {
         const QDate date = QDate::fromString(kDay, u8("yyyy-MM-dd")).addDays(-k);
         const QVariantMap p{{u8("p"), date.toString(u8("yyMMdd"))}, {u8("d"), date.toString(u8("yyyy-MM-dd"))},
