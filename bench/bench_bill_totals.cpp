@@ -85,7 +85,8 @@ struct BareTotal {
                                 "SUM(CASE WHEN 提赠方式代码 = 1 THEN 金额 ELSE 0 END), "
                                 "SUM(CASE WHEN 提赠方式代码 <> 1 AND 启用计入最低消费 = 1 THEN 金额 ELSE 0 END), "
                                 "SUM(CASE WHEN 提赠方式代码 <> 1 AND 启用收取服务费 = 1 THEN 金额 ELSE 0 END), "
-                                "SUM(CASE WHEN 提赠方式代码 <> 1 AND 启用允许打折 = 1 THEN 金额 ELSE 0 END) "
+                                "SUM(CASE WHEN 提赠方式代码 <> 1 AND 启用允许打折 = 1 THEN 金额 ELSE 0 END), "
+                                "SUM(CASE WHEN 提赠方式代码 <> 1 AND COALESCE(并台原帐单号, '') <> '' THEN 金额 ELSE 0 END) "
                                 "FROM T_消费明细库 WHERE 帐单号 = ? AND 取消单否 = 0 AND COALESCE(明细号, '') <> ''"));
         prepareOrThrow(write, u("UPDATE T_帐单库 SET 菜类消费数量 = ?, 菜类消费金额 = ?, 赠送金额 = ?, 小时费金额 = ?, 节目费金额 = ?, "
                                 "最低消费金额 = ?, 服务费金额 = ?, 折扣金额 = ?, 合计金额 = ?, 税费金额 = ?, 应收金额 = ? "
@@ -104,7 +105,7 @@ struct BareTotal {
             lines.bindValue(0, billNo);
             execOrThrow(lines);
             QVariantList sums;
-            while (lines.next()) for (int c = 0; c < 6; ++c) sums << lines.value(c);
+            while (lines.next()) for (int c = 0; c < 7; ++c) sums << lines.value(c);
             const QVariantList v{sums.value(1), Money::fromVariant(sums.value(0)).toString(), Money::fromVariant(sums.value(2)).toString(),
                                  u("180.00"), u("50.00"), u("680.00"), u("30.00"), u("10.00"), u("900.00"), u("44.50"),
                                  u("935.00"), billNo};

@@ -121,7 +121,8 @@ int accountTotalProc(ProcContext &c)
         "SUM(CASE WHEN 提赠方式代码 = 1 THEN 金额 ELSE 0 END), "
         "SUM(CASE WHEN 提赠方式代码 <> 1 AND 启用计入最低消费 = 1 THEN 金额 ELSE 0 END), "
         "SUM(CASE WHEN 提赠方式代码 <> 1 AND 启用收取服务费 = 1 THEN 金额 ELSE 0 END), "
-        "SUM(CASE WHEN 提赠方式代码 <> 1 AND 启用允许打折 = 1 THEN 金额 ELSE 0 END) "
+        "SUM(CASE WHEN 提赠方式代码 <> 1 AND 启用允许打折 = 1 THEN 金额 ELSE 0 END), "
+        "SUM(CASE WHEN 提赠方式代码 <> 1 AND COALESCE(并台原帐单号, '') <> '' THEN 金额 ELSE 0 END) "
         "FROM T_消费明细库 WHERE 帐单号 = :b AND 取消单否 = 0 AND {PLACED}"));
     l.bind(S("b"), billNo);
     l.open();
@@ -131,6 +132,9 @@ int accountTotalProc(ProcContext &c)
     const Money itemsInMinimum = l.field(3).asMoney();
     const Money itemsServiced = l.field(4).asMoney();
     const Money itemsDiscountable = l.field(5).asMoney();
+    // Lines a merge carried here, with what their own bill made of them:
+    // they add their amount and nothing else.
+    const Money carried = l.field(6).asMoney();
 
     // Fees.
     const qint64 guests = b.field(S("消费人数")).asInt64();
@@ -197,15 +201,16 @@ int accountTotalProc(ProcContext &c)
     };
     if (met) {
         if (scheme == 0) discountBase = discountable();
-        else if (scheme == 1) discountBase = items + fees > minimum ? items + fees - minimum : Money();
-        else discountBase = total;
+        else if (scheme == 1) discountBase = items - carried + fees - minimum;
+        else discountBase = total - carried;
     } else {
         if (scheme == 1) discountBase = discountable();
-        else if (scheme == 2) discountBase = total;
+        else if (scheme == 2) discountBase = total - carried;
     }
     if (discountBase.cents() < 0) discountBase = Money();
     const Money discount = percentOf(discountBase, Rate::fromWhole(100).scaled() - rate.scaled());
-    const Money tax = flag("启用收取税费") ? percentOf(total - discount, Rate::orZero(b.field(S("税率")).value())) : Money();
+    const Money tax = flag("启用收取税费")
+                          ? percentOf(total - carried - discount, Rate::orZero(b.field(S("税率")).value())) : Money();
     const Money due = Money::fromYuan((total - discount + tax).wholeRounded());
 
     for (const Money &m : {items, gifts, hourFee, programFee, minimum, service, discount, total, tax, due})
@@ -240,12 +245,12 @@ void splitOffReturned(const QSqlDatabase &db, qint64 id, qint64 returned, qint64
             S("INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 单位, 菜类代码, 单价, "
               "数量, 金额, 提赠方式代码, 提赠人姓名, 提赠人代码, 点菜人姓名, 点菜人代码, 落单时间, 出品要求, 现卖否, 确认出品否, "
               "出品状态, 出品部门代码, 取消单否, 付款状态, 收款人姓名, 收款人代码, 出品时间, 出品人姓名, 出品人代码, 传菜人姓名, "
-              "传菜人代码, 备注, 启用计入最低消费, 启用收取服务费, 启用允许打折, 会员卡编号) "
+              "传菜人代码, 备注, 启用计入最低消费, 启用收取服务费, 启用允许打折, 会员卡编号, 并台原帐单号) "
               "SELECT 帐单号, 日期, :o, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 单位, 菜类代码, 单价, :q, :a, 提赠方式代码, "
               "提赠人姓名, 提赠人代码, 点菜人姓名, 点菜人代码, 落单时间, 出品要求, 现卖否, 确认出品否, "
               "CASE WHEN 出品状态 = '已出品' THEN 出品状态 ELSE '不出品' END, 出品部门代码, 0, 付款状态, 收款人姓名, 收款人代码, "
               "出品时间, 出品人姓名, 出品人代码, 传菜人姓名, 传菜人代码, 备注, 启用计入最低消费, 启用收取服务费, 启用允许打折, "
-              "会员卡编号 FROM T_消费明细库 WHERE ID = :id"),
+              "会员卡编号, 并台原帐单号 FROM T_消费明细库 WHERE ID = :id"),
             {{S("o"), orderNo}, {S("q"), returned}, {S("a"), price.times(returned).toVariant()}, {S("id"), id}});
     const qint64 part = scalar(db, S("SELECT ID FROM T_消费明细库 WHERE 落单序号 = :o"), {{S("o"), orderNo}}).toLongLong();
     execSql(db, S("UPDATE T_消费明细库 SET 退品原ID = :p WHERE 退品原ID = :id"), {{S("p"), part}, {S("id"), id}});
@@ -389,10 +394,10 @@ int menuSendBackProc(ProcContext &c)
             S("INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 菜类代码, 单位, "
               "单价, 数量, 金额, 提赠方式代码, 提赠人姓名, 提赠人代码, 点菜人姓名, 点菜人代码, 传菜人姓名, 传菜人代码, 落单时间, "
               "出品要求, 现卖否, 确认出品否, 出品状态, 出品部门代码, 取消单否, 付款状态, 启用计入最低消费, 启用收取服务费, "
-              "启用允许打折, 退品原ID) "
+              "启用允许打折, 退品原ID, 并台原帐单号) "
               "SELECT 帐单号, :d, :o, :m, 房台代码, 房台名称, 菜品代码, 菜品名称, 菜类代码, 单位, 单价, :q, :a, 提赠方式代码, "
               "提赠人姓名, 提赠人代码, 点菜人姓名, 点菜人代码, 传菜人姓名, 传菜人代码, :t, '', 0, 1, :s, 出品部门代码, 0, :p, "
-              "启用计入最低消费, 启用收取服务费, 启用允许打折, ID FROM T_消费明细库 WHERE ID = :id"),
+              "启用计入最低消费, 启用收取服务费, 启用允许打折, ID, 并台原帐单号 FROM T_消费明细库 WHERE ID = :id"),
             {{S("d"), now}, {S("o"), orderNo}, {S("m"), QString::number(batch)}, {S("q"), -n}, {S("a"), amount.toVariant()},
              {S("t"), now.mid(11)}, {S("s"), produced ? S("已出品") : S("不出品")},
              {S("p"), instant ? S("未付款") : QString()}, {S("id"), id}});

@@ -7,6 +7,7 @@
 // operation (kMoveSourceChanged or kMoveDestRefused), with nothing written.
 #include "database/procs/MoveProcs.h"
 #include "database/procs/BillProcs.h"
+#include "database/procs/Payments.h"
 #include "database/procs/ProcSupport.h"
 #include "database/procs/Procs.h"
 #include "platform/Clock.h"
@@ -188,11 +189,11 @@ int uniteRoomProc(ProcContext &c)
     const QVariantMap both{{S("f"), from}, {S("t"), to}, {S("c"), d.code}, {S("n"), d.name}};
 
     // The source's bill as it stands now. The destination takes it whole:
-    // its lines, which no longer count toward a minimum, bear a service
-    // charge or take a discount there, and one placed line carrying the
-    // rest of what the source owed (fees, service, a shortfall of its
-    // minimum, less its discount, plus its tax). The merged bill then owes
-    // exactly what the two owed apart.
+    // its lines, marked as carried from it (they no longer count toward a
+    // minimum, bear a service charge, take a discount or bear tax there),
+    // and carried lines holding the rest of what the source owed (fees,
+    // service, a shortfall of its minimum, less its discount, plus its
+    // tax). The merged bill then owes exactly what the two owed apart.
     if (const int rc = total(c, from, s.code)) return rc;
     Dataset b(db);
     b.setSql(S("SELECT 应收金额, 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :f"));
@@ -200,28 +201,49 @@ int uniteRoomProc(ProcContext &c)
     b.open();
     const Money carried = b.field(S("应收金额")).asMoney() - b.field(S("菜类消费金额")).asMoney();
 
+    // Between instant-pay tables, what the source's payments hold beyond its
+    // paid lines (a minimum collected in advance) paid for that rest; any
+    // part left was asked of no one there and is no one's debt here.
+    Money paidPart;
+    if (d.instant && carried.cents() > 0) {
+        const PaidAtRates paid = paidAtRates(db, from);
+        if (!paid.outcome.done()) return c.refuse(paid.outcome.code, paid.outcome.reason);
+        const Money paidLines = sumMoney(db,
+                                         S("SELECT SUM(金额) FROM T_消费明细库 WHERE 帐单号 = :f AND 付款状态 = '已付款' "
+                                           "AND 取消单否 = 0 AND 提赠方式代码 <> 1 AND COALESCE(明细号, '') <> ''"),
+                                         both);
+        paidPart = std::clamp(paid.total - paidLines, Money(), carried);
+    }
+
     // The lines and the payments go over to the destination bill.
     execSql(db,
-            S("UPDATE T_消费明细库 SET 启用计入最低消费 = 0, 启用收取服务费 = 0, 启用允许打折 = 0 WHERE 帐单号 = :f "
+            S("UPDATE T_消费明细库 SET 启用计入最低消费 = 0, 启用收取服务费 = 0, 启用允许打折 = 0, "
+              "并台原帐单号 = CASE WHEN COALESCE(并台原帐单号, '') = '' THEN :f ELSE 并台原帐单号 END WHERE 帐单号 = :f "
               "AND COALESCE(明细号, '') <> '' AND 取消单否 = 0"),
             both);
     execSql(db, S("UPDATE T_消费明细库 SET 帐单号 = :t, 房台代码 = :c, 房台名称 = :n WHERE 帐单号 = :f"), both);
     execSql(db, S("UPDATE T_帐单付款方式明细 SET 帐单号 = :t WHERE 帐单号 = :f"), both);
 
-    if (!carried.isZero()) {
-        const QString now = Clock::nowStamp();
-        const qint64 batch = scalar(db, S("SELECT COUNT(DISTINCT 明细号) FROM T_消费明细库 WHERE 帐单号 = :t "
-                                          "AND COALESCE(明细号, '') <> ''"), both).toLongLong() + 1;
+    const QString now = Clock::nowStamp();
+    const QString user = c.text(S("@UserName")), userId = c.text(S("@UserID"));
+    const qint64 batch = scalar(db, S("SELECT COUNT(DISTINCT 明细号) FROM T_消费明细库 WHERE 帐单号 = :t "
+                                      "AND COALESCE(明细号, '') <> ''"), both).toLongLong() + 1;
+    auto carry = [&](Money amount, bool paid) {
+        if (amount.isZero()) return;
         execSql(db,
                 S("INSERT INTO T_消费明细库 (帐单号, 日期, 落单序号, 明细号, 房台代码, 房台名称, 菜品代码, 菜品名称, 菜类代码, "
                   "单位, 单价, 数量, 金额, 提赠方式代码, 点菜人姓名, 点菜人代码, 落单时间, 出品状态, 确认出品否, 现卖否, "
-                  "取消单否, 付款状态, 启用计入最低消费, 启用收取服务费, 启用允许打折) VALUES (:t, :d, :o, :m, :c, :n, '0099', "
-                  ":name, '00', '笔', :a, 1, :a, 0, :un, :ui, :time, '不出品', 1, 0, 0, :pay, 0, 0, 0)"),
+                  "取消单否, 付款状态, 收款人姓名, 收款人代码, 启用计入最低消费, 启用收取服务费, 启用允许打折, 并台原帐单号) "
+                  "VALUES (:t, :d, :o, :m, :c, :n, '0099', :name, '00', '笔', :a, 1, :a, 0, :un, :ui, :time, '不出品', 1, 0, 0, "
+                  ":pay, :pn, :pi, 0, 0, 0, :f)"),
                 {{S("t"), to}, {S("d"), now}, {S("o"), nextOrderNo(db)}, {S("m"), QString::number(batch)},
-                 {S("c"), d.code}, {S("n"), d.name}, {S("name"), S("并台转入") + s.name}, {S("a"), carried.toVariant()},
-                 {S("un"), c.text(S("@UserName"))}, {S("ui"), c.text(S("@UserID"))}, {S("time"), now.mid(11)},
-                 {S("pay"), d.instant ? S("未付款") : QString()}});
-    }
+                 {S("c"), d.code}, {S("n"), d.name}, {S("name"), S("并台转入") + s.name}, {S("a"), amount.toVariant()},
+                 {S("un"), user}, {S("ui"), userId}, {S("time"), now.mid(11)},
+                 {S("pay"), paid ? S("已付款") : QString()}, {S("pn"), paid ? user : QString()},
+                 {S("pi"), paid ? userId : QString()}, {S("f"), from}});
+    };
+    carry(paidPart, true);
+    carry(carried - paidPart, false);
 
     // The source bill carries nothing any more: void, its figures 0.
     execSql(db,

@@ -3,6 +3,8 @@
 // refusals that write nothing; and two stations of their own processes racing on the same rooms.
 #include "cashier/DataModule.h"
 #include "database/procs/BillProcs.h"
+#include "database/procs/DayCloseProcs.h"
+#include "database/procs/InstantPay.h"
 #include "database/procs/MoveProcs.h"
 #include "database/procs/OrderProcs.h"
 #include "database/procs/RoomProcs.h"
@@ -26,9 +28,11 @@ namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 
 // Demo rooms: private rooms 201 to 205 (room fee 98, minimum 380) and 209
-// (168, 680); instant-pay tables 大厅01, 大厅02 (no minimum) and 卡座01 (300).
+// (168, 680); instant-pay tables 大厅01, 大厅02, 大厅08 (no minimum), 卡座01
+// and 卡座02 (300).
 const QString k201 = S("000013"), k202 = S("000014"), k203 = S("000015"), k204 = S("000016"), k205 = S("000017"),
-              k209 = S("000021"), kHall1 = S("000001"), kHall2 = S("000002"), kBooth1 = S("000009");
+              k209 = S("000021"), kHall1 = S("000001"), kHall2 = S("000002"), kHall8 = S("000008"), kBooth1 = S("000009"),
+              kBooth2 = S("000010");
 
 Money money(const QSqlDatabase &db, const QString &sql, const QVariantMap &p = {})
 {
@@ -80,20 +84,22 @@ void checkBillsOnOneRoom(const QSqlDatabase &db)
 class TstMoveProcs : public test::VenueTest<TDMod> {
     Q_OBJECT
 
-    // Opens a room on a new bill with placed lines ("item*count").
-    QString open(const QString &room, const QStringList &lines = {})
+    // Opens a room on a new bill with placed lines ("item*count") ordered by
+    // 张明 or by the order clerk 吴强.
+    QString open(const QString &room, const QStringList &lines = {}, bool byClerk = false)
     {
+        const QString orderer = byClerk ? S("吴强") : S("张明"), ordererId = byClerk ? S("000009") : S("000001");
         const Outcome o = procs::OpenRoom{.roomId = room, .userName = S("张明"), .userId = S("000001"), .consumerCount = 4}.call(db);
         if (!o.done()) qWarning() << o.reason;
         const QString bill = test::billOf(db, room);
         for (const QString &l : lines) {
             const Outcome d = procs::OrderDish{.roomId = room, .accountNo = bill, .menuId = l.section(QLatin1Char('*'), 0, 0),
-                                               .orderCount = l.section(QLatin1Char('*'), 1).toInt(), .ordererName = S("张明"),
-                                               .ordererId = S("000001")}.call(db);
+                                               .orderCount = l.section(QLatin1Char('*'), 1).toInt(), .ordererName = orderer,
+                                               .ordererId = ordererId}.call(db);
             if (!d.done()) qWarning() << d.reason;
         }
         if (!lines.isEmpty())
-            procs::CommitOrderDish{.accountNo = bill, .roomId = room, .ordererName = S("张明"), .ordererId = S("000001")}.call(db);
+            procs::CommitOrderDish{.accountNo = bill, .roomId = room, .ordererName = orderer, .ordererId = ordererId}.call(db);
         procs::AccountTotal{.accountNo = bill, .roomId = room}.call(db);
         return bill;
     }
@@ -141,7 +147,8 @@ private slots:
         execSql(db, S("UPDATE T_帐单库 SET 帐单状态代码 = 2 WHERE 帐单状态代码 = 0"));
         execSql(db, S("UPDATE T_房台库 SET 房台状态代码 = 0, 帐单号 = '', 预订服务号 = '', 客户姓名 = '', 已收取最低消费 = 0, "
                       "启用状态 = 1"));
-        execSql(db, S("UPDATE T_经营参数 SET 最低消费_启用收取服务费 = 0, 房台费_启用收取服务费 = 0, 房台费_启用入最低消费 = 0"));
+        execSql(db, S("UPDATE T_经营参数 SET 最低消费_启用收取服务费 = 0, 房台费_启用收取服务费 = 0, 房台费_启用入最低消费 = 0, "
+                      "满最低消费打折方案 = 0, 不满最低消费打折方案 = 0"));
     }
 
     // A member party moves from 201 to 209 with its lines, reservation and
@@ -229,10 +236,12 @@ private slots:
         checkBillsOnOneRoom(db);
     }
 
-    // Whatever the minimums and the service options, the merged bill owes
-    // what the two bills owed apart, to the cent; the source's lines do not
-    // count toward the destination's minimum, and its shortfall keeps the
-    // service it bore.
+    // Whatever the minimums, the service options, the discount schemes, the
+    // member cards, tax, gifts and returns, the merged bill owes what the
+    // bills owed apart, to the cent, also when the source had itself taken
+    // a merge: the source's lines do not count toward the destination's
+    // minimum, its shortfall keeps the service it bore, and what the source
+    // made of its lines is neither discounted nor taxed again.
     void uniteOwesBoth_data()
     {
         QTest::addColumn<bool>("sourceShort");
@@ -240,10 +249,38 @@ private slots:
         QTest::addColumn<bool>("serviceOnMinimum");
         QTest::addColumn<bool>("serviceOnRoomFee");
         QTest::addColumn<bool>("roomFeeInMinimum");
+        QTest::addColumn<int>("scheme");        // 满最低消费打折方案 and 不满最低消费打折方案
+        QTest::addColumn<int>("cards");         // bit 0: a gold card on the destination, bit 1: a silver one on the source
+        QTest::addColumn<bool>("tax");          // 5 % on both bills
+        QTest::addColumn<bool>("giftsAndReturns");
+        QTest::addColumn<bool>("chained");      // 203 merged into the source first
+        auto shortness = [](int i) { return i & 1 ? "short" : "met"; };
         for (int i = 0; i < 32; ++i)
             QTest::addRow("source %s, destination %s, service on minimum %d, on room fee %d, room fee in minimum %d",
-                          i & 1 ? "short" : "met", i & 2 ? "short" : "met", (i >> 2) & 1, (i >> 3) & 1, (i >> 4) & 1)
-                << bool(i & 1) << bool(i & 2) << bool(i & 4) << bool(i & 8) << bool(i & 16);
+                          shortness(i), shortness(i >> 1), (i >> 2) & 1, (i >> 3) & 1, (i >> 4) & 1)
+                << bool(i & 1) << bool(i & 2) << bool(i & 4) << bool(i & 8) << bool(i & 16) << 0 << 0 << false << false
+                << false;
+        for (int i = 0; i < 4; ++i) {
+            const bool src = i & 1, dst = i & 2;
+            for (int scheme : {1, 2})
+                for (int cards : {1, 2, 3})
+                    for (bool tax : {false, true})
+                        QTest::addRow("source %s, destination %s, scheme %d, cards %d, tax %d", shortness(i), shortness(i >> 1),
+                                      scheme, cards, int(tax))
+                            << src << dst << false << false << false << scheme << cards << tax << false << false;
+            QTest::addRow("source %s, destination %s, scheme 0, tax", shortness(i), shortness(i >> 1))
+                << src << dst << false << false << false << 0 << 0 << true << false << false;
+            QTest::addRow("source %s, destination %s, scheme 0, cards, tax", shortness(i), shortness(i >> 1))
+                << src << dst << false << false << false << 0 << 3 << true << false << false;
+            for (int scheme : {1, 2}) {
+                QTest::addRow("source %s, destination %s, scheme %d, cards, tax, gifts and returns", shortness(i),
+                              shortness(i >> 1), scheme)
+                    << src << dst << true << false << false << scheme << 3 << true << true << false;
+                QTest::addRow("source %s, destination %s, scheme %d, cards, tax, after an earlier merge", shortness(i),
+                              shortness(i >> 1), scheme)
+                    << src << dst << true << false << false << scheme << 3 << true << true << true;
+            }
+        }
     }
     void uniteOwesBoth()
     {
@@ -252,34 +289,131 @@ private slots:
         QFETCH(bool, serviceOnMinimum);
         QFETCH(bool, serviceOnRoomFee);
         QFETCH(bool, roomFeeInMinimum);
+        QFETCH(int, scheme);
+        QFETCH(int, cards);
+        QFETCH(bool, tax);
+        QFETCH(bool, giftsAndReturns);
+        QFETCH(bool, chained);
         execSql(db, S("UPDATE T_经营参数 SET 最低消费计算方式 = 0, 最低消费_启用收取服务费 = :m, 房台费_启用收取服务费 = :f, "
-                      "房台费_启用入最低消费 = :i"),
-                {{S("m"), serviceOnMinimum ? 1 : 0}, {S("f"), serviceOnRoomFee ? 1 : 0}, {S("i"), roomFeeInMinimum ? 1 : 0}});
+                      "房台费_启用入最低消费 = :i, 满最低消费打折方案 = :s, 不满最低消费打折方案 = :s"),
+                {{S("m"), serviceOnMinimum ? 1 : 0}, {S("f"), serviceOnRoomFee ? 1 : 0}, {S("i"), roomFeeInMinimum ? 1 : 0},
+                 {S("s"), scheme}});
+        const QString first = chained ? open(k203, {S("0102*2")}) : QString();
         const QString from = open(k201, {S("0101*2")});
         const QString to = open(k202, {S("0102*1"), S("0201*1")});
-        // Short: a minimum of 1200, above the items of either; met: none.
-        for (const auto &[bill, room, isShort] : {std::tuple{from, k201, sourceShort}, std::tuple{to, k202, destShort}}) {
-            execSql(db, S("UPDATE T_帐单库 SET 服务费率 = 10, 最低消费金额 = :m WHERE 帐单号 = :b"),
-                    {{S("m"), isShort ? 1200 : 0}, {S("b"), bill}});
+        if (giftsAndReturns)
+            for (const auto &[bill, room] : {std::pair{from, k201}, std::pair{to, k202}}) {
+                const Outcome gift = procs::OrderDish{.roomId = room, .accountNo = bill, .menuId = S("0101"), .ulmType = 1,
+                                                      .ulmName = S("黄志强"), .ulmId = S("000011"), .ordererName = S("张明"),
+                                                      .ordererId = S("000001")}.call(db);
+                QVERIFY2(gift.done(), qPrintable(gift.reason));
+                QVERIFY((procs::CommitOrderDish{.accountNo = bill, .roomId = room, .ordererName = S("张明"),
+                                                .ordererId = S("000001")}.call(db).done()));
+                const qint64 sold = scalar(db, S("SELECT MIN(ID) FROM T_消费明细库 WHERE 帐单号 = :b AND 提赠方式代码 = 0"),
+                                           {{S("b"), bill}}).toLongLong();
+                const Outcome back = procs::MenuSendBack{.id = sold, .ulTypeId = 0, .backSendCount = -1}.call(db);
+                QVERIFY2(back.done(), qPrintable(back.reason));
+            }
+        // Short: a minimum of 1200, above the items of any; met: none.
+        QList<std::tuple<QString, QString, bool>> bills{{from, k201, sourceShort}, {to, k202, destShort}};
+        if (chained) bills.prepend({first, k203, sourceShort});
+        for (const auto &[bill, room, isShort] : bills) {
+            const QString card = room == k202 && (cards & 1) ? S("100001") : room != k202 && (cards & 2) ? S("100002") : QString();
+            execSql(db, S("UPDATE T_帐单库 SET 服务费率 = 10, 最低消费金额 = :m, 会员卡编号 = :c, 启用收取税费 = :x, 税率 = 5 "
+                          "WHERE 帐单号 = :b"),
+                    {{S("m"), isShort ? 1200 : 0}, {S("c"), card}, {S("x"), tax ? 1 : 0}, {S("b"), bill}});
             QVERIFY((procs::AccountTotal{.accountNo = bill, .roomId = room}.call(db).done()));
         }
         auto due = [&](const QString &bill) {
             return money(db, S("SELECT 应收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}});
         };
-        const Money apart = due(from) + due(to);
-        const Money itemsApart = money(db, S("SELECT SUM(菜类消费金额) FROM T_帐单库 WHERE 帐单号 IN (:f, :t)"),
-                                       {{S("f"), from}, {S("t"), to}});
+        Money apart, itemsApart;
+        for (const auto &[bill, room, isShort] : bills) {
+            apart += due(bill);
+            itemsApart += money(db, S("SELECT 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}});
+        }
         QCOMPARE(money(db, S("SELECT 最低消费金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), from}}).isZero(), !sourceShort);
 
+        if (chained) QVERIFY(run(MoveWay::Unite, k203, k201).done());
         const Outcome o = run(MoveWay::Unite, k201, k202);
         QVERIFY2(o.done(), qPrintable(o.reason));
         QCOMPARE(due(to).toString(), apart.toString());
-        // The bill's own total agrees, and the carried line holds what was
-        // not the source's items.
+        // The bill's own total agrees, and the carried lines hold what was
+        // not the sources' items.
         checkTotalled(to, k202);
         QCOMPARE(money(db, S("SELECT 菜类消费金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), to}}) - itemsApart,
                  money(db, S("SELECT COALESCE(SUM(金额), 0) FROM T_消费明细库 WHERE 帐单号 = :b AND 菜品代码 = '0099'"),
                        {{S("b"), to}}));
+    }
+
+    // A booth merged into a hall table, both instant-pay: what the booth's
+    // party paid (its minimum collected in advance, its lines inside it)
+    // stays paid on the hall bill, which owes what both owed; every paid line
+    // is money taken, and what was unpaid stays owed by its own debtor only.
+    // Once that is collected the table clears and the day close finds nothing.
+    void uniteInstantPay_data()
+    {
+        QTest::addColumn<bool>("minimumCollected");
+        QTest::addColumn<int>("roomFee");
+        QTest::newRow("minimum collected in advance") << true << 0;
+        QTest::newRow("minimum collected, a room fee besides") << true << 50;
+        QTest::newRow("nothing collected at the booth") << false << 0;
+    }
+    void uniteInstantPay()
+    {
+        QFETCH(bool, minimumCollected);
+        QFETCH(int, roomFee);
+        execSql(db, S("UPDATE T_点单员 SET 当前落单金额 = 0"));
+        const QString booth = open(kBooth2, {S("0101*2")}, true);
+        const QString hall = open(kHall8, {S("0101*1")}, true);
+        execSql(db, S("UPDATE T_帐单库 SET 房台费 = :f WHERE 帐单号 = :b"), {{S("f"), roomFee}, {S("b"), booth}});
+        QVERIFY((procs::AccountTotal{.accountNo = booth, .roomId = kBooth2}.call(db).done()));
+        auto sum = [&](const QString &sql, const QString &bill) { return money(db, sql, {{S("b"), bill}}); };
+        const QString unpaid = S("FROM T_消费明细库 WHERE 帐单号 = :b AND 付款状态 = '未付款'");
+        // A collection from 吴强 of the bill's unpaid lines, `taken` paid in cash.
+        auto collect = [&](const QString &bill, Money taken) {
+            if (!taken.isZero()) pay(bill, int(taken.wholeRounded()));
+            procs::InstantCollection c{.accountNo = bill, .debtorCode = S("000009"), .ids = {}, .collectorName = S("李红"),
+                                       .collectorId = S("000002")};
+            QSqlQuery q(db);
+            q.prepare(S("SELECT ID ") + unpaid);
+            q.bindValue(S(":b"), bill);
+            q.exec();
+            while (q.next()) c.ids << q.value(0).toLongLong();
+            const Outcome o = procs::collectInstantWithoutDialog(db, c, Money());
+            QVERIFY2(o.done(), qPrintable(o.reason));
+        };
+        if (minimumCollected) {
+            pay(booth, 300);
+            execSql(db, S("UPDATE T_房台库 SET 已收取最低消费 = 1 WHERE 房台代码 = :c"), {{S("c"), kBooth2}});
+            procs::GetInstantPayMoney inside{.accountNo = booth, .noncePayMoney = sum(S("SELECT SUM(金额) ") + unpaid, booth)};
+            QVERIFY(inside.call(db).done());
+            QVERIFY(inside.shouldPayMoney.isZero());
+            collect(booth, Money());
+        }
+        collect(hall, sum(S("SELECT SUM(金额) ") + unpaid, hall));
+        const QString due = S("SELECT 应收金额 FROM T_帐单库 WHERE 帐单号 = :b");
+        const Money apart = sum(due, booth) + sum(due, hall);
+        const Money owed = sum(S("SELECT SUM(金额) ") + unpaid, booth);
+        const QString debt = S("SELECT 当前落单金额 FROM T_点单员 WHERE 员工代码 = '000009'");
+        QCOMPARE(money(db, debt), owed);
+
+        const Outcome o = run(MoveWay::Unite, kBooth2, kHall8);
+        QVERIFY2(o.done(), qPrintable(o.reason));
+        QCOMPARE(sum(due, hall).toString(), apart.toString());
+        QCOMPARE(sum(S("SELECT SUM(金额) FROM T_消费明细库 WHERE 帐单号 = :b AND 付款状态 = '已付款' AND 提赠方式代码 <> 1"), hall)
+                     .toString(),
+                 sum(S("SELECT SUM(付款金额) FROM T_帐单付款方式明细 WHERE 帐单号 = :b"), hall).toString());
+        QCOMPARE(money(db, S("SELECT SUM(金额) FROM V_即付款消费明细 WHERE 付款状态 = '未付款'")).toString(), owed.toString());
+        QCOMPARE(money(db, debt).toString(), owed.toString());
+        if (!owed.isZero()) collect(hall, owed);
+        QVERIFY(money(db, debt).isZero());
+        const Outcome settled = procs::CommitAccountUnit{.accountNo = hall, .commitType = 1, .userName = S("李红"),
+                                                         .userId = S("000002")}.call(db);
+        QVERIFY2(settled.done(), qPrintable(settled.reason));
+        QCOMPARE(rowsOf(db, S("SELECT 房台状态代码, 帐单号 FROM T_房台库 WHERE 房台代码 = '%1'").arg(kHall8)), S("0|"));
+        for (const QString &check : procs::dayCloseCheckSql())
+            QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM (%1) f").arg(check)).toInt(), 0);
     }
 
     // 201 (a member party) and 209 change places and keep their states; each
