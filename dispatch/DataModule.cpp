@@ -152,7 +152,7 @@ bool TDMod::PrintStoredTicket(const StoredTicket &ticket)
             execSql(ADOConnection, S("DELETE FROM T_出品小票 WHERE ID = :id"), {{S("id"), ticket.id}});
             execSql(ADOConnection, S("DELETE FROM T_出品小票明细 WHERE 小票ID = :id"), {{S("id"), ticket.id}});
         });
-        m_dropped << (when.isEmpty() ? number : S("%1 (%2)").arg(number, when));
+        m_dropped << S("小票号 ") + (when.isEmpty() ? number : S("%1 (%2)").arg(number, when));
         return false;
     }
     try {

@@ -93,7 +93,7 @@ public:
     // Prints this station's unprinted tickets, oldest first.
     int PrintUnprintedTickets();
     // The tickets not printed since the last call because their lines were
-    // gone: "小票号 (出票时间)" each.
+    // gone: "小票号 <number> (<出票时间>)" each.
     QStringList TakeDroppedTickets();
     bool HasUnprintedTickets() const { return m_unprinted; }
     // Whether this station left tickets unprinted (a crash, a failed print):

@@ -279,21 +279,27 @@ private slots:
 
     void secondClose_data()
     {
-        QTest::addColumn<QTime>("again");
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<QDateTime>("again");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("before noon") << QTime(10, 18) << false;
-        QTest::newRow("noon") << QTime(12, 0) << false;
-        QTest::newRow("past noon") << QTime(12, 1) << true;
+        const QDateTime night(QDate(2026, 3, 15), QTime(2, 0));
+        QTest::newRow("morning") << night << QDateTime(QDate(2026, 3, 15), QTime(10, 18)) << false;
+        QTest::newRow("evening") << QDateTime(QDate(2026, 3, 14), QTime(23, 50))
+                                 << QDateTime(QDate(2026, 3, 14), QTime(23, 51)) << false;
+        QTest::newRow("noon") << night << QDateTime(QDate(2026, 3, 15), QTime(12, 0)) << false;
+        QTest::newRow("the next day begun") << night << QDateTime(QDate(2026, 3, 15), QTime(12, 1)) << true;
     }
-    // The close run again on the morning after it completed: the open day
-    // has not begun by the clock, so it is refused and nothing changes,
-    // whichever day the caller checked; once the day has begun it closes.
+    // The close run again after it completed: while the open day has not
+    // begun by the clock it is refused and nothing changes, whichever day
+    // the caller checked; once the day has begun it closes.
     void secondClose()
     {
-        QFETCH(QTime, again);
+        QFETCH(QDateTime, first);
+        QFETCH(QDateTime, again);
         QFETCH(bool, closes);
+        Clock::setFixed(first);
         QCOMPARE(closeDay(), zeros(14));
-        Clock::setFixed(QDateTime(QDate(2026, 3, 15), again));
+        Clock::setFixed(again);
         if (closes) {
             QCOMPARE(closeDay(), zeros(14));
             QCOMPARE(one(s("SELECT 当前营业日期 FROM T_经营参数")).toString(), s("2026-03-16"));
@@ -302,10 +308,10 @@ private slots:
         }
         const QMap<QString, QStringList> cols = test::tableColumns(db);
         const auto before = test::tableRows(db, cols);
-        const Outcome first = procs::Halvik{.doAction = 0}.call(db);
-        QCOMPARE(first.code, 3);
-        QCOMPARE(first.reason, s("营业日期 2026-03-15 尚未开始（按当前时间仍是 2026-03-14 的营业日），不能进行营业初始化。"
-                                 "请在 2026-03-15 12:00 以后再运行本向导。"));
+        const Outcome refused = procs::Halvik{.doAction = 0}.call(db);
+        QCOMPARE(refused.code, 3);
+        QCOMPARE(refused.reason, s("营业日期 2026-03-15 尚未开始（按当前时间仍是 2026-03-14 的营业日），不能进行营业初始化。"
+                                   "请在 2026-03-15 12:00 以后再运行本向导。"));
         QCOMPARE((procs::Halvik{.doAction = 0, .workDay = s("2026-03-15")}.call(db).code), 3);
         QCOMPARE(closeDay(1), QList<int>(13, 2));
         QCOMPARE(test::rowsDiffer(before, test::tableRows(db, cols)), QString());

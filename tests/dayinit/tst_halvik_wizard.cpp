@@ -138,11 +138,13 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_Return);
         QCOMPARE(w->Notebook->currentIndex(), 1);
         QVERIFY(!w->BtnNext->isEnabled());
+        snap(*w, QStringLiteral("keyboard-1-blocked"));
         QTest::keyClick(w.get(), Qt::Key_Return);
         QCOMPARE(w->Notebook->currentIndex(), 1);
         w->BtnBack->setFocus();
         QTest::keyClick(w->BtnBack, Qt::Key_Return);
         QCOMPARE(w->Notebook->currentIndex(), 0);
+        snap(*w, QStringLiteral("keyboard-0-again"));
         execSql(db, s("UPDATE T_帐单库 SET 帐单状态代码 = 1 WHERE 帐单号 = '2603140000001'"));
         QTest::keyClick(w.get(), Qt::Key_Return);
         QCOMPARE(w->Notebook->currentIndex(), 1);
@@ -155,6 +157,7 @@ private slots:
         QCOMPARE(w->ListBoxInitProc->count(), 14);
         QTest::keyClick(w.get(), Qt::Key_Return);
         QCOMPARE(w->Notebook->currentIndex(), 4);
+        snap(*w, QStringLiteral("keyboard-4"));
         QTest::keyClick(w.get(), Qt::Key_Return);
         QVERIFY(!w->isVisible());
         QCOMPARE(w->exitCode(), 0);
@@ -179,6 +182,7 @@ private slots:
                                       "请在 2026-03-15 12:00 以后再运行本向导。")));
         QCOMPARE(report(*w).value(0), s("初始化向导不能继续。请先完结下述事物后重新运行本向导。"));
         QVERIFY(!w->BtnNext->isEnabled());
+        snap(*w, QStringLiteral("not-begun-") + QString::fromLatin1(QTest::currentDataTag()));
         Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(12, 1)));
         w->BtnBackClick();
         w->BtnNextClick();

@@ -26,6 +26,12 @@ class TstDispatchClose : public test::VenueTest<TDMod> {
     {
         Clock::setFixed(QDateTime(QDate(2026, 3, day), QTime::fromString(U(time), U("HH:mm:ss"))));
     }
+    // With KTV_SCREENSHOT_DIR set, the station as shown.
+    static void snap(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     int count(const char *table) { return scalar(db, U("SELECT COUNT(*) FROM ") + U(table)).toInt(); }
     // The rooms' bills settled and the day closed at 02:00 the next morning.
     void closeTheDay()
@@ -129,6 +135,10 @@ private slots:
         QCOMPARE(w->entryCount(), 4);
         w->setChosen(0, true);
         w->setChosen(3, true);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        w->resize(1024, 768);
+        w->show();
+        snap(w.get(), U("dispatch-close-before-") + tag);
         dlg::Script script;
         if (reprint) w->ToolBtnReprintClick();
         else w->SpeedButton1Click();
@@ -138,6 +148,7 @@ private slots:
         QVERIFY2(said.contains(U("1 项已不在当日营业数据中")), qPrintable(said));
         for (const char *item : {"青岛啤酒", "百威啤酒", "可口可乐"}) QVERIFY2(said.contains(U(item)), item);
         QVERIFY(!said.contains(U("矿泉水")));
+        snap(w.get(), U("dispatch-close-after-") + tag);
         QCOMPARE(w->entryCount(), reprint ? 1 : 0);
         if (reprint) QCOMPARE(w->chosenIds(), QList<qint64>{fresh[0]});
         QCOMPARE(test::stateOf(db, fresh[0]), reprint ? U("待出品") : U("已出品"));
