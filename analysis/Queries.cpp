@@ -1,4 +1,5 @@
 #include "analysis/Queries.h"
+#include "database/procs/ProductionProcs.h"
 #include "database/procs/DayCloseProcs.h"
 #include "database/procs/Procs.h"
 #include "platform/Db.h"
@@ -369,8 +370,13 @@ const QList<CleanKind> &cleanKinds()
          {u("DELETE FROM T_历史日营业汇总统计表 WHERE 查询日期 >= :f AND 查询日期 <= :t")}},
         {u("转并台日志"), u("正在删除转并台日志..."), true,
          {u("DELETE FROM T_历史转并台日志 WHERE 日期 >= :f AND 日期 <= :t")}},
+        // The production tickets of the window go with its lines, unless
+        // they print a line of the open day.
         {u("消费明细"), u("正在删除消费明细信息..."), true,
-         {u("DELETE FROM T_历史消费明细库 WHERE 日期 >= :f AND 日期 <= :t")}},
+         {u("DELETE FROM T_历史消费明细库 WHERE 日期 >= :f AND 日期 <= :t"),
+          u("DELETE FROM T_出品小票 WHERE 出票时间 >= :f AND 出票时间 <= :t AND NOT EXISTS (SELECT 1 FROM T_出品小票明细 l "
+            "JOIN T_消费明细库 d ON d.ID = l.明细ID WHERE l.小票ID = T_出品小票.ID)"),
+          procs::deleteLeftTicketLinksSql()}},
         {u("公关业务明细"), u("正在删除公关业务明细..."), true,
          {u("DELETE FROM T_历史公关业务明细 WHERE 日期 >= :f AND 日期 <= :t")}},
         {u("系统操作日志"), u("正在删除系统操作日志..."), false,
@@ -397,7 +403,7 @@ void cleanKind(QSqlDatabase db, const CleanKind &kind, const QDate &from, const 
 {
     const DateWindow w = kind.noon ? noonWindow(from, to) : businessWindow(from, to);
     runInTransaction(db, [&] {
-        for (const QString &sql : kind.statements) execSql(db, sql, w.params());
+        for (const QString &sql : kind.statements) execSql(db, sql, sql.contains(u(":f")) ? w.params() : QVariantMap{});
     });
 }
 

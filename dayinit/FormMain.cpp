@@ -1,5 +1,6 @@
 #include "dayinit/FormMain.h"
 #include "database/procs/DayCloseProcs.h"
+#include "database/procs/Procs.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dataset.h"
@@ -8,12 +9,15 @@
 #include "platform/Password.h"
 #include "shared/StationMessages.h"
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -55,13 +59,19 @@ TfrmMain::TfrmMain(Edition edition, QWidget *parent) : QWidget(parent), m_editio
     BtnOK = button("BtnOK", "完成", 320);
     BtnBack->setEnabled(false);
     BtnOK->hide();
+    // Enter goes on (keyPressEvent): 下一步, then 完成.
+    BtnNext->setDefault(true);
+    BtnOK->setDefault(true);
     connect(BtnNext, &QPushButton::clicked, this, &TfrmMain::BtnNextClick);
     connect(BtnBack, &QPushButton::clicked, this, &TfrmMain::BtnBackClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TfrmMain::BtnCancelClick);
     connect(BtnOK, &QPushButton::clicked, this, &TfrmMain::BtnOKClick);
-    // The password is checked when the operator goes on, not per keystroke.
-    connect(EditPassword, &QLineEdit::returnPressed, this, &TfrmMain::BtnNextClick);
     CheckPassword = [this](const QString &typed) { return checkOperationPassword(settingsName(), typed); };
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), size());
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
 }
 
 QString TfrmMain::settingsName() const
@@ -217,6 +227,7 @@ void TfrmMain::BtnNextClick()
         }
         BtnOK->show();
         BtnOK->raise();
+        BtnOK->setFocus();
         break;
     }
     BtnBack->setEnabled(pageNo < 3);
@@ -228,8 +239,13 @@ void TfrmMain::BtnBackClick()
     if (pageNo == 0 || pageNo >= 3) return;
     Notebook->setCurrentIndex(pageNo - 1);
     BtnOK->hide();
-    // Back from the password page: Next as the check left it.
+    // Back from the password page: Next as the check left it. On the
+    // welcome page Next runs the check again.
     if (pageNo == 2) BtnNext->setEnabled(!m_checkFound);
+    if (pageNo == 1) {
+        BtnNext->setEnabled(true);
+        BtnNext->setFocus();
+    }
 }
 
 void TfrmMain::BtnCancelClick()
@@ -244,6 +260,19 @@ void TfrmMain::BtnOKClick()
 {
     m_closeFlag = true;
     close();
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // Enter presses the button that has the focus, else the default one (the
+    // password field passes it on).
+    auto *b = qobject_cast<QPushButton *>(focusWidget());
+    if (!b || !b->isVisible()) b = BtnOK->isVisible() ? BtnOK : BtnNext;
+    if (b->isEnabled()) b->click();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *e)
@@ -334,16 +363,23 @@ bool TfrmMain::runCheck(int which, QStringList &lines)
 void TfrmMain::CheckBusinessData()
 {
     QStringList lines{QString()};
-    bool found = false;
+    bool found = false, early = false;
     try {
         for (int i = 0; i < 3; ++i) found = runCheck(i, lines) || found;
-        m_workDay = procs::dayToClose(m_core.ADOConnection);
+        const QSqlDatabase &db = m_core.ADOConnection;
+        m_workDay = procs::dayToClose(db);
+        // Both builds: a day that has not begun by the clock is not closed.
+        const QString notBegun = procs::dayNotBegun(m_edition == Edition::Halvik ? m_workDay : procs::businessDay(db));
+        if (!notBegun.isEmpty()) {
+            lines << QString() << kTildes << notBegun;
+            early = true;
+        }
     } catch (const DbError &e) {
         // The checks that did not run cannot vouch for the day.
         lines << kTildes << S("检查营业数据时数据库出错：") + e.message();
         found = true;
     }
-    m_checkFound = m_edition == Edition::Halvik && found;
+    m_checkFound = (m_edition == Edition::Halvik && found) || early;
     if (m_checkFound) {
         BtnNext->setEnabled(false);
         lines.prepend(QString());

@@ -65,6 +65,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;   // FormCloseQuery
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QWidget *page(const QString &headline, bool red = false);

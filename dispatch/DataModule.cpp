@@ -121,18 +121,40 @@ QString TDMod::BuildTicketText(const QList<TicketRow> &rows, const QString &room
     return newOrderTicketText(rows, no, roomName, ordererName, runnerName, Clock::now());
 }
 
-qint64 TDMod::storeTicket(const QString &number, const QString &text)
+qint64 TDMod::storeTicket(const QString &number, const QString &text, const QList<qint64> &lines)
 {
-    const QVariant id = scalar(ADOConnection,
-                               S("INSERT INTO T_出品小票 (部门代码, 小票号, 站点, 小票内容, 出票时间, 已打印否) "
-                                 "VALUES (:d, :n, :s, :t, :w, 0) RETURNING ID"),
-                               {{S("d"), OutMarkDept}, {S("n"), number}, {S("s"), HostName.left(64)}, {S("t"), text},
-                                {S("w"), Clock::nowStamp()}});
-    return id.toLongLong();
+    const qint64 id = scalar(ADOConnection,
+                             S("INSERT INTO T_出品小票 (部门代码, 小票号, 站点, 小票内容, 出票时间, 已打印否) "
+                               "VALUES (:d, :n, :s, :t, :w, 0) RETURNING ID"),
+                             {{S("d"), OutMarkDept}, {S("n"), number}, {S("s"), HostName.left(64)}, {S("t"), text},
+                              {S("w"), Clock::nowStamp()}})
+                          .toLongLong();
+    QVariantMap p{{S("t"), id}};
+    execSql(ADOConnection,
+            S("INSERT INTO T_出品小票明细 (小票ID, 明细ID) SELECT DISTINCT CAST(:t AS BIGINT), ID FROM T_消费明细库 WHERE ")
+                + inList(ADOConnection, S("ID"), S("ids"), lines, p),
+            p);
+    return id;
 }
 
-void TDMod::PrintStoredTicket(const StoredTicket &ticket)
+bool TDMod::PrintStoredTicket(const StoredTicket &ticket)
 {
+    Dataset q(ADOConnection);
+    q.setSql(S("SELECT t.小票号, t.出票时间, CASE WHEN %1 THEN 1 ELSE 0 END FROM T_出品小票 t WHERE t.ID = :id")
+                 .arg(QString::fromUtf8(procs::kTicketLinesGone)));
+    q.bind(S("id"), ticket.id);
+    if (q.open() == 0 || q.valueAt(0, 2).toInt() == 1) {
+        // Its lines went to history with a day close (or were deleted): a
+        // ticket for them would send out an order nobody waits for.
+        const QString number = q.recordCount() ? q.valueAt(0, 0).toString().trimmed() : ticket.number;
+        const QString when = q.recordCount() ? q.valueAt(0, 1).toString().trimmed() : QString();
+        runInTransaction(ADOConnection, [&] {
+            execSql(ADOConnection, S("DELETE FROM T_出品小票 WHERE ID = :id"), {{S("id"), ticket.id}});
+            execSql(ADOConnection, S("DELETE FROM T_出品小票明细 WHERE 小票ID = :id"), {{S("id"), ticket.id}});
+        });
+        m_dropped << S("小票号 ") + (when.isEmpty() ? number : S("%1 (%2)").arg(number, when));
+        return false;
+    }
     try {
         print::printTextSlipKeyed(ticket.text, S(kTicketTitle), QStringLiteral("ticket-%1").arg(ticket.id));
         testStopPoint("print");
@@ -141,16 +163,19 @@ void TDMod::PrintStoredTicket(const StoredTicket &ticket)
         m_unprinted = true;
         throw;
     }
+    return true;
 }
+
+QStringList TDMod::TakeDroppedTickets() { return std::exchange(m_dropped, {}); }
 
 int TDMod::PrintUnprintedTickets()
 {
     Dataset q(ADOConnection);
-    q.setSql(S("SELECT ID, 小票内容 FROM T_出品小票 WHERE 站点 = :s AND 已打印否 = 0 ORDER BY ID"));
+    q.setSql(S("SELECT ID, 小票内容, 小票号 FROM T_出品小票 WHERE 站点 = :s AND 已打印否 = 0 ORDER BY ID"));
     q.bind(S("s"), HostName.left(64));
     const int n = q.open();
     for (int r = 0; r < n; ++r)
-        PrintStoredTicket({q.valueAt(r, 0).toLongLong(), q.valueAt(r, 1).toString()});
+        PrintStoredTicket({q.valueAt(r, 0).toLongLong(), q.valueAt(r, 1).toString(), q.valueAt(r, 2).toString().trimmed()});
     m_unprinted = false;
     return n;
 }
@@ -205,9 +230,8 @@ std::optional<StoredTicket> TDMod::ClaimNewOrderGroup(const NewGroup &group)
                         p)
                 != group.ids.size())
                 throw Taken{};
-            QString number;
-            ticket.text = BuildTicketText(group.rows, group.roomName, group.rows.first().ordererName, QString(), &number);
-            ticket.id = storeTicket(number, ticket.text);
+            ticket.text = BuildTicketText(group.rows, group.roomName, group.rows.first().ordererName, QString(), &ticket.number);
+            ticket.id = storeTicket(ticket.number, ticket.text, group.ids);
         });
     } catch (const Taken &) {
         return std::nullopt;
@@ -263,28 +287,35 @@ QHash<qint64, std::pair<TicketRow, QString>> TDMod::readLines(const QList<qint64
     return lines;
 }
 
-QList<StoredTicket> TDMod::storeOutputTickets(const QList<qint64> &ids, OutputKind kind, const QString &runnerName)
+QList<StoredTicket> TDMod::storeOutputTickets(const QList<qint64> &ids, OutputKind kind, const QString &runnerName,
+                                              QList<qint64> *gone)
 {
     QList<StoredTicket> out;
     QList<TicketRow> run;
+    QList<qint64> runIds;
     QString runRoom;
     auto finish = [&] {
         if (run.isEmpty()) return;
-        const QString number = CreateMaxOutMakeMenuNo();
         StoredTicket t;
-        t.text = outputTicketText(run, number, kind, runnerName, Clock::now());
-        t.id = storeTicket(number, t.text);
+        t.number = CreateMaxOutMakeMenuNo();
+        t.text = outputTicketText(run, t.number, kind, runnerName, Clock::now());
+        t.id = storeTicket(t.number, t.text, runIds);
         out << t;
         run.clear();
+        runIds.clear();
     };
     // Lines of one room that follow each other share a ticket.
     const QHash<qint64, std::pair<TicketRow, QString>> lines = readLines(ids);
     for (const qint64 id : ids) {
         const auto line = lines.constFind(id);
-        if (line == lines.cend()) throw DbError(S("出品明细 %1 不存在").arg(id));
+        if (line == lines.cend()) {
+            if (gone) *gone << id;
+            continue;
+        }
         const QString &room = line->second;
         if (!run.isEmpty() && room != runRoom) finish();
         run << line->first;
+        runIds << id;
         runRoom = room;
     }
     finish();
@@ -313,11 +344,7 @@ Confirmation TDMod::ConfirmOutput(const QList<qint64> &chosen, const TakeOut &ta
             if (result.confirmed.size() < chosen.size()) {
                 // A line not confirmed here is either another station's or
                 // no longer among the day's lines.
-                QVariantMap e;
-                QSet<qint64> present;
-                forEachRow(ADOConnection,
-                           S("SELECT ID FROM T_消费明细库 WHERE ") + inList(ADOConnection, S("ID"), S("ids"), chosen, e), e,
-                           [&](const QSqlQuery &q) { present.insert(q.value(0).toLongLong()); });
+                const QSet<qint64> present = PresentLines(chosen);
                 for (const qint64 id : chosen)
                     if (!present.contains(id)) result.gone << id;
             }
@@ -359,11 +386,27 @@ Confirmation TDMod::ConfirmOutput(const QList<qint64> &chosen, const TakeOut &ta
     return result;
 }
 
-QList<StoredTicket> TDMod::StoreReprintTickets(const QList<qint64> &chosen, const QString &runnerName)
+QList<StoredTicket> TDMod::StoreReprintTickets(const QList<qint64> &chosen, const QString &runnerName,
+                                               QList<qint64> *gone)
 {
     QList<StoredTicket> out;
-    runInTransaction(ADOConnection, [&] { out = storeOutputTickets(chosen, OutputKind::Reprint, runnerName); });
+    QList<qint64> missing;
+    runInTransaction(ADOConnection, [&] {
+        missing.clear();
+        out = storeOutputTickets(chosen, OutputKind::Reprint, runnerName, &missing);
+    });
+    if (gone) *gone = missing;
     return out;
+}
+
+QSet<qint64> TDMod::PresentLines(const QList<qint64> &ids)
+{
+    QSet<qint64> present;
+    if (ids.isEmpty()) return present;
+    QVariantMap p;
+    forEachRow(ADOConnection, S("SELECT ID FROM T_消费明细库 WHERE ") + inList(ADOConnection, S("ID"), S("ids"), ids, p), p,
+               [&](const QSqlQuery &q) { present.insert(q.value(0).toLongLong()); });
+    return present;
 }
 
 QString TDMod::RunnerOfCard(const QString &cardNo, quint32 serial)

@@ -8,6 +8,7 @@
 #include "platform/Outcome.h"
 #include "shared/DModCore.h"
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -27,6 +28,7 @@ struct NewGroup {
 struct StoredTicket {
     qint64 id = 0;
     QString text;
+    QString number = {};
 };
 
 // Who takes chosen lines out, and what the confirmation writes with them.
@@ -83,10 +85,16 @@ public:
     QString BuildTicketText(const QList<TicketRow> &rows, const QString &roomName, const QString &ordererName,
                             const QString &runnerName, QString *number = nullptr);
     // Prints a stored ticket under its key and marks it printed. A failed
-    // print throws and leaves it unprinted, to be printed again.
-    void PrintStoredTicket(const StoredTicket &ticket);
+    // print throws and leaves it unprinted, to be printed again. A ticket
+    // whose lines are no longer among the day's lines (or that a day close
+    // deleted) is not printed: it is deleted and noted for
+    // TakeDroppedTickets; false then.
+    bool PrintStoredTicket(const StoredTicket &ticket);
     // Prints this station's unprinted tickets, oldest first.
     int PrintUnprintedTickets();
+    // The tickets not printed since the last call because their lines were
+    // gone: "小票号 <number> (<出票时间>)" each.
+    QStringList TakeDroppedTickets();
     bool HasUnprintedTickets() const { return m_unprinted; }
     // Whether this station left tickets unprinted (a crash, a failed print):
     // the next poll prints them first. Returns how many.
@@ -114,8 +122,13 @@ public:
     // runner; with the runner's debt checked and raised, and the output
     // tickets stored, in the same transaction.
     Confirmation ConfirmOutput(const QList<qint64> &chosen, const TakeOut &takeOut);
-    // Reprint tickets of the chosen lines, stored in a transaction of their own.
-    QList<StoredTicket> StoreReprintTickets(const QList<qint64> &chosen, const QString &runnerName);
+    // Reprint tickets of the chosen lines, stored in a transaction of their
+    // own; lines no longer among the day's lines get none and are given back
+    // in *gone.
+    QList<StoredTicket> StoreReprintTickets(const QList<qint64> &chosen, const QString &runnerName,
+                                            QList<qint64> *gone = nullptr);
+    // Those of the lines that are still among the day's lines (T_消费明细库).
+    QSet<qint64> PresentLines(const QList<qint64> &ids);
 
     // The enabled runner whose staff card this is (its number, and its
     // serial where the row stores one); empty name when none.
@@ -130,12 +143,16 @@ public:
 
 private:
     // Output tickets of lines by ID (in that order), one per run of lines
-    // of one room, each with a new number, stored.
-    QList<StoredTicket> storeOutputTickets(const QList<qint64> &ids, OutputKind kind, const QString &runnerName);
-    qint64 storeTicket(const QString &number, const QString &text);
+    // of one room, each with a new number, stored; lines that are gone are
+    // left out and added to *gone.
+    QList<StoredTicket> storeOutputTickets(const QList<qint64> &ids, OutputKind kind, const QString &runnerName,
+                                           QList<qint64> *gone = nullptr);
+    // Stores a ticket with the lines it prints.
+    qint64 storeTicket(const QString &number, const QString &text, const QList<qint64> &lines);
     // The lines of `ids` by ID, each with its room code.
     QHash<qint64, std::pair<TicketRow, QString>> readLines(const QList<qint64> &ids);
     bool m_unprinted = false;
+    QStringList m_dropped;
 };
 
 extern TDMod *DMod;

@@ -358,6 +358,17 @@ void TfrmMain::printUnprinted()
 {
     if (!m_dm->HasUnprintedTickets()) return;
     showPrintFault(printFailure([this] { m_dm->PrintUnprintedTickets(); }));
+    sayDroppedTickets();
+}
+
+void TfrmMain::sayDroppedTickets()
+{
+    const QStringList dropped = m_dm->TakeDroppedTickets();
+    if (dropped.isEmpty()) return;
+    dlg::showMessage(this,
+                     S("以下出品小票的出品项已不在当日营业数据中（已日结转入历史或已删除），小票未打印：\n\n")
+                         + dropped.join(QLatin1Char('\n')),
+                     S(kTitle), MsgIcon::Warning);
 }
 
 void TfrmMain::showPrintFault(const QString &reason)
@@ -396,6 +407,7 @@ void TfrmMain::rebuildTree(const QList<NewGroup> &groups)
 void TfrmMain::PrintNewOrderGroup(const NewGroup &group)
 {
     if (const std::optional<StoredTicket> ticket = m_dm->ClaimNewOrderGroup(group)) PrintTicket(*ticket);
+    sayDroppedTickets();
     LoadPendingSummary();
 }
 
@@ -587,28 +599,50 @@ Confirmation TfrmMain::takeOutChosen(const TakeOut &t)
     const auto resume = qScopeGuard([this] { resumePoll(); });
     const Confirmation c = m_dm->ConfirmOutput(chosenIds(), t);
     if (c.outcome.done()) {
-        // Every chosen entry leaves the list: its line is produced, here or
-        // at another station, or it is no longer among the day's lines.
+        // A chosen entry whose line is produced, here or at another station,
+        // leaves the list; the gone ones leave with the reload below.
+        const QSet<qint64> gone(c.gone.cbegin(), c.gone.cend());
         int first = ListView->topLevelItemCount();
         for (int i = first - 1; i >= 0; --i)
-            if (isChosen(i)) {
+            if (isChosen(i) && !gone.contains(idAt(i))) {
                 m_listed.remove(idAt(i));
                 delete ListView->takeTopLevelItem(i);
                 first = i;
             }
         recolour(first);
         for (const StoredTicket &ticket : c.tickets) PrintTicket(ticket);
-        if (!c.gone.isEmpty()) {
-            dlg::showMessage(this,
-                             S("所选出品项中有 %1 项已不在当日营业数据中（已日结转入历史或已删除），未确认出品。\n\n"
-                               "待出品列表已重新载入。")
-                                 .arg(c.gone.size()),
-                             S(kTitle), MsgIcon::Warning);
-            LoadPendingItems();
-        }
+        sayDroppedTickets();
+        if (!c.gone.isEmpty())
+            reloadAfterGoneLines(S("所选出品项中有 %1 项已不在当日营业数据中（已日结转入历史或已删除），未确认出品。")
+                                     .arg(c.gone.size()));
         LoadPendingSummary();
     }
     return c;
+}
+
+void TfrmMain::reloadAfterGoneLines(const QString &what)
+{
+    QList<qint64> listed;
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i) listed << idAt(i);
+    const QSet<qint64> present = m_dm->PresentLines(listed);
+    QStringList left;
+    int first = ListView->topLevelItemCount();
+    for (int i = first - 1; i >= 0; --i) {
+        if (present.contains(idAt(i))) continue;
+        const QTreeWidgetItem *item = ListView->topLevelItem(i);
+        left.prepend(S("落单号 %1  %2  %3  %4%5")
+                         .arg(item->text(colOrderNo), item->text(colRoom), item->text(colItem), item->text(colQuantity),
+                              item->text(colUnit)));
+        m_listed.remove(idAt(i));
+        delete ListView->takeTopLevelItem(i);
+        first = i;
+    }
+    recolour(first);
+    LoadPendingItems();
+    LoadPendingSummary();
+    dlg::showMessage(this,
+                     what + S("\n\n待出品列表已重新载入，已移除以下不在当日营业数据中的出品项：\n") + left.join(QLatin1Char('\n')),
+                     S(kTitle), MsgIcon::Warning);
 }
 
 void TfrmMain::BuildOutputTicket(OutputKind kind, const QString &runnerName)
@@ -619,7 +653,12 @@ void TfrmMain::BuildOutputTicket(OutputKind kind, const QString &runnerName)
     }
     Timer->stop();
     const auto resume = qScopeGuard([this] { resumePoll(); });
-    for (const StoredTicket &t : m_dm->StoreReprintTickets(chosenIds(), runnerName)) PrintTicket(t);
+    QList<qint64> gone;
+    for (const StoredTicket &t : m_dm->StoreReprintTickets(chosenIds(), runnerName, &gone)) PrintTicket(t);
+    sayDroppedTickets();
+    if (!gone.isEmpty())
+        reloadAfterGoneLines(
+            S("所选出品项中有 %1 项已不在当日营业数据中（已日结转入历史或已删除），未补打。").arg(gone.size()));
 }
 
 void TfrmMain::Timer1Timer()

@@ -116,6 +116,13 @@ private:
     // the list (no message box) and the next poll tries again.
     void printUnprinted();
     void showPrintFault(const QString &reason);
+    // Says which tickets were not printed because their lines were gone.
+    void sayDroppedTickets();
+    // After a confirmation or reprint met lines no longer among the day's
+    // lines: every entry whose line is gone leaves the list, the pending
+    // lines not listed come in, and the message (`what`, then the entries
+    // that left) says so.
+    void reloadAfterGoneLines(const QString &what);
     // Appends the pending lines not listed yet; with moveNew the
     // department's just-placed lines are made pending first (print option 1).
     void listPendingLines(bool moveNew);

@@ -1,6 +1,7 @@
 // The day close and the practice close, one step a call.
 #include "database/procs/DayCloseProcs.h"
 #include "database/procs/Payments.h"
+#include "database/procs/ProductionProcs.h"
 #include "database/procs/Procs.h"
 #include "database/procs/ProcSupport.h"
 #include "platform/Clock.h"
@@ -318,6 +319,7 @@ int halvik(ProcContext &c)
     if (started && done >= step) return 0;
     if (step == 0) {
         if (day != dayToClose(db)) return c.refuse(2, S("营业日期 %1 不是待结的营业日。").arg(day));
+        if (const QString early = dayNotBegun(day); !early.isEmpty()) return c.refuse(3, early);
         if (findings(db) > 0) return c.refuse(1, S("还有未结帐单、未付款的即付款落单项或欠款人。"));
         execSql(db, S("INSERT INTO S_日结状态 (营业日期, 已完成步骤, 站点, 开始时间, 结束时间) VALUES (:d, -1, :s, :t, '')"),
                 {{S("d"), day}, {S("s"), station.left(64)}, {S("t"), Clock::nowStamp()}});
@@ -340,6 +342,8 @@ int halvikExercise(ProcContext &c)
     const auto empty = [&](std::initializer_list<const char *> tables) {
         for (const char *t : tables) execSql(db, S("DELETE FROM ") + S(t));
     };
+    // A day made open ahead of the clock stays until the clock reaches it.
+    if (const QString early = dayNotBegun(businessDay(db)); !early.isEmpty()) return c.refuse(3, early);
     const QString today = Clock::businessDate(Clock::now()).toString(S("yyyy-MM-dd"));
     switch (step) {
     case 0: empty({"T_历史日营业汇总统计表"}); break;
@@ -348,7 +352,7 @@ int halvikExercise(ProcContext &c)
     case 3: empty({"T_历史消费明细库"}); break;
     case 4: empty({"T_历史帐单付款方式明细"}); break;
     case 5: empty({"T_帐单库"}); break;
-    case 6: empty({"T_消费明细库", "T_出品小票"}); break;
+    case 6: empty({"T_消费明细库", "T_出品小票", "T_出品小票明细"}); break;
     case 7: empty({"T_帐单付款方式明细"}); break;
     case 8: createInstantPayBills(db, today); break;
     case 9:
@@ -407,12 +411,14 @@ QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step)
     case 3: return {copyToHistory(db, S("T_消费明细库"), S("T_历史消费明细库"), S("ID"), S(kCopiedBill))};
     case 4: return {copyToHistory(db, S("T_帐单付款方式明细"), S("T_历史帐单付款方式明细"), S("ID"), S(kCopiedBill))};
     case 5: return {clearCopied(S("T_帐单库"), S("T_历史帐单库"), S("帐单号"))};
-    case 6:
-        // The production tickets go with the day's lines; one still
-        // unprinted stays for its station to print.
-        return {clearCopied(S("T_消费明细库"), S("T_历史消费明细库"), S("ID"),
-                            S("NOT EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_消费明细库.帐单号)")),
-                S("DELETE FROM T_出品小票 WHERE 已打印否 = 1")};
+    case 6: {
+        // The production tickets go with the day's lines, printed or not: a
+        // ticket of a closed day never prints as a new order.
+        QStringList sql{clearCopied(S("T_消费明细库"), S("T_历史消费明细库"), S("ID"),
+                                    S("NOT EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_消费明细库.帐单号)")),
+                        S("DELETE FROM T_出品小票 WHERE 已打印否 = 1")};
+        return sql + deleteGoneTicketsSql();
+    }
     case 7: return {clearCopied(S("T_帐单付款方式明细"), S("T_历史帐单付款方式明细"), S("ID"))};
     case 12:
         return {copyToHistory(db, S("S_系统操作日志"), S("S_历史系统操作日志"), S("ID"), S("1 = 1")),
@@ -424,6 +430,14 @@ QStringList dayCloseMoveStatements(const QSqlDatabase &db, int step)
                 clearCopied(S("T_公关业务明细"), S("T_历史公关业务明细"), S("ID"))};
     default: return {};
     }
+}
+
+QString dayNotBegun(const QString &day)
+{
+    const QString now = Clock::businessDate(Clock::now()).toString(S("yyyy-MM-dd"));
+    if (day <= now) return QString();
+    return S("营业日期 %1 尚未开始（按当前时间仍是 %2 的营业日），不能进行营业初始化。请在 %1 12:00 以后再运行本向导。")
+        .arg(day, now);
 }
 
 QString unfinishedDayClose(const QSqlDatabase &db)

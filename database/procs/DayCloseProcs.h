@@ -32,6 +32,10 @@ void refreshStatistics(const QSqlDatabase &db, const QStringList &tables);
 // after bulk loads.
 void refreshStatistics(const QSqlDatabase &db);
 
+// Why a close of `day` may not run: the day has not begun by the clock (its
+// date is later than the business date of now). "" when it may.
+QString dayNotBegun(const QString &day);
+
 // The business day of a close that began and has not finished ("" when none).
 QString unfinishedDayClose(const QSqlDatabase &db);
 
@@ -42,8 +46,8 @@ QString dayToClose(const QSqlDatabase &db);
 // usp_Halvik: one step of the day close, in its own transaction. A step
 // runs only when the step before it is done (else 2) and marks itself done
 // in S_日结状态; a step already done returns 0 and changes nothing. Step 0
-// re-checks the three checks (a finding returns 1, nothing changed) and
-// opens the run; step 13 ends it. `workDay` is the day the caller checked
+// re-checks the three checks (a finding returns 1, nothing changed),
+// refuses a day that has not begun (3, dayNotBegun) and opens the run; step 13 ends it. `workDay` is the day the caller checked
 // ("" for dayToClose), `station` the computer that runs it (written to the
 // run record and the operation log). A database error is a failed step:
 // code 1 with the error's text, nothing of the step kept.
@@ -56,7 +60,8 @@ struct Halvik {
 
 // usp_Halvik_Exercise: one step of the practice close (business data and
 // history, reservations and walk-outs removed; master data, member cards and
-// counters kept). Errors as for Halvik.
+// counters kept). While the open business day has not begun by the clock,
+// every step refuses (3) and changes nothing. Errors as for Halvik.
 struct HalvikExercise {
     int doAction = 0;
     QString station = {};

@@ -40,6 +40,21 @@ QString takeTicketNumber(const QSqlDatabase &db, const QString &dept, qint64 ste
     return QStringLiteral("%1").arg(n.toInt(), 4, 10, QLatin1Char('0'));
 }
 
+const char *const kTicketLinesGone =
+    "EXISTS (SELECT 1 FROM T_出品小票明细 l WHERE l.小票ID = t.ID "
+    "AND NOT EXISTS (SELECT 1 FROM T_消费明细库 d WHERE d.ID = l.明细ID))";
+
+QString deleteLeftTicketLinksSql()
+{
+    return S("DELETE FROM T_出品小票明细 WHERE NOT EXISTS (SELECT 1 FROM T_出品小票 t WHERE t.ID = T_出品小票明细.小票ID)");
+}
+
+QStringList deleteGoneTicketsSql()
+{
+    return {S("DELETE FROM T_出品小票 WHERE ID IN (SELECT t.ID FROM T_出品小票 t WHERE %1)").arg(S(kTicketLinesGone)),
+            deleteLeftTicketLinksSql()};
+}
+
 Outcome CreateMaxOutMakeMenuNo::call(const QSqlDatabase &db)
 {
     QVariantMap outs;

@@ -3,6 +3,7 @@
 #include "platform/Outcome.h"
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace ktv::procs {
 
@@ -20,5 +21,16 @@ struct CreateMaxOutMakeMenuNo {
 // The same number taken by one statement inside the caller's transaction
 // (no procedure call around it).
 QString takeTicketNumber(const QSqlDatabase &db, const QString &dept, qint64 step = 1);
+
+// A production ticket whose lines are gone: one of the order lines it
+// prints (T_出品小票明细) is no longer in T_消费明细库. SQL conditions on
+// the ticket row, alias t.
+extern const char *const kTicketLinesGone;
+
+// The statements that delete the production tickets whose lines are gone,
+// printed or not, and the line links of deleted tickets.
+QStringList deleteGoneTicketsSql();
+// The statement that deletes the line links of deleted tickets.
+QString deleteLeftTicketLinksSql();
 
 } // namespace ktv::procs

@@ -39,6 +39,16 @@ class TstAnalysisBoards : public VenueTest<TDMod> {
     {
         return scalar(db, u("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : u(" WHERE ") + where)).toInt();
     }
+    // A stored production ticket of these lines.
+    void ticket(const QString &time, const QList<qint64> &lines)
+    {
+        const qint64 id = scalar(db, u("INSERT INTO T_出品小票 (部门代码, 小票号, 站点, 小票内容, 出票时间) "
+                                       "VALUES ('000002', '0001', 'BAR-1', 'x', :t) RETURNING ID"),
+                                 {{u("t"), time}})
+                              .toLongLong();
+        for (const qint64 line : lines)
+            execSql(db, u("INSERT INTO T_出品小票明细 (小票ID, 明细ID) VALUES (:t, :l)"), {{u("t"), id}, {u("l"), line}});
+    }
     // A room with guests on an open bill.
     void occupy(const QString &room, const QString &bill, const QString &total, int state = 3)
     {
@@ -325,12 +335,19 @@ private slots:
             execSql(db, u("INSERT INTO S_历史系统操作日志 (ID, 员工代码, 查询日期) VALUES (:id, '000001', :d)"),
                     {{u("id"), qint64(QDate::fromString(u(day), u("yyyy-MM-dd")).toJulianDay())}, {u("d"), u(day)}});
         }
+        execSql(db, u("DELETE FROM T_出品小票"));
         int id = 0;
         for (const char *time : {"2009-06-01 11:59:59", "2009-06-01 12:00:00", "2009-06-02 12:00:00", "2009-06-02 12:00:01"}) {
             insertHistoryLine(db, {.bill = u("L"), .time = u(time)});
             execSql(db, u("INSERT INTO T_历史转并台日志 (ID, 日期) VALUES (:id, :t)"), {{u("id"), ++id}, {u("t"), u(time)}});
             execSql(db, u("INSERT INTO T_历史公关业务明细 (ID, 日期) VALUES (:id, :t)"), {{u("id"), id}, {u("t"), u(time)}});
+            ticket(u(time), {});
         }
+        // Tickets of the window: of a line gone to history, and of a line still live.
+        const qint64 live = scalar(db, u("INSERT INTO T_消费明细库 (帐单号, 日期) VALUES ('L', '2009-06-01 21:00:00') RETURNING ID"))
+                                .toLongLong();
+        ticket(u("2009-06-01 21:00:00"), {live + 1000});
+        ticket(u("2009-06-01 21:00:00"), {live});
         TfrmDBTools w;
         QCOMPARE(w.DatePick1->date(), QDate(2009, 6, 9));
         QCOMPARE(w.DatePick2->date(), QDate(2009, 6, 10));
@@ -361,6 +378,11 @@ private slots:
             QCOMPARE(count(u(t)), 2);
             QCOMPARE(count(u(t), u("日期 IN ('2009-06-01 11:59:59', '2009-06-02 12:00:01')")), 2);
         }
+        // The window's production tickets went with its lines, but for the live line's.
+        QCOMPARE(count(u("T_出品小票")), 3);
+        QCOMPARE(count(u("T_出品小票"), u("出票时间 IN ('2009-06-01 11:59:59', '2009-06-02 12:00:01')")), 2);
+        QCOMPARE(count(u("T_出品小票明细")), 1);
+        QCOMPARE(count(u("T_出品小票明细"), u("明细ID = %1").arg(live)), 1);
         // A to-date before the from-date deletes nothing and reports success.
         w.DatePick1->setDate(QDate(2009, 6, 2));
         w.DatePick2->setDate(QDate(2009, 5, 31));

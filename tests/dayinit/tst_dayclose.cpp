@@ -38,11 +38,15 @@ class TstDayClose : public test::VenueTest<shared::TDModCore> {
         return codes;
     }
     static QList<int> zeros(int n) { return QList<int>(n, 0); }
-    void ticket(int printed)
+    // A stored production ticket of the lines of a bill (none: of no line).
+    void ticket(int printed, const QString &bill = QString())
     {
-        execSql(db, s("INSERT INTO T_出品小票 (部门代码, 小票号, 站点, 小票内容, 出票时间, 已打印否) "
-                      "VALUES ('000002', '0001', 'BAR-1', 'x', '2026-03-14 21:00:00', :p)"),
-                {{s("p"), printed}});
+        const qint64 id = one(s("INSERT INTO T_出品小票 (部门代码, 小票号, 站点, 小票内容, 出票时间, 已打印否) "
+                                "VALUES ('000002', '0001', 'BAR-1', 'x', '2026-03-14 21:00:00', :p) RETURNING ID"),
+                              {{s("p"), printed}})
+                              .toLongLong();
+        execSql(db, s("INSERT INTO T_出品小票明细 (小票ID, 明细ID) SELECT CAST(:t AS BIGINT), ID FROM T_消费明细库 WHERE 帐单号 = :b"),
+                {{s("t"), id}, {s("b"), bill}});
     }
 
 private slots:
@@ -214,6 +218,7 @@ private slots:
         QFETCH(QString, day);
         QFETCH(bool, reset);
         execSql(db, s("UPDATE T_经营参数 SET 赠送额有效期限 = :p, 当前营业日期 = :d"), {{s("p"), period}, {s("d"), day}});
+        Clock::setFixed(QDateTime(QDate::fromString(day, s("yyyy-MM-dd")).addDays(1), QTime(2, 0)));
         QCOMPARE(closeDay(), zeros(14));
         QCOMPARE(money(s("SELECT 已赠送金额 FROM T_高级经营权限人 WHERE 员工代码 = '000011'")).cents() == 0, reset);
         QCOMPARE(one(s("SELECT 可赠数量 FROM T_赠送人可赠菜品库")).toInt(), reset ? 10 : 3);
@@ -251,15 +256,83 @@ private slots:
     }
 
     // The day's production tickets go with its lines (step 6, in that
-    // step's transaction); a ticket its station has not printed yet stays.
+    // step's transaction), printed or not; the unprinted ticket of a bill
+    // opened after the close began stays for its station.
     void ticketsClearedWithTheLines()
     {
-        for (int printed : {1, 1, 1, 0}) ticket(printed);
-        QCOMPARE(closeDay(0, 5), zeros(6));
+        ticket(1, s("2603140000001"));
+        ticket(0, s("2603140000001"));
+        ticket(0, s("2603140000002"));
+        QCOMPARE(closeDay(0, 0), zeros(1));
+        procs::OpenRoom open{.roomId = s("000020"), .userName = s("张明"), .userId = s("000001")};
+        QCOMPARE(open.call(db).code, 0);
+        test::DayWriter(db, s("2026-03-14")).line(open.accountNo, s("000020"), s("30"));
+        ticket(0, open.accountNo);
+        QCOMPARE(closeDay(1, 5), zeros(5));
         QCOMPARE(count("T_出品小票"), 4);
         QCOMPARE(closeDay(6), zeros(8));
         QCOMPARE(count("T_出品小票"), 1);
-        QCOMPARE(count("T_出品小票", s("已打印否 = 0")), 1);
+        QCOMPARE(one(s("SELECT COUNT(*) FROM T_出品小票明细 l JOIN T_消费明细库 d ON d.ID = l.明细ID "
+                       "WHERE d.帐单号 = :b"), {{s("b"), open.accountNo}}).toInt(), 1);
+        QCOMPARE(count("T_出品小票明细"), 1);
+    }
+
+    void secondClose_data()
+    {
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<QDateTime>("again");
+        QTest::addColumn<bool>("closes");
+        const QDateTime night(QDate(2026, 3, 15), QTime(2, 0));
+        QTest::newRow("morning") << night << QDateTime(QDate(2026, 3, 15), QTime(10, 18)) << false;
+        QTest::newRow("evening") << QDateTime(QDate(2026, 3, 14), QTime(23, 50))
+                                 << QDateTime(QDate(2026, 3, 14), QTime(23, 51)) << false;
+        QTest::newRow("noon") << night << QDateTime(QDate(2026, 3, 15), QTime(12, 0)) << false;
+        QTest::newRow("the next day begun") << night << QDateTime(QDate(2026, 3, 15), QTime(12, 1)) << true;
+    }
+    // The close run again after it completed: while the open day has not
+    // begun by the clock it is refused and nothing changes, whichever day
+    // the caller checked; once the day has begun it closes.
+    void secondClose()
+    {
+        QFETCH(QDateTime, first);
+        QFETCH(QDateTime, again);
+        QFETCH(bool, closes);
+        Clock::setFixed(first);
+        QCOMPARE(closeDay(), zeros(14));
+        Clock::setFixed(again);
+        if (closes) {
+            QCOMPARE(closeDay(), zeros(14));
+            QCOMPARE(one(s("SELECT 当前营业日期 FROM T_经营参数")).toString(), s("2026-03-16"));
+            QCOMPARE(one(s("SELECT 已完成步骤 FROM S_日结状态 WHERE 营业日期 = '2026-03-15'")).toInt(), 13);
+            return;
+        }
+        const QMap<QString, QStringList> cols = test::tableColumns(db);
+        const auto before = test::tableRows(db, cols);
+        const Outcome refused = procs::Halvik{.doAction = 0}.call(db);
+        QCOMPARE(refused.code, 3);
+        QCOMPARE(refused.reason, s("营业日期 2026-03-15 尚未开始（按当前时间仍是 2026-03-14 的营业日），不能进行营业初始化。"
+                                   "请在 2026-03-15 12:00 以后再运行本向导。"));
+        QCOMPARE((procs::Halvik{.doAction = 0, .workDay = s("2026-03-15")}.call(db).code), 3);
+        QCOMPARE(closeDay(1), QList<int>(13, 2));
+        QCOMPARE(test::rowsDiffer(before, test::tableRows(db, cols)), QString());
+        // A room opened now is on the open day.
+        procs::OpenRoom open{.roomId = s("000020"), .userName = s("张明"), .userId = s("000001")};
+        QCOMPARE(open.call(db).code, 0);
+        QVERIFY(open.accountNo.startsWith(s("260315")));
+        QCOMPARE(one(s("SELECT 查询日期 FROM T_帐单库 WHERE 帐单号 = :b"), {{s("b"), open.accountNo}}).toString(), s("2026-03-15"));
+    }
+
+    // The practice close waits for a day made open ahead of the clock too.
+    void practiceCloseAheadOfTheClock()
+    {
+        execSql(db, s("UPDATE T_经营参数 SET 当前营业日期 = '2026-03-15'"));
+        const QMap<QString, QStringList> cols = test::tableColumns(db);
+        const auto before = test::tableRows(db, cols);
+        QCOMPARE(procs::HalvikExercise{.doAction = 0}.call(db).code, 3);
+        QCOMPARE(procs::HalvikExercise{.doAction = 6}.call(db).code, 3);
+        QCOMPARE(test::rowsDiffer(before, test::tableRows(db, cols)), QString());
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(12, 1)));
+        QCOMPARE(procs::HalvikExercise{.doAction = 0}.call(db).code, 0);
     }
 
     void practiceClose()

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,12 +116,78 @@ private slots:
         QCOMPARE(w->BtnNext->isEnabled(), !blocked);
         // Back and Next again: the check runs again from an empty report.
         w->BtnBackClick();
-        QCOMPARE(w->BtnNext->isEnabled(), !blocked);
+        QVERIFY(w->BtnNext->isEnabled());
         execSql(db, s("UPDATE T_点单员 SET 当前落单金额 = 0"));
-        if (!blocked) {
-            w->BtnNextClick();
-            QVERIFY(report(*w).filter(s("欠款人")).isEmpty());
-        }
+        w->BtnNextClick();
+        QCOMPARE(w->Notebook->currentIndex(), 1);
+        QVERIFY(report(*w).filter(s("欠款人")).isEmpty());
+        QVERIFY(report(*w).contains(s("检查到有未结帐单或房台：     共1笔")));
+        QCOMPARE(w->BtnNext->isEnabled(), !blocked);
+    }
+
+    // By keyboard: the wizard opens centred, Enter goes on page by page,
+    // and a check that failed runs again once the business is finished.
+    void byKeyboard()
+    {
+        test::writeClosableDay(db);
+        execSql(db, s("UPDATE T_帐单库 SET 帐单状态代码 = 0 WHERE 帐单号 = '2603140000001'"));
+        auto w = wizard();
+        const QPoint centre = w->screen()->availableGeometry().center();
+        QVERIFY2((w->frameGeometry().center() - centre).manhattanLength() <= 8,
+                 qPrintable(QStringLiteral("%1,%2").arg(w->frameGeometry().center().x()).arg(w->frameGeometry().center().y())));
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(w->Notebook->currentIndex(), 1);
+        QVERIFY(!w->BtnNext->isEnabled());
+        snap(*w, QStringLiteral("keyboard-1-blocked"));
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(w->Notebook->currentIndex(), 1);
+        w->BtnBack->setFocus();
+        QTest::keyClick(w->BtnBack, Qt::Key_Return);
+        QCOMPARE(w->Notebook->currentIndex(), 0);
+        snap(*w, QStringLiteral("keyboard-0-again"));
+        execSql(db, s("UPDATE T_帐单库 SET 帐单状态代码 = 1 WHERE 帐单号 = '2603140000001'"));
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(w->Notebook->currentIndex(), 1);
+        QVERIFY(!report(*w).contains(s("初始化向导不能继续。请先完结下述事物后重新运行本向导。")));
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(w->Notebook->currentIndex(), 2);
+        type(*w, s("2468"));
+        QTest::keyClick(w->EditPassword, Qt::Key_Return);
+        QCOMPARE(w->Notebook->currentIndex(), 3);
+        QCOMPARE(w->ListBoxInitProc->count(), 14);
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(w->Notebook->currentIndex(), 4);
+        snap(*w, QStringLiteral("keyboard-4"));
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->exitCode(), 0);
+    }
+
+    void dayNotBegun_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("Halvik") << int(Edition::Halvik);
+        QTest::newRow("Demo_Halvik") << int(Edition::Practice);
+    }
+    // The open day is ahead of the clock (a close already ran this
+    // morning): the check page says so and both builds stop there; after
+    // noon the check passes.
+    void dayNotBegun()
+    {
+        QFETCH(int, edition);
+        execSql(db, s("UPDATE T_经营参数 SET 当前营业日期 = '2026-03-15'"));
+        auto w = wizard(Edition(edition));
+        w->BtnNextClick();
+        QVERIFY(report(*w).contains(s("营业日期 2026-03-15 尚未开始（按当前时间仍是 2026-03-14 的营业日），不能进行营业初始化。"
+                                      "请在 2026-03-15 12:00 以后再运行本向导。")));
+        QCOMPARE(report(*w).value(0), s("初始化向导不能继续。请先完结下述事物后重新运行本向导。"));
+        QVERIFY(!w->BtnNext->isEnabled());
+        snap(*w, QStringLiteral("not-begun-") + QString::fromLatin1(QTest::currentDataTag()));
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(12, 1)));
+        w->BtnBackClick();
+        w->BtnNextClick();
+        QVERIFY(report(*w).filter(s("尚未开始")).isEmpty());
+        QVERIFY(w->BtnNext->isEnabled());
     }
 
     // The password is checked once per attempt (下一步 or Enter), never
