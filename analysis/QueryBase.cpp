@@ -6,6 +6,7 @@
 #include "platform/report/ReportPreview.h"
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
@@ -128,6 +129,8 @@ TfrmQueryBase::TfrmQueryBase(QWidget *owner, const QString &objectName, const QS
     };
     DatePick1 = picker("DatePick1");
     DatePick2 = picker("DatePick2");
+    DatePick1->installEventFilter(this);
+    DatePick2->installEventFilter(this);
     auto button = [this](const char *name, const QString &text, QStyle::StandardPixmap icon) {
         auto *b = new QToolButton(Panel8);
         b->setObjectName(QString::fromLatin1(name));
@@ -186,6 +189,19 @@ QString TfrmQueryBase::TitleText(const QString &suffix) const
 }
 
 void TfrmQueryBase::SpeedButtonPrintClick() {}
+
+// Enter in a date box runs the query, as "查询" does.
+bool TfrmQueryBase::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && (watched == DatePick1 || watched == DatePick2)) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SpeedButtonQuery->isEnabled() && !SpeedButtonQuery->isHidden()) {
+            SpeedButtonQuery->click();
+            return true;
+        }
+    }
+    return KDialog::eventFilter(watched, e);
+}
 
 void TfrmQueryBase::AddTodaySwitch(const QString &today, const QString &history, const QString &liveTable,
                                    const QString &historyTable, TodayDates dates)
@@ -291,7 +307,7 @@ QTableView *newGrid(QWidget *parent, const QString &name, Dataset *ds, const QSt
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->verticalHeader()->setFixedWidth(14);
+    grid->verticalHeader()->setMinimumWidth(14);   // narrow, and wide enough for the row numbers
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setHighlightSections(false);
     keepColumnsInView(grid);

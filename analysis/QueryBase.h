@@ -94,6 +94,7 @@ public slots:
     virtual void RadioGroup1Click();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     // The switch between the live and the history table. Today mode disables
     // the pickers and sets them by the clock: by the noon window (today and
     // tomorrow in the afternoon, else yesterday and today) or, for windows on

@@ -29,6 +29,7 @@
 #include "platform/Dialogs.h"
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -205,6 +206,7 @@ QListWidget *TfrmMain::sheet(const QString &caption, const char *name, const QLi
     for (int i = 0; i < entries.size(); ++i)
         new QListWidgetItem(style()->standardIcon(icons[iconBase][i % 4]), entries[i].caption, v);
     v->viewport()->installEventFilter(this);
+    v->installEventFilter(this);
     return v;
 }
 
@@ -220,6 +222,17 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         else if (watched == ListView2->viewport()) ListView2DblClick();
         else if (watched == ListView3->viewport()) ListView3DblClick();
         return true;
+    }
+    // Enter on the selected entry opens it, as a double click does.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == ListView1) ListView1DblClick();
+            else if (watched == ListView2) ListView2DblClick();
+            else if (watched == ListView3) ListView3DblClick();
+            else return QMainWindow::eventFilter(watched, event);
+            return true;
+        }
     }
     if (event->type() == QEvent::Resize && watched == ListView1->viewport()) ListView1Resize();
     return QMainWindow::eventFilter(watched, event);

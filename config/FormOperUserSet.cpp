@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace ktv::config {
@@ -102,10 +103,13 @@ TfrmOperUserSet::TfrmOperUserSet(QWidget *owner, int kind)
     connect(m_ds, &Dataset::scrolled, this, &TfrmOperUserSet::showAvatar);
     connect(m_ds, &Dataset::opened, this, &TfrmOperUserSet::showAvatar);
     connect(m_ds, &Dataset::stateChanged, this, &TfrmOperUserSet::updateEditability);
-    connect(ImagePicker, &QListWidget::itemClicked, this, [this] {
-        // Choosing another picture is a change the close query asks about.
-        if (!m_ds->isModified() && !m_ds->isEmpty()) guarded([&] { m_ds->edit(); });
-    });
+    // Choosing another picture, by mouse or by the arrow keys, is a change
+    // that a row change saves and the close query asks about.
+    const auto pictureChosen = [this] {
+        if (m_ds->isActive() && !m_ds->isModified() && !m_ds->isEmpty()) guarded([&] { m_ds->edit(); });
+    };
+    connect(ImagePicker, &QListWidget::itemClicked, this, pictureChosen);
+    connect(ImagePicker, &QListWidget::currentRowChanged, this, pictureChosen);
     resize(m_kind == 4 ? 900 : 760, m_kind == 4 ? 640 : 560);
     FormCreate();
 }
@@ -128,6 +132,7 @@ void TfrmOperUserSet::showAvatar()
 {
     if (!m_ds->isActive() || m_ds->isEmpty()) return;
     const int i = m_ds->field(S("头像代码")).asInt();
+    const QSignalBlocker shown(ImagePicker);   // the row's own picture is no change
     ImagePicker->setCurrentRow(i >= 0 && i < AvatarCount ? i : 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The lobby terminal is worked by finger: its windows' buttons, the keypad's
-// keys and the buttons of the message boxes opened over them are at least
-// TouchHeight pixels high.
+// keys, the buttons of the message boxes opened over them, drop-downs,
+// password boxes and tree rows are at least TouchHeight pixels high.
 class QWidget;
 
 namespace ktv::lobby {

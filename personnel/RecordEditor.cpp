@@ -90,6 +90,9 @@ QLineEdit *TRecordEditor::addEdit(QGridLayout *g, int row, int col, const QStrin
     auto *e = new QLineEdit(this);
     e->setObjectName(controlName(field));
     e->setReadOnly(readOnly);
+    // Wide enough for the longest fixed-width value kept here, an 18-digit
+    // identity number (file numbers and phone numbers are shorter).
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(18, QLatin1Char('0'))) + 16);
     g->addWidget(new QLabel(caption, this), row, col * 2);
     g->addWidget(e, row, col * 2 + 1);
     Binder->bind(e, field);

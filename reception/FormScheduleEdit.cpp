@@ -156,6 +156,8 @@ void TfrmScheduleEdit::build()
     DBEditTakenTime = edit("DBEditTakenTime", "受理日期", 0);
     DBEditTakenTime->setReadOnly(true);
     place("受理日期：", DBEditTakenTime);
+    // Shown only: the window opens, and Tab moves, on the fields to fill.
+    for (DBEdit *e : {DBEditScheduleNo, DBEditTakenTime}) e->setFocusPolicy(Qt::ClickFocus);
     DBEditScheduleDateTime = edit("DBEditScheduleDateTime", "预留日期", 0);
     DBEditScheduleDateTime->setInputMask(kDateTimeMask);
     place("预留日期：", DBEditScheduleDateTime);

@@ -9,6 +9,7 @@
 #include "shared/FormModifOrderMenu.h"
 #include "shared/FormSelectGroupMenu.h"
 #include "shared/FormSelectMan.h"
+#include "platform/DataControls.h"
 #include "platform/Money.h"
 #include "shared/NotYetAvailable.h"
 #include <QGridLayout>
@@ -198,6 +199,7 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     m_menuModel = lineModel(ADOQueryMenu, {QStringLiteral("启用允许打折"), QStringLiteral("启用允许赠送")},
                                 {QStringLiteral("会员单价")}, this);
     DBGridMenu->setModel(m_menuModel);
+    keepColumnsInView(DBGridMenu);
 
     auto caption = [this](const QString &t) {
         auto *l = new QLabel(t, this);
@@ -260,6 +262,7 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
                                 {QStringLiteral("提赠人姓名"), QStringLiteral("提赠人")},
                                 {QStringLiteral("现卖否"), QStringLiteral("现卖")}});
     DBAdvStringGrid->setModel(m_pendingModel);
+    keepColumnsInView(DBAdvStringGrid);
     DBAdvStringGrid->setFixedHeight(200);
 
     LabelOrderedCount = new QLabel(this);

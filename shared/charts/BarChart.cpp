@@ -79,29 +79,42 @@ QString brokenLabel(const QString &label, const QFontMetrics &fm, int line)
 // Shows the names on the axis whole. An upright label gets about a bar's
 // width; one stood on end gets what the chart gives its bottom axis (at
 // most 40 % of its height, less ticks and padding), in a smaller type when
-// that is short, and is broken into lines beyond.
+// that is short, and is broken into lines beyond. A label on end is as
+// thick as its lines are high: it must fit its category's width, or the
+// axis hides the first and the last and the others overlap.
 void fitLabels(QChart *chart, QBarCategoryAxis *x, const QStringList &names)
 {
-    constexpr int kType = 12, kSmallestType = 9;
+    constexpr int kType = 12, kSmallestType = 9, kPadding = 8;
     const bool onEnd = x->labelsAngle() != 0;
     const QSizeF size = chart->size();
     const int line = onEnd ? qMax(60, int(size.height() * 0.4) - 16)
                            : qMax(48, int(size.width() - 120) / int(qMax<qsizetype>(1, names.size())) - 8);
+    // A category's width on the plot (estimated until the chart is laid out).
+    const qreal plotWidth = chart->plotArea().width() > 0 ? chart->plotArea().width() : size.width() - 120;
+    const qreal category = plotWidth / qreal(qMax<qsizetype>(1, names.size()));
     QFont f = x->labelsFont();
     int type = kType;
+    const auto broken = [&](const QFontMetrics &fm) {
+        QStringList shown;
+        for (const QString &n : names) shown << brokenLabel(n, fm, line);
+        return shown;
+    };
     if (onEnd) {
         f.setPixelSize(kType);
         int longest = 0;
         for (const QString &n : names) longest = qMax(longest, QFontMetrics(f).horizontalAdvance(n));
         if (longest > line) type = qMax(kSmallestType, kType * line / longest);
+        for (; type > kSmallestType; --type) {
+            f.setPixelSize(type);
+            const QFontMetrics fm(f);
+            int lines = 1;
+            for (const QString &l : broken(fm)) lines = qMax(lines, int(l.count(QStringLiteral("<br>"))) + 1);
+            if (lines * fm.height() + kPadding <= category) break;
+        }
     }
-    if (f.pixelSize() != type) {
-        f.setPixelSize(type);
-        x->setLabelsFont(f);
-    }
-    const QFontMetrics fm(f);
-    QStringList shown;
-    for (const QString &n : names) shown << brokenLabel(n, fm, line);
+    f.setPixelSize(type);
+    if (x->labelsFont() != f) x->setLabelsFont(f);
+    const QStringList shown = broken(QFontMetrics(f));
     if (shown != x->categories()) x->setCategories(shown);
 }
 } // namespace
@@ -114,6 +127,7 @@ void addCategoryAxis(QChart *chart, QAbstractSeries *series, const QStringList &
     if (categories.size() > 4) x->setLabelsAngle(-90);
     fitLabels(chart, x, categories);
     QObject::connect(chart, &QGraphicsWidget::geometryChanged, x, [chart, x, categories] { fitLabels(chart, x, categories); });
+    QObject::connect(chart, &QChart::plotAreaChanged, x, [chart, x, categories] { fitLabels(chart, x, categories); });
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
 }

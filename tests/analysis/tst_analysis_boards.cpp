@@ -196,6 +196,35 @@ private slots:
         QCOMPARE(rowsDiffer(before, billRows()), QString());
     }
 
+    // At 1024 x 768 every bar of the ten ranked rooms has its room's name
+    // drawn under it, the first and the last included.
+    void rankingLabelsDrawn()
+    {
+        KTV_REQUIRE_ENGINE();
+        Dataset rooms(db);
+        rooms.setSql(u("SELECT 房台代码 FROM T_房台库 ORDER BY 房台代码"));
+        rooms.open();
+        QVERIFY(rooms.recordCount() >= 10);
+        const char *names[] = {"大厅01", "VIP888", "201", "二楼中包", "卡座03", "大厅02", "三楼大包", "202", "VIP贵宾房", "卡座04"};
+        for (int i = 0; i < 10; ++i) {
+            rooms.setRecNo(i + 1);
+            const QString bill = QStringLiteral("R%1").arg(i);
+            occupy(rooms.field(u("房台代码")).asTrimmed(), bill, QString::number(1000 - 50 * i));
+            execSql(db, u("UPDATE T_帐单库 SET 房台名称 = :n WHERE 帐单号 = :b"), {{u("n"), u(names[i])}, {u("b"), bill}});
+        }
+        TfrmQueryConsume w;
+        w.resize(1024, 768);
+        w.show();
+        QCoreApplication::processEvents();
+        auto *x = qobject_cast<QBarCategoryAxis *>(w.Chart3->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(x);
+        QCOMPARE(x->categories().size(), 10);
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) w.grab().save(dir + u("/board-consume-ten.png"));
+        const QStringList cut = cutTexts(w.Chart3);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u("; "))));
+    }
+
     // ---- the order-line part of both room boards
 
     void orderLineGrids_data()

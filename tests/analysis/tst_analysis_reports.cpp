@@ -30,6 +30,7 @@
 #include "tests/analysis/HistoryFixture.h"
 #include "tests/report/PdfTools.h"
 #include "tests/support/TestVenue.h"
+#include <QHeaderView>
 #include <QProcess>
 #include <QRadioButton>
 #include <QtTest>
@@ -199,6 +200,34 @@ private slots:
         QCOMPARE(column(w.ADOQuery1, u("菜品代码")), (QStringList{u("0101"), u("0102")}));
         QCOMPARE(column(w.ADOQuery1, u("数量")), (QStringList{u("-2"), u("-1")}));
         QCOMPARE(moneyColumn(w.ADOQuery1, u("金额")), (QStringList{u("-50.00"), u("-30.00")}));
+    }
+
+    // Enter in either date box runs the query; the grid's row numbers show
+    // whole past 9.
+    void enterInADateBoxQueries_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("from") << u("DatePick1");
+        QTest::newRow("to") << u("DatePick2");
+    }
+    void enterInADateBoxQueries()
+    {
+        QFETCH(QString, box);
+        for (int i = 1; i <= 12; ++i)
+            insertHistoryLine(db, {.bill = u("B1"), .time = u("2009-06-01 21:00:00"), .dish = QStringLiteral("%1").arg(200 + i, 4, 10, QLatin1Char('0')),
+                                   .quantity = -1});
+        TfrmQuerySendBackMenu w;
+        w.SetSwitchItem(1);
+        setWindow(w, "2009-06-01", "2009-06-01");
+        w.show();
+        auto *date = w.findChild<QDateEdit *>(box);
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(w.ADOQuery1->recordCount(), 12);
+        QCoreApplication::processEvents();
+        QHeaderView *rows = w.DBAdvStringGrid1->verticalHeader();
+        const int margin = rows->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows);
+        QVERIFY2(rows->width() >= rows->fontMetrics().horizontalAdvance(u("12")) + 2 * margin, qPrintable(QString::number(rows->width())));
     }
 
     void printNeedsAQueryAndTakesTheDatesOfNow()

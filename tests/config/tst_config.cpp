@@ -547,6 +547,15 @@ private slots:
         script.modalResult(mrOk);
         w.ListView1DblClick();
         QCOMPARE(script.records.last().objectName, S("TfrmRoomPlace"));
+        // Enter on the selected entry opens it the same way.
+        for (QListWidget *sheet : {w.ListView1, w.ListView2}) {
+            sheet->setCurrentRow(sheet == w.ListView1 ? 8 : 2);
+            script.modalResult(mrOk);
+            const qsizetype opened = script.records.size();
+            QTest::keyClick(sheet, Qt::Key_Return);
+            QCOMPARE(script.records.size(), opened + 1);
+        }
+        QCOMPARE(script.records.last().objectName, S("TfrmOperUserSet"));
         // Nothing selected, or the third sheet: nothing opens.
         const int n = int(script.records.size());
         w.ListView1->clearSelection();

@@ -299,6 +299,43 @@ private slots:
                  0);
     }
 
+    // A picture chosen with the arrow keys is a change like a click: a row
+    // change saves it, a close asks about it.
+    void avatarChosenByKeys_data()
+    {
+        QTest::addColumn<bool>("byClose");
+        QTest::newRow("row change") << false;
+        QTest::newRow("close") << true;
+    }
+    void avatarChosenByKeys()
+    {
+        QFETCH(bool, byClose);
+        openAdminVenue();
+        dlg::Script script;
+        TfrmOperUserSet f(nullptr, 1);
+        Dataset *ds = dm->ADOTableOperUserSet;
+        f.show();
+        QVERIFY(ds->locate(S("员工代码"), S("000001")));
+        const auto stored = [&] { return count(db, S("SELECT 头像代码 FROM T_收银员 WHERE 员工代码 = '000001'")); };
+        const int before = stored();
+        QCOMPARE(f.ImagePicker->currentRow(), before);
+        f.ImagePicker->setFocus();
+        QTest::keyClick(f.ImagePicker, before + 1 < TfrmOperUserSet::AvatarCount ? Qt::Key_Right : Qt::Key_Left);
+        const int chosen = f.ImagePicker->currentRow();
+        QVERIFY(chosen != before);
+        QCOMPARE(ds->state(), Dataset::Edit);
+        if (byClose) {
+            script.answerYes();
+            f.reject();
+            QCOMPARE(script.messages(), QStringList{S("是否保存当前设置？")});
+        } else {
+            QVERIFY(ds->locate(S("员工代码"), S("000002")));
+            QVERIFY(script.records.isEmpty());
+            QCOMPARE(ds->state(), Dataset::Browse);   // the next row's own picture is no change
+        }
+        QCOMPARE(stored(), chosen);
+    }
+
     // One person is an order clerk or a privileged person, never both: both
     // ways, numbered by hand or picked from the personnel files.
     void clerkOrManager_data()

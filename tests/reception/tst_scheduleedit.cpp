@@ -230,6 +230,19 @@ private slots:
         QTEST(scalar(db, text("SELECT COUNT(*) FROM T_预订事务")).toInt(), "rows");
     }
 
+    // The editor opens on the first field to fill, not on the read-only
+    // reservation number.
+    void opensOnTheFirstFieldToFill()
+    {
+        KTV_REQUIRE_ENGINE();
+        TfrmScheduleEdit w(nullptr, QString(), QString());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus == w.DBEditScheduleDateTime, qPrintable(focus ? focus->objectName() : QStringLiteral("none")));
+    }
+
     // The room box is checked again at "确定", wherever the focus is: a
     // second click after the refusal saves nothing; a part of a room's
     // text takes that room.

@@ -32,8 +32,11 @@
 #include "cashier/FormMemCardMgr.h"
 #include "cashier/FormMemberCardSellDetail.h"
 #include "cashier/FormMemberInfo.h"
+#include "cashier/FormOrderDish_Bar.h"
 #include "cashier/FormPatchBill.h"
+#include "cashier/FormPayType.h"
 #include "cashier/FormPosMenuToLib.h"
+#include "cashier/FormQRPrintAccountUnit1.h"
 #include "cashier/FormReport_DaySum.h"
 #include "config/DataModule.h"
 #include "config/FormAutoOrderPlanSet.h"
@@ -72,6 +75,7 @@
 #include "dispatch/DataModule.h"
 #include "dispatch/FormCancelOrderMenuQuery.h"
 #include "dispatch/FormMain.h"
+#include "dispatch/FormOption.h"
 #include "dispatch/FormQuery.h"
 #include "dispatch/FormStopLock.h"
 #include "lobby/DataModule.h"
@@ -85,6 +89,7 @@
 #include "personnel/DataModule.h"
 #include "personnel/FormFind.h"
 #include "personnel/FormMain.h"
+#include "personnel/FormPersonnelEdit.h"
 #include "personnel/FormPersonnelLib.h"
 #include "personnel/FormSelMonth.h"
 #include "personnel/FormSelectEngage.h"
@@ -106,11 +111,13 @@
 #include "shared/FormOrderDish.h"
 #include "shared/FormProgress.h"
 #include "shared/FormProperties.h"
+#include "shared/FormSelectGroupMenu.h"
 #include "shared/FormQInputRoomID.h"
 #include "shared/FormSelectMan.h"
 #include "shared/FormSelectRoom.h"
 #include "platform/Application.h"
 #include "platform/DataControls.h"
+#include "platform/report/ReportPreview.h"
 #include "tests/support/ChartTexts.h"
 #include "tests/support/TestVenue.h"
 #include <QAbstractButton>
@@ -123,6 +130,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QStyle>
@@ -160,6 +168,8 @@ QHash<QString, Case> &cases()
 
 // The room the bill windows are opened on, and its bill.
 QString g_room, g_roomName, g_bill;
+// The test database's connection, for windows that attach to it themselves.
+QString g_connection;
 
 // The colour most of a rectangle of the picture shows: what text there stands on.
 QColor backgroundIn(const QImage &shot, const QRect &r)
@@ -264,8 +274,15 @@ QStringList faultsOf(QWidget *w)
         const int need = l->fontMetrics().horizontalAdvance(l->text().remove(QLatin1Char('&')));
         if (!l->wordWrap() && l->contentsRect().width() + 1 < need && l->text().indexOf(QLatin1Char('\n')) < 0)
             faults << QStringLiteral("label %1 \"%2\" cut (%3 px for %4)").arg(l->objectName(), l->text()).arg(l->contentsRect().width()).arg(need);
+        // A label drawn under another of the same text is its shadow, not read by itself.
+        bool shadow = false;
+        const QObjectList siblings = l->parentWidget()->children();
+        for (QObject *o : siblings.mid(siblings.indexOf(l) + 1))
+            if (auto *above = qobject_cast<QLabel *>(o); above && above->isVisibleTo(w) && above->text() == l->text()
+                && above->geometry().intersects(l->geometry()))
+                shadow = true;
         const QRect seen = l->visibleRegion().boundingRect();
-        if (l->isEnabled() && !seen.isEmpty()) {
+        if (l->isEnabled() && !seen.isEmpty() && !shadow) {
             const QRect r(l->mapTo(w, seen.topLeft()), seen.size());
             const double ratio = contrast(l->palette().color(l->foregroundRole()), backgroundIn(shot, r));
             if (ratio < 2.5)
@@ -319,9 +336,10 @@ QWidget *boardHost(shared::TfrmRoomList *board)
     return host;
 }
 
-// The buttons of a window that a finger cannot hit well: under the touch
-// size either way, or partly outside the window.
-QStringList smallButtons(QWidget *top)
+// What a finger cannot hit well on a window: buttons under the touch size
+// either way or partly outside the window, low drop-downs, password boxes
+// and tree rows.
+QStringList smallTargets(QWidget *top)
 {
     QStringList found;
     for (QAbstractButton *b : top->findChildren<QAbstractButton *>()) {
@@ -341,6 +359,18 @@ QStringList smallButtons(QWidget *top)
                          .arg(b->height())
                          .arg(r.x())
                          .arg(r.y());
+    }
+    // Drop-downs and password boxes are touched too, and so are tree rows.
+    for (QWidget *box : top->findChildren<QWidget *>()) {
+        if (!box->isVisibleTo(top) || box->window() != top) continue;
+        auto *edit = qobject_cast<QLineEdit *>(box);
+        if (!qobject_cast<QComboBox *>(box) && !(edit && edit->echoMode() == QLineEdit::Password)) continue;
+        if (box->height() < lobby::TouchHeight) found << QStringLiteral("%1 %2 px high").arg(box->objectName()).arg(box->height());
+    }
+    for (QTreeView *tree : top->findChildren<QTreeView *>()) {
+        if (!tree->isVisibleTo(top) || tree->window() != top || !tree->model() || tree->model()->rowCount() == 0) continue;
+        const int row = tree->visualRect(tree->model()->index(0, 0)).height();
+        if (row < lobby::TouchHeight) found << QStringLiteral("%1 rows %2 px high").arg(tree->objectName()).arg(row);
     }
     return found;
 }
@@ -383,6 +413,34 @@ void registerCases()
     add("cashier staff picker", P::Cashier, [] { return new shared::TfrmSelectMan(nullptr, QString()); });
     add("cashier logon", P::Cashier, [] { return new shared::TfrmLogon(nullptr); });
     add("cashier progress", P::Cashier, [] { return new shared::TfrmProgress(nullptr); });
+    add("cashier payment", P::Cashier, [] {
+        const QString due = Money::fromVariant(scalar(QSqlDatabase::database(g_connection), S("SELECT 应收金额 FROM T_帐单库 WHERE 帐单号 = :b"),
+                                                      {{S("b"), g_bill}})).toString();
+        return new cashier::TfrmPayType(nullptr, g_bill, due, g_room);
+    });
+    // The ordering screen listing the first category's items.
+    add("cashier ordering", P::Cashier, [] {
+        auto *w = new shared::TfrmOrderDish(nullptr, shared::odmCashier, g_roomName, g_room, g_bill, cashier::DMod);
+        if (QTreeWidgetItem *top = w->TreeViewMenuType->topLevelItem(0); top && top->childCount() > 0)
+            w->TreeViewMenuType->setCurrentItem(top->child(0));
+        return w;
+    });
+    add("cashier bar ordering", P::Cashier, [] { return new cashier::TfrmOrderDish_Bar(nullptr, shared::odmCashier, g_roomName, g_room, g_bill, cashier::DMod); });
+    add("cashier set meal", P::Cashier, [] {
+        const QSqlDatabase db = QSqlDatabase::database(g_connection);
+        const QString plan = scalar(db, S("SELECT MIN(套餐方案代码) FROM T_套餐方案")).toString().trimmed();
+        const QString name = scalar(db, S("SELECT 菜品名称 FROM T_套餐方案 WHERE 套餐方案代码 = :p"), {{S("p"), plan}}).toString().trimmed();
+        const int limit = scalar(db, S("SELECT 套餐成员限制数量 FROM T_套餐方案 WHERE 套餐方案代码 = :p"), {{S("p"), plan}}).toInt();
+        return new shared::TfrmSelectGroupMenu(nullptr, g_bill, plan, name, limit, cashier::DMod);
+    });
+    // The bill's print preview, holding the printed bill.
+    add("cashier bill preview", P::Cashier, [] {
+        auto *bill = new cashier::TfrmQRAccountUnit(g_bill, nullptr, 0, S("0755-12345678"), S("Travok"), QString());
+        bill->QuickRep1->prepare();
+        auto *preview = new report::PreviewDialog(bill->QuickRep1, S("帐单打印"));
+        QObject::connect(preview, &QObject::destroyed, bill, &QObject::deleteLater);
+        return preview;
+    });
     // Reception
     add("reception main", P::Reception, [] { return new reception::TfrmMain; }, Shown::Maximized);
     add("reception room board", P::Reception, [] { return boardHost(new reception::TfrmRoomListReception(nullptr, reception::DMod)); });
@@ -437,6 +495,7 @@ void registerCases()
     add("dispatch query", P::Dispatch, [] { return new dispatch::TfrmQuery(nullptr); });
     add("dispatch cancelled", P::Dispatch, [] { return new dispatch::TfrmCancelOrderMenuQuery(nullptr); });
     add("dispatch stop lock", P::Dispatch, [] { return new dispatch::TfrmStopLock(nullptr); });
+    add("dispatch options", P::Dispatch, [] { return new dispatch::TfrmOption(nullptr, *dispatch::DMod); });
     // Lobby
     add("lobby main", P::Lobby, [] { return new lobby::TfrmMain; });
     add("lobby logon", P::Lobby, [] { return new lobby::TfrmLogon(nullptr); });
@@ -469,12 +528,30 @@ void registerCases()
         w->ToolButton1->click();
         return w;
     }, Shown::FullScreen);
+    // The file editor on a file, its personal data shown.
+    add("personnel file editor", P::Personnel, [] {
+        personnel::DMod->CanCreateFile = true;
+        auto *files = new personnel::TfrmPersonnelLib(nullptr);
+        personnel::DMod->ADOQueryPersonnelLib->locate(S("人事档案编号"), S("RS2401010015"));
+        auto *e = new personnel::TfrmPersonnelEdit(nullptr, 0);
+        QObject::connect(e, &QObject::destroyed, files, &QObject::deleteLater);
+        return e;
+    });
     add("personnel find", P::Personnel, [] { return new personnel::TfrmFind(nullptr); });
     add("personnel month", P::Personnel, [] { return new personnel::TfrmSelMonth(nullptr); });
     add("personnel engage picker", P::Personnel, [] { return new personnel::TfrmSelectEngage(nullptr); });
     add("personnel options", P::Personnel, [] { return new personnel::TfrmSysOption(nullptr); });
     // Day close
     add("day close main", P::DayClose, [] { return new dayinit::TfrmMain(dayinit::Edition::Halvik); });
+    // The check's findings (the open room), the password, the run and the end.
+    for (int page = 1; page <= 4; ++page)
+        cases().insert(S("day close page %1").arg(page), {P::DayClose, [page] {
+                           auto *w = new dayinit::TfrmMain(dayinit::Edition::Halvik);
+                           w->attachConnection(g_connection);
+                           if (page == 1) w->BtnNextClick();
+                           else w->Notebook->setCurrentIndex(page);
+                           return w;
+                       }});
 }
 } // namespace
 
@@ -501,6 +578,7 @@ private slots:
         g_roomName = scalar(db, S("SELECT 房台名称 FROM T_房台库 WHERE 房台代码 = :r"), {{S("r"), g_room}}).toString().trimmed();
         QCOMPARE((procs::OpenRoom{.roomId = g_room, .userName = S("孙伟"), .userId = S("000008"), .consumerCount = 2}.call(db).code), 0);
         g_bill = test::billOf(db, g_room);
+        g_connection = tdb->connectionName();
         registerCases();
     }
     void cleanup() { programDm.reset(); }
@@ -670,7 +748,7 @@ private slots:
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
         QCoreApplication::processEvents();
-        const auto small = smallButtons;
+        const auto small = smallTargets;
         QVERIFY2(small(w.get()).isEmpty(), qPrintable(small(w.get()).join(QStringLiteral("; "))));
         auto box = dlg::makeMessageBox(w.get(), S("是否确认？"), S("提示"), MsgIcon::Question, true);
         box->show();
@@ -691,7 +769,7 @@ private slots:
             shown << name;
             QCoreApplication::processEvents();
             saveShot(d, name);
-            found << smallButtons(d);
+            found << smallTargets(d);
             const QSize size = d->frameGeometry().size().expandedTo(d->size());
             if (size.width() > kScreen.width() || size.height() > kScreen.height())
                 found << QStringLiteral("%1 is %2 × %3").arg(name).arg(size.width()).arg(size.height());
