@@ -50,7 +50,7 @@ TfrmOrderQuery::TfrmOrderQuery(const QString &accountNo, QWidget *owner, TDMod *
     DBAdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvStringGrid1->setAlternatingRowColors(true);
     DBAdvStringGrid1->verticalHeader()->setDefaultSectionSize(22);
-    DBAdvStringGrid1->verticalHeader()->setFixedWidth(14);   // the indicator column
+    DBAdvStringGrid1->verticalHeader()->setMinimumWidth(14);   // narrow, and wide enough for the row numbers
     DBAdvStringGrid1->setFont(uiFont(10));
 
     LabelTotalInfo = new QLabel(this);
