@@ -107,6 +107,15 @@ class TstPayment : public test::VenueTest<TDMod> {
         execSql(db, S("UPDATE T_经营参数 SET 启用应收与实收差额限制 = :o, 实收与应收差额限制金额 = :a"),
                 {{S("o"), on ? 1 : 0}, {S("a"), amount}});
     }
+    // A picture of the dialog for a look by eye, when KTV_SCREENSHOT_DIR is set.
+    void picture(QWidget &w, const char *name)
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        w.show();
+        QCoreApplication::processEvents();
+        QVERIFY(w.grab().save(dir + S("/") + S(name) + S("-") + test::engineName() + S(".png")));
+    }
     QMap<QString, QStringList> everything() { return test::tableRows(db, test::tableColumns(db)); }
     QString lastSpooled() const
     {
@@ -289,6 +298,7 @@ private slots:
         }
         QCOMPARE(f.LabelReceived->text(), received);
         QCOMPARE(f.LabelChange->text(), change);
+        if (QTest::currentDataTag() == QByteArray("dollars paying more, change")) picture(f, "pay-type-change");
 
         script.onModal([](QDialog *d) { d->done(mrCancel); });
         f.PrintAccountUnitClick();
@@ -906,6 +916,7 @@ private slots:
         choose(currency == S("人民币") ? S("美元") : S("人民币"));
         choose(currency);
         QCOMPARE(f.cell(row, TfrmPayType::ColAmount), proposed);
+        if (QTest::currentDataTag() == QByteArray("dollars for what 200 yuan leave, limit on")) picture(f, "pay-type-currency");
         f.BtnComfmGetMoneyClick();
         QCOMPARE(script.messages(), QStringList());
         QCOMPARE(f.result(), int(mrOk));
@@ -954,6 +965,12 @@ private slots:
                  qPrintable(f.PaySlipText));
         QCOMPARE(slip.last(), S("实收金额合计: ") + row.toString() + S(" 元"));
         QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}), row);
+        if (cash && !qEnvironmentVariableIsEmpty("KTV_SCREENSHOT_DIR")) {
+            f.show();
+            f.activateWindow();
+            f.PrintAccountUnit->setFocus();
+            picture(f, "pay-type-late-order");
+        }
 
         f.BtnComfmGetMoneyClick();
         if (!cash) {
