@@ -167,13 +167,19 @@ void TfrmPayType::build()
     buttons->setContentsMargins(8, 0, 8, 0);
     BtnAddPayType = button(this, "BtnAddPayType", S("添加(&A)"));
     BtnDelPayType = button(this, "BtnDelPayType", S("删除(&D)"));
-    PrintAccountUnit = button(this, "PrintAccountUnit", S("打印帐单"));
+    PrintAccountUnit = button(this, "PrintAccountUnit", S("打印帐单(F5)"));
     BtnComfmGetMoney = button(this, "BtnComfmGetMoney", S("确认收款(F8)"));
     BtnClose = button(this, "BtnClose", S("关闭"));
     for (QPushButton *b : {BtnAddPayType, BtnDelPayType, PrintAccountUnit, BtnComfmGetMoney, BtnClose}) {
         b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::StrongFocus);
         buttons->addWidget(b);
     }
+    // The button that has the keyboard shows it plainly.
+    setStyleSheet(S("QPushButton { border: 1px solid #8c8c8c; border-radius: 3px; background: #f3f3f3; padding: 2px 6px; }"
+                    "QPushButton:hover { background: #e6eef8; }"
+                    "QPushButton:focus { border: 2px solid #1a5fb4; background: #dde9f8; }"
+                    "QPushButton:disabled { color: #9a9a9a; background: #ececec; }"));
     root->addLayout(buttons);
     connect(BtnAddPayType, &QPushButton::clicked, this, &TfrmPayType::BtnAddPayTypeClick);
     connect(BtnDelPayType, &QPushButton::clicked, this, &TfrmPayType::BtnDelPayTypeClick);
@@ -182,6 +188,10 @@ void TfrmPayType::build()
     connect(BtnClose, &QPushButton::clicked, this, &TfrmPayType::BtnCloseClick);
     auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(f8, &QShortcut::activated, this, &TfrmPayType::BtnComfmGetMoneyClick);
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, [this] {
+        if (PrintAccountUnit->isEnabled()) PrintAccountUnitClick();
+    });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -318,7 +328,7 @@ Money TfrmPayType::remaining() const
     Money m = m_due;
     for (int r = 1; r < rowCount(); ++r) m -= procs::valueOf(line(r));
     const Rate rate = line(rowCount()).rate;
-    return rate.isPositive() && rate != Rate::fromWhole(1) ? m.divRate(rate) : m;
+    return rate.isPositive() && rate != Rate::fromWhole(1) ? procs::amountCovering(m, rate) : m;
 }
 
 Money TfrmPayType::received() const
@@ -332,7 +342,7 @@ void TfrmPayType::updateTotals()
 {
     const Money got = received();
     LabelReceived->setText(got.toString());
-    LabelChange->setText((got > m_due && m_due.cents() >= 0 ? got - m_due : Money()).toString());
+    LabelChange->setText(procs::changeGiven(got, m_due).toString());
 }
 
 // ---- handlers
@@ -427,6 +437,11 @@ void TfrmPayType::currencyChosen(int row)
         return;
     }
     setCell(row, ColRate, rate->toString());
+    // The row takes what the others leave, in its currency.
+    Money rest = m_due;
+    for (int r = 1; r <= rowCount(); ++r)
+        if (r != row) rest -= procs::valueOf(line(r));
+    if (rest.cents() > 0) setCell(row, ColAmount, procs::amountCovering(rest, *rate).toString());
 }
 
 void TfrmPayType::memberCardSteps()
@@ -595,6 +610,9 @@ QString TfrmPayType::BuildPayText() const
             balanceShown = true;
         }
     }
+    // What was handed over, and what went back.
+    if (const Money change = procs::changeGiven(total, m_due); change.cents() > 0)
+        out << S("找零: ") + change.toString() + S(" 元");
     out << S("实收金额合计: ") + total.toString() + S(" 元");
     return out.join(QLatin1Char('\n'));
 }
@@ -603,19 +621,27 @@ void TfrmPayType::PrintAccountUnitClick()
 {
     if (m_mode != Settlement) return;
     if (m_currentRow >= 1) DBAdvGrid->setCurrentCell(m_currentRow - 1, ColAmount);
-    Money total;
-    for (const PaymentLine &l : lines()) total += procs::valueOf(l);
-    const Outcome printed = procs::recordBillPrint(m_dm->ADOConnection, m_accountNo, total, m_dm->UserName, m_dm->UserID);
-    if (!printed.done()) {
-        dlg::showMessage(this, printed.reason, kTitle, MsgIcon::Error);
+    const procs::BillPrint printed =
+        procs::recordBillPrint(m_dm->ADOConnection, m_accountNo, lines(), m_due, m_dm->UserName, m_dm->UserID);
+    if (!printed.outcome.done()) {
+        dlg::showMessage(this, printed.outcome.reason, kTitle, MsgIcon::Error);
         return;
     }
-    // The print totalled the bill: what is due is what it shows.
-    const procs::SettlementDue d = procs::settlementDue(m_dm->ADOConnection, m_accountNo);
-    if (d.outcome.done()) {
-        m_due = d.due.cents() > 0 ? d.due : Money();
-        LabelShouldPayMoney->setText(m_due.toString());
+    // The print totalled the bill: what is due is what it shows, and the
+    // rows are those it printed.
+    const bool dueChanged = printed.due != m_due;
+    m_due = printed.due;
+    LabelShouldPayMoney->setText(m_due.toString());
+    bool rowsChanged = false;
+    for (int r = 1; r <= rowCount() && r <= printed.rows.size(); ++r) {
+        const Money amount = printed.rows[r - 1].amount;
+        if (line(r).amount == amount) continue;
+        setCell(r, ColAmount, amount.toString());
+        rowsChanged = true;
     }
+    // Rows that could not be brought to a new amount are not taken short of it.
+    if (dueChanged && !rowsChanged) m_mustCover = true;
+    updateTotals();
     const TSysOptInfo opt = freshSysOptions(m_dm->ADOConnection);
     PaySlipText = BuildPayText();
     showBillPrintScreen(m_accountNo, 0, opt.SysOpt_BookingPhone, opt.SysOpt_VenueName, PaySlipText);
@@ -664,8 +690,13 @@ void TfrmPayType::BtnComfmGetMoneyClick()
             return;
         }
         const Money taken = received();
+        if (m_mustCover && taken < due) {
+            dlg::showMessage(this, S("帐单应收金额已变为%1元，付款金额不足，请核对付款明细。").arg(due.toString()), kTitle,
+                             MsgIcon::Warning);
+            return;
+        }
         if (!(m_mode == Settlement && due.cents() <= 0 && taken.isZero())
-            && !procs::checkDifference(taken, due, freshSysOptions(m_dm->ADOConnection)).done()) {
+            && !procs::checkDifference(rows, due, freshSysOptions(m_dm->ADOConnection)).done()) {
             dlg::showMessage(this, S("应收金额与实收金额不符请确认!"), S("Travok娱乐管理"), MsgIcon::Error);
             return;
         }

@@ -118,6 +118,7 @@ private:
     procs::CollectionWrites m_writes;
     int m_currentRow = 0;
     bool m_filling = false;
+    bool m_mustCover = false;     // a print changed the due and the rows were not brought to it
     QStringList m_payTypes, m_currencies;
 };
 

@@ -161,6 +161,15 @@ Money Money::divRate(Rate rate) const
     return fromCents(divRound(__int128(m_cents) * Rate::kScale, rate.scaled()));
 }
 
+Money Money::divRateUp(Rate rate) const
+{
+    if (rate.scaled() <= 0) return Money();
+    const __int128 num = __int128(m_cents) * Rate::kScale;
+    __int128 q = num / rate.scaled();
+    if (num % rate.scaled() > 0) ++q;
+    return fromCents(inRange(q));
+}
+
 bool parseExactDecimal(QStringView text, int scale, int64_t *scaled)
 {
     return parseScaled(text, scale, *scaled, true) == Parse::Ok;

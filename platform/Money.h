@@ -52,6 +52,7 @@ public:
     constexpr Money times(int64_t n) const { return fromCents(checkedMul(m_cents, n)); }
     Money mulRate(Rate rate) const;   // exact decimal multiplication, rounded to the cent
     Money divRate(Rate rate) const;   // exact decimal division, rounded to the cent; 0 for a rate of 0
+    Money divRateUp(Rate rate) const; // as divRate, rounded up: at the rate it is worth at least this amount
 
     constexpr Money operator+(Money o) const { return fromCents(checkedAdd(m_cents, o.m_cents)); }
     constexpr Money operator-(Money o) const { return fromCents(checkedSub(m_cents, o.m_cents)); }

@@ -84,12 +84,69 @@ QString shownNote(const PaymentLine &l)
     }
 }
 
-Outcome checkDifference(Money received, Money due, const TSysOptInfo &options)
+Outcome checkDifference(Money received, Money due, const TSysOptInfo &options, Money slack)
 {
     const bool met = options.SysOpt_GatheringLimit
                          ? due - received <= Money::fromYuan(options.SysOpt_CatheringLimitMoney)
-                         : received.wholeTruncated() == due.wholeTruncated();
+                         : received.wholeTruncated() == due.wholeTruncated()
+                               || (received >= due && received - due <= slack);
     return met ? Outcome::ok() : Outcome::refused(S("应收金额与实收金额不符请确认!"), kRefusedDifference);
+}
+
+Money roundingSlack(const QList<PaymentLine> &lines)
+{
+    Money slack;
+    for (const PaymentLine &l : lines)
+        if (l.rate.isPositive() && l.rate != Rate::fromWhole(1))
+            slack = std::max(slack, Money::fromCents((l.rate.scaled() + Rate::kScale - 1) / Rate::kScale));
+    return slack;
+}
+
+Outcome checkDifference(const QList<PaymentLine> &lines, Money due, const TSysOptInfo &options)
+{
+    return checkDifference(receivedBy(lines), due, options, roundingSlack(lines));
+}
+
+Money changeGiven(Money received, Money due)
+{
+    return due.cents() > 0 && received > due ? received - due : Money();
+}
+
+PaymentLine changeLine(Money change)
+{
+    return PaymentLine{.payType = S("现金"), .currency = homeCurrency(), .rate = Rate::fromWhole(1), .amount = -change,
+                       .note = changeNote()};
+}
+
+QList<PaymentLine> keptLines(const QList<PaymentLine> &rows, Money due)
+{
+    QList<PaymentLine> out = rows;
+    if (const Money change = changeGiven(receivedBy(rows), due); change.cents() > 0) out << changeLine(change);
+    return out;
+}
+
+Money receivedBy(const QList<PaymentLine> &lines)
+{
+    Money m;
+    for (const PaymentLine &l : lines) m += valueOf(l);
+    return m;
+}
+
+Money amountCovering(Money yuan, Rate rate) { return yuan.divRateUp(rate); }
+
+QList<PaymentLine> rowsForDue(QList<PaymentLine> rows, Money madeFor, Money due)
+{
+    if (madeFor == due) return rows;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        PaymentLine &l = rows[i];
+        const QString c = l.currency.trimmed();
+        if (payKindOf(l.payType) != PayKind::Cash || !(c.isEmpty() || c == homeCurrency()) || l.rate != Rate::fromWhole(1))
+            continue;
+        const Money amount = l.amount + due - madeFor;
+        if (amount.cents() > 0) l.amount = amount;
+        break;
+    }
+    return rows;
 }
 
 Outcome checkLines(const QList<PaymentLine> &lines, bool collection, Money due)
@@ -151,12 +208,15 @@ void debitCard(const QSqlDatabase &db, const QString &cardNo, Money value)
         refuse(insufficient, kRefusedCard);
 }
 
-// Writes the confirmation's lines on the claimed bill: each line with the
-// total received, its card debited, its people checked and written to the
-// bill by code, with the names from the tables.
-void writeLines(const QSqlDatabase &db, const QString &bill, const QList<PaymentLine> &lines, Money received,
+// Writes the confirmation's lines on the claimed bill: the rows and the
+// change they leave over `due`, each line with what the confirmation kept,
+// its card debited, its people checked and written to the bill by code, with
+// the names from the tables.
+void writeLines(const QSqlDatabase &db, const QString &bill, const QList<PaymentLine> &rows, Money due,
                 const QString &userName, const QString &userId)
 {
+    const QList<PaymentLine> lines = keptLines(rows, due);
+    const Money received = receivedBy(lines);
     for (const PaymentLine &l : lines) {
         if (l.amount.isZero()) continue;
         QString note = l.note.trimmed();
@@ -210,13 +270,6 @@ void writeLines(const QSqlDatabase &db, const QString &bill, const QList<Payment
                  {S("u"), userId}, {S("n"), userName}, {S("a"), l.amount.toVariant()}, {S("d"), received.toVariant()},
                  {S("note"), note.left(100)}});
     }
-}
-
-Money receivedBy(const QList<PaymentLine> &lines)
-{
-    Money m;
-    for (const PaymentLine &l : lines) m += valueOf(l);
-    return m;
 }
 
 // Claims an open bill for the transaction; a bill settled or voided
@@ -291,10 +344,9 @@ bool savePreCollection(QSqlDatabase db, const QString &accountNo, const QList<Pa
         try {
             runInTransaction(db, [&] {
                 claimOpenBill(db, accountNo);
-                const Money received = receivedBy(lines);
-                const Outcome diff = checkDifference(received, due, freshSysOptions(db, {"启用应收与实收差额限制", "实收与应收差额限制金额"}));
+                const Outcome diff = checkDifference(lines, due, freshSysOptions(db, {"启用应收与实收差额限制", "实收与应收差额限制金额"}));
                 if (!diff.done()) throw Refused{diff};
-                writeLines(db, accountNo, lines, received, userName, userId);
+                writeLines(db, accountNo, lines, due, userName, userId);
                 execSql(db, S("UPDATE T_帐单库 SET 收银员姓名 = :n, 收银员代码 = :u WHERE 帐单号 = :b"),
                         {{S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}});
                 QString why;
@@ -351,13 +403,12 @@ Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<Pa
             }
             const Outcome rows = checkLines(lines, false, d.due);
             if (!rows.done()) throw Refused{rows};
-            const Money received = receivedBy(lines);
             // Nothing left to take and nothing taken: the rule has nothing to weigh.
-            if (!(d.due.cents() <= 0 && received.isZero())) {
-                const Outcome diff = checkDifference(received, d.due, freshSysOptions(db, {"启用应收与实收差额限制", "实收与应收差额限制金额"}));
+            if (!(d.due.cents() <= 0 && receivedBy(lines).isZero())) {
+                const Outcome diff = checkDifference(lines, d.due, freshSysOptions(db, {"启用应收与实收差额限制", "实收与应收差额限制金额"}));
                 if (!diff.done()) throw Refused{diff};
             }
-            writeLines(db, accountNo, lines, received, userName, userId);
+            writeLines(db, accountNo, lines, d.due, userName, userId);
             execSql(db, S("UPDATE T_帐单库 SET 收银员姓名 = :n, 收银员代码 = :u WHERE 帐单号 = :b"),
                     {{S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}});
             const Outcome closed = CommitAccountUnit{.accountNo = accountNo, .commitType = 1, .desc = QString(),
@@ -372,27 +423,32 @@ Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<Pa
     return result;
 }
 
-Outcome recordBillPrint(QSqlDatabase db, const QString &accountNo, Money total, const QString &userName,
-                        const QString &userId)
+BillPrint recordBillPrint(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &rows, Money shownDue,
+                          const QString &userName, const QString &userId)
 {
-    if (!total.fitsColumn()) return Outcome::refused(S("付款金额超出范围。"), kRefusedRow);
-    Outcome result;
+    BillPrint out;
     try {
         runInTransaction(db, [&] {
             claimOpenBill(db, accountNo);
             totalForPrint(db, accountNo);
+            const SettlementDue d = settlementDue(db, accountNo);
+            if (!d.outcome.done()) throw Refused{d.outcome};
+            out.due = d.due.cents() > 0 ? d.due : Money();
+            out.rows = rowsForDue(rows, shownDue, out.due);
+            const Money kept = receivedBy(keptLines(out.rows, out.due));
+            if (!kept.fitsColumn()) refuse(S("付款金额超出范围。"), kRefusedRow);
             execSql(db,
                     S("UPDATE T_帐单库 SET 帐单打印次数 = COALESCE(帐单打印次数, 0) + 1, 实收金额 = :t, 收银员姓名 = :n, "
                       "收银员代码 = :u WHERE 帐单号 = :b"),
-                    {{S("t"), total.toVariant()}, {S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}});
+                    {{S("t"), kept.toVariant()}, {S("n"), userName}, {S("u"), userId}, {S("b"), accountNo}});
             execSql(db, S("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 帐单号 = :b"),
                     {{S("s"), code(RoomState::BillPrinting)}, {S("b"), accountNo}});
-            result = Outcome::ok();
+            out.outcome = Outcome::ok();
         });
     } catch (const Refused &r) {
-        result = r.outcome;
+        out.outcome = r.outcome;
     }
-    return result;
+    return out;
 }
 
 Outcome totalBillForPrint(QSqlDatabase db, const QString &accountNo)

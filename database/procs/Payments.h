@@ -102,9 +102,41 @@ QString shownNote(const PaymentLine &l);
 
 // The difference rule: with the limit off the lines and the amount due
 // agree when both, cut to whole yuan, are equal (a due with cents can be
-// met by a foreign-currency row); with it on an overpayment passes and a
-// shortfall up to the limit amount.
-Outcome checkDifference(Money received, Money due, const TSysOptInfo &options);
+// met by a foreign-currency row), or when the lines pass the due by no more
+// than `slack`; with it on an overpayment passes and a shortfall up to the
+// limit amount.
+Outcome checkDifference(Money received, Money due, const TSysOptInfo &options, Money slack = {});
+// What a cent of the dearest foreign currency among the lines is worth in
+// yuan, rounded up: a foreign row proposed to cover the due passes it by no
+// more.
+Money roundingSlack(const QList<PaymentLine> &lines);
+// The difference rule over the lines themselves.
+Outcome checkDifference(const QList<PaymentLine> &lines, Money due, const TSysOptInfo &options);
+
+// What is kept is what is counted: of lines worth more than a due above 0,
+// the rest is change handed back. It comes out of the home-currency cash as
+// a line of its own (现金, 人民币, rate 1, the change below 0, note 找零), so
+// every sum of the lines at their rates is what the venue kept.
+Money changeGiven(Money received, Money due);
+inline const QString &changeNote()
+{
+    static const QString note = QStringLiteral("找零");
+    return note;
+}
+PaymentLine changeLine(Money change);
+// The lines as written: the rows, then the change line when change is given.
+QList<PaymentLine> keptLines(const QList<PaymentLine> &rows, Money due);
+// Every line at its rate.
+Money receivedBy(const QList<PaymentLine> &lines);
+
+// A foreign-currency row proposed for `yuan`: the amount in its currency,
+// rounded up to the cent so that at its rate it covers the yuan.
+Money amountCovering(Money yuan, Rate rate);
+
+// The rows brought from the due they were made for to a new one: the last
+// home-currency cash row takes the difference. Unchanged when there is no
+// such row or it would not stay above 0.
+QList<PaymentLine> rowsForDue(QList<PaymentLine> rows, Money madeFor, Money due);
 
 // The rows' own checks, before anything is read: a note on every row that
 // is neither cash nor credit card, a rate above 0, an amount above 0. A
@@ -158,10 +190,16 @@ Outcome saveSettlement(QSqlDatabase db, const QString &accountNo, const QList<Pa
 Outcome totalBillForPrint(QSqlDatabase db, const QString &accountNo);
 
 // A bill print made from the payment dialog: the bill totalled and what the
-// print shows recorded (as totalBillForPrint), the print counted, the total
-// of the rows and the cashier written to the open bill and the room set to
+// print shows recorded (as totalBillForPrint), the print counted, the rows
+// brought to what the bill now asks (rowsForDue from `shownDue`), what they
+// keep and the cashier written to the open bill and the room set to
 // 正在打单, in one transaction. Refused when the bill is no longer open.
-Outcome recordBillPrint(QSqlDatabase db, const QString &accountNo, Money total, const QString &userName,
-                        const QString &userId);
+struct BillPrint {
+    Outcome outcome;
+    Money due;                      // what the printed bill asks, less earlier collections
+    QList<PaymentLine> rows;        // the rows as printed
+};
+BillPrint recordBillPrint(QSqlDatabase db, const QString &accountNo, const QList<PaymentLine> &rows, Money shownDue,
+                          const QString &userName, const QString &userId);
 
 } // namespace ktv::procs

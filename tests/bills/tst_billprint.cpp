@@ -210,7 +210,7 @@ private slots:
             return procs::saveSettlement(db, bill, {row}, S("张明"), S("000001"));
         };
         auto dialogPrint = [&] {
-            QVERIFY((procs::recordBillPrint(db, bill, Money(), S("张明"), S("000001")).done()));
+            QVERIFY((procs::recordBillPrint(db, bill, {}, Money(), S("张明"), S("000001")).outcome.done()));
         };
 
         if (beforePrint) otherStation();

@@ -1,6 +1,8 @@
 // The day close (usp_Halvik) and the practice close (usp_Halvik_Exercise)
 // on a written business day, on both engines.
 #include "analysis/Queries.h"
+#include "cashier/DataModule.h"
+#include "cashier/FormPayType.h"
 #include "database/procs/DayCloseProcs.h"
 #include "database/procs/Payments.h"
 #include "database/procs/Procs.h"
@@ -20,7 +22,7 @@ namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 } // namespace
 
-class TstDayClose : public test::VenueTest<shared::TDModCore> {
+class TstDayClose : public test::VenueTest<cashier::TDMod> {
     Q_OBJECT
 
     QVariant one(const QString &sql, const QVariantMap &p = {}) { return scalar(db, sql, p); }
@@ -367,38 +369,68 @@ private slots:
         QCOMPARE(one(s("SELECT 当前营业日期 FROM T_经营参数")).toString(), s("2026-03-14"));
     }
 
-    // A day paid partly in other currencies: the business summary, the bill
-    // list and the bills' 实收金额 agree to the cent.
-    void foreignCurrencyThroughTheClose()
+    // A day paid partly in other currencies and with change given, through
+    // the payment dialog: the business summary, the bill list, the bills'
+    // 实收金额 and the cash in the drawer agree to the cent, and count only
+    // what was kept.
+    void foreignCurrencyAndChangeThroughTheClose()
     {
         const QString day = s("2026-03-14");
-        execSql(db, s("UPDATE T_经营参数 SET 启用应收与实收差额限制 = 1, 实收与应收差额限制金额 = 0"));
-        const auto row = [&](const char *currency, const char *amount) {
-            procs::PaymentLine l;
-            l.currency = s(currency);
-            l.rate = procs::currencyRate(db, l.currency).value_or(Rate());
-            l.amount = Money::fromString(s(amount));
-            return l;
-        };
+        dm->UserName = s("张明");
+        dm->UserID = s("000001");
         test::DayWriter w(db, day);
-        // Private bills on room 203, printed, settled: dollars and the rest in
-        // yuan; dollars paying more than the bill.
-        const auto settle = [&](const char *no, const QList<procs::PaymentLine> &lines) {
+        const auto privateBill = [&](const char *no) {
             test::DayBill b{s(no), s("000015"), s("203"), 0, 0, 2, s("866")};
             b.roomFee = s("866");
             w.bill(b);
             execSql(db, s("UPDATE T_帐单库 SET 帐单打印次数 = 1 WHERE 帐单号 = :b"), {{s("b"), s(no)}});
-            if (const Outcome printed = procs::totalBillForPrint(db, s(no)); !printed.done()) return printed.reason;
-            return procs::saveSettlement(db, s(no), lines, s("张明"), s("000001")).reason;
+            return procs::totalBillForPrint(db, s(no)).reason;
         };
-        QCOMPARE(settle("2603140000021", {row("美元", "100"), row("人民币", "156")}), QString());
-        QCOMPARE(settle("2603140000022", {row("美元", "130")}), QString());
-        QCOMPARE(money(s("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = '2603140000021'")).toString(), s("866.00"));
-        // Hong Kong dollars on an open instant-pay bill, settled by the close.
-        w.bill({s("2603140000023"), s("000004"), s("大厅04"), 0, 1, 2, s("46")});
-        w.line(s("2603140000023"), s("000004"), s("46"), s("1"), s("已付款"));
-        execSql(db, s("INSERT INTO T_帐单付款方式明细 (帐单号, 付款方式名称, 币种, 汇率, 收银员代码, 收银员姓名, 付款金额, 应收金额) "
-                      "VALUES ('2603140000023', '现金', '港币', 0.92, '000001', '张明', 50, 46)"));
+        const auto toCurrency = [](cashier::TfrmPayType &f, int row, const char *currency) {
+            f.DBAdvGridClickCell(row, cashier::TfrmPayType::ColCurrency);
+            f.setCell(row, cashier::TfrmPayType::ColCurrency, s(currency));
+            f.DBAdvGridComboChange(s(currency), cashier::TfrmPayType::ColCurrency);
+        };
+        dlg::Script script;
+        // 100 dollars and 200 yuan for 866, the limit on: 44 back from the cash.
+        execSql(db, s("UPDATE T_经营参数 SET 启用应收与实收差额限制 = 1, 实收与应收差额限制金额 = 10"));
+        QCOMPARE(privateBill("2603140000021"), QString());
+        {
+            cashier::TfrmPayType f(nullptr, s("2603140000021"), s("866.00"), s("000015"));
+            toCurrency(f, 1, "美元");
+            f.setCell(1, cashier::TfrmPayType::ColAmount, s("100.00"));
+            f.BtnAddPayTypeClick();
+            f.setCell(2, cashier::TfrmPayType::ColAmount, s("200.00"));
+            QCOMPARE(f.LabelChange->text(), s("44.00"));
+            f.BtnComfmGetMoneyClick();
+            QCOMPARE(f.result(), int(mrOk));
+        }
+        // The whole bill in dollars as the dialog proposes them, the limit off.
+        execSql(db, s("UPDATE T_经营参数 SET 启用应收与实收差额限制 = 0, 实收与应收差额限制金额 = 0"));
+        QCOMPARE(privateBill("2603140000022"), QString());
+        {
+            cashier::TfrmPayType f(nullptr, s("2603140000022"), s("866.00"), s("000015"));
+            toCurrency(f, 1, "美元");
+            QCOMPARE(f.cell(1, cashier::TfrmPayType::ColAmount), s("121.98"));
+            f.BtnComfmGetMoneyClick();
+            QCOMPARE(f.result(), int(mrOk));
+        }
+        // 45 collected on an open instant-pay bill with 50 Hong Kong dollars,
+        // the limit on; the close settles the bill.
+        execSql(db, s("UPDATE T_经营参数 SET 启用应收与实收差额限制 = 1"));
+        w.bill({s("2603140000023"), s("000004"), s("大厅04"), 0, 1, 2, s("45")});
+        w.line(s("2603140000023"), s("000004"), s("45"), s("1"), s("已付款"));
+        {
+            cashier::TfrmPayType f(nullptr, s("2603140000023"), Money::fromYuan(45));
+            toCurrency(f, 1, "港币");
+            f.setCell(1, cashier::TfrmPayType::ColAmount, s("50.00"));
+            QCOMPARE(f.LabelChange->text(), s("1.00"));
+            f.BtnComfmGetMoneyClick();
+            QCOMPARE(f.result(), int(mrOk));
+        }
+        QCOMPARE(script.messages(), QStringList());
+        for (const char *no : {"2603140000021", "2603140000022"})
+            QCOMPARE(money(s("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = '%1'").arg(s(no))).toString(), s("866.00"));
         QCOMPARE(closeDay(), zeros(14));
 
         // 营业汇总: the summary's total row.
@@ -421,14 +453,18 @@ private slots:
         Money received;
         for (bills.first(); !bills.eof(); bills.next()) received += bills.field(s("实收金额")).asMoney();
 
-        // The fixture's day took 2030.50; then 866 + 923 + 46 in yuan.
-        QCOMPARE(received.toString(), s("3865.50"));
+        // The fixture's day took 2030.50; then 866 + 866 + 45 in yuan.
+        QCOMPARE(received.toString(), s("3807.50"));
         QCOMPARE(analysis::takingTotals(taking).received.toString(), received.toString());
         QCOMPARE(summed, received.toString());
-        QCOMPARE(money(s("SELECT 实收金额 FROM T_历史帐单库 WHERE 帐单号 = '2603140000023'")).toString(), s("46.00"));
+        QCOMPARE(money(s("SELECT 实收金额 FROM T_历史帐单库 WHERE 帐单号 = '2603140000023'")).toString(), s("45.00"));
+        // The drawer: the fixture's 300 in cash, then 710 + 200 - 44 and 866.06 - 0.06.
         QCOMPARE(money(s("SELECT 现金合计 FROM T_历史日营业汇总统计表 WHERE 查询日期 = '2026-03-14' AND 房台区域描述 = '二楼包房'"))
                      .toString(),
-                 s("2089.00"));
+                 s("2032.00"));
+        QCOMPARE(money(s("SELECT SUM(付款金额) FROM T_历史帐单付款方式明细 WHERE 帐单号 = '2603140000021' AND 币种 = '人民币'"))
+                     .toString(),
+                 s("156.00"));
     }
 };
 

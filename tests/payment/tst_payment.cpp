@@ -107,6 +107,15 @@ class TstPayment : public test::VenueTest<TDMod> {
         execSql(db, S("UPDATE T_经营参数 SET 启用应收与实收差额限制 = :o, 实收与应收差额限制金额 = :a"),
                 {{S("o"), on ? 1 : 0}, {S("a"), amount}});
     }
+    // A picture of the dialog for a look by eye, when KTV_SCREENSHOT_DIR is set.
+    void picture(QWidget &w, const char *name)
+    {
+        const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        w.show();
+        QCoreApplication::processEvents();
+        QVERIFY(w.grab().save(dir + S("/") + S(name) + S("-") + test::engineName() + S(".png")));
+    }
     QMap<QString, QStringList> everything() { return test::tableRows(db, test::tableColumns(db)); }
     QString lastSpooled() const
     {
@@ -238,8 +247,9 @@ private slots:
 
     // A row in another currency counts at its rate: the next row is offered
     // what remains in yuan, the dialog shows what the rows come to and the
-    // change before the confirmation, the bill takes the rows at their rates,
-    // the printed bill names the currency and the day report counts it in yuan.
+    // change before the confirmation, the printed bill names the currency and
+    // shows the change, the bill keeps the rows at their rates less the
+    // change (a cash line of its own) and the day report counts that in yuan.
     void foreignCurrency_data()
     {
         QTest::addColumn<QString>("due");
@@ -258,6 +268,8 @@ private slots:
                                                      << S("923.00") << S("57.00") << S("现金     支付：  130.00美元(折合923.00元)");
         QTest::newRow("dollars a few cents over, limit off") << S("891.00") << S("美元") << S("125.50") << QString() << false
                                                              << S("891.05") << S("0.05") << S("现金     支付：  125.50美元(折合891.05元)");
+        QTest::newRow("Hong Kong dollars paying more, change") << S("45.00") << S("港币") << S("50.00") << QString() << true
+                                                               << S("46.00") << S("1.00") << S("现金     支付：   50.00港币(折合46.00元)");
     }
     void foreignCurrency()
     {
@@ -286,25 +298,37 @@ private slots:
         }
         QCOMPARE(f.LabelReceived->text(), received);
         QCOMPARE(f.LabelChange->text(), change);
+        if (QTest::currentDataTag() == QByteArray("dollars paying more, change")) picture(f, "pay-type-change");
 
         script.onModal([](QDialog *d) { d->done(mrCancel); });
         f.PrintAccountUnitClick();
         const QStringList slip = f.PaySlipText.split(QLatin1Char('\n'));
         QVERIFY2(slip.value(1).startsWith(printed + S("  凭证：")), qPrintable(f.PaySlipText));
+        const bool changeGiven = change != S("0.00");
+        QCOMPARE(slip.contains(S("找零: ") + change + S(" 元")), changeGiven);
         QCOMPARE(slip.last(), S("实收金额合计: ") + received + S(" 元"));
 
         f.BtnComfmGetMoneyClick();
         QCOMPARE(script.messages(), QStringList());
         QCOMPARE(f.result(), int(mrOk));
         QCOMPARE(billState(bill), 1);
-        QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toString(), received);
+        // What was kept: the amount due whenever change was given.
+        const QString kept = changeGiven ? due : received;
+        QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toString(), kept);
+        QCOMPARE(procs::paidAtRates(db, bill).total.toString(), kept);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_帐单付款方式明细 WHERE 帐单号 = :b AND 付款方式名称 = '现金' AND 币种 = '人民币' "
+                              "AND 汇率 = 1 AND 备注 = '找零'"),
+                        {{S("b"), bill}})
+                     .toInt(),
+                 changeGiven ? 1 : 0);
         QCOMPARE(scalar(db, S("SELECT 币种 FROM T_帐单付款方式明细 WHERE 帐单号 = :b ORDER BY ID"), {{S("b"), bill}}).toString(),
                  currency);
         const DaySumRows report = BuildDaySumRows(db, 2, QString());
         const int billCol = int(report.fields.indexOf(S("帐单号")));
         for (const auto &row : report.rows) {
             if (row.value(billCol).toString() != bill) continue;
-            QCOMPARE(Money::fromVariant(row.value(int(report.fields.indexOf(S("现金"))))).toString(), received);
+            QCOMPARE(Money::fromVariant(row.value(int(report.fields.indexOf(S("现金"))))).toString(), kept);
+            QCOMPARE(Money::fromVariant(row.value(int(report.fields.indexOf(S("实收金额"))))).toString(), kept);
             return;
         }
         QFAIL("the settled bill is not in the day report");
@@ -834,6 +858,130 @@ private slots:
         f.BtnComfmGetMoneyClick();
         QCOMPARE(f.result(), int(mrOk));
         QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toString(), S("92.00"));
+    }
+
+    // Choosing a row's currency converts: the row proposes what the other
+    // rows (and earlier collections) leave, in that currency, rounded up to
+    // the cent so that it covers it; paid at that, the bill settles with the
+    // limit off or on and keeps the amount due.
+    void currencyConverts_data()
+    {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("collected");   // taken on the bill before; empty: nothing
+        QTest::addColumn<QString>("yuanFirst");   // a yuan row before the converted one; empty: none
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<bool>("limitOn");
+        for (bool on : {false, true}) {
+            const char *limit = on ? ", limit on" : ", limit off";
+            QTest::addRow("dollars for 866%s", limit) << S("866.00") << QString() << QString() << S("美元") << S("121.98") << on;
+            QTest::addRow("dollars for what 200 yuan leave%s", limit)
+                << S("866.00") << QString() << S("200.00") << S("美元") << S("93.81") << on;
+        }
+        QTest::newRow("Hong Kong dollars for 92") << S("92.00") << QString() << QString() << S("港币") << S("100.00") << false;
+        // 100.99 left: 14.23 dollars come to 101.03, past the yuan but within a dollar cent.
+        QTest::newRow("dollars for a rest with cents") << S("300.00") << S("199.01") << QString() << S("美元") << S("14.23") << false;
+        QTest::newRow("back to yuan") << S("866.00") << QString() << QString() << S("人民币") << S("866.00") << true;
+    }
+    void currencyConverts()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, due);
+        QFETCH(QString, collected);
+        QFETCH(QString, yuanFirst);
+        QFETCH(QString, currency);
+        QFETCH(QString, proposed);
+        QFETCH(bool, limitOn);
+        setLimit(limitOn, 10);
+        const QString bill = openBill(kRoom, due.toUtf8().constData());
+        QString why;
+        if (!collected.isEmpty())
+            QVERIFY2(procs::savePreCollection(db, bill, {cash(collected.toUtf8().constData())}, Money::fromString(collected),
+                                              S("张明"), S("000001"), {}, &why),
+                     qPrintable(why));
+        TfrmPayType f(nullptr, bill, due, kRoom);
+        dlg::Script script;
+        int row = 1;
+        if (!yuanFirst.isEmpty()) {
+            f.setCell(1, TfrmPayType::ColAmount, yuanFirst);
+            f.BtnAddPayTypeClick();
+            row = 2;
+        }
+        const auto choose = [&](const QString &c) {
+            f.DBAdvGridClickCell(row, TfrmPayType::ColCurrency);
+            f.setCell(row, TfrmPayType::ColCurrency, c);
+            f.DBAdvGridComboChange(c, TfrmPayType::ColCurrency);
+        };
+        // From another currency first, so that the row's amount is not yuan.
+        choose(currency == S("人民币") ? S("美元") : S("人民币"));
+        choose(currency);
+        QCOMPARE(f.cell(row, TfrmPayType::ColAmount), proposed);
+        if (QTest::currentDataTag() == QByteArray("dollars for what 200 yuan leave, limit on")) picture(f, "pay-type-currency");
+        f.BtnComfmGetMoneyClick();
+        QCOMPARE(script.messages(), QStringList());
+        QCOMPARE(f.result(), int(mrOk));
+        QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}).toString(), due);
+        QCOMPARE(money(S("SELECT 付款金额 FROM T_帐单付款方式明细 WHERE 帐单号 = :b AND 币种 = :c"),
+                       {{S("b"), bill}, {S("c"), currency}})
+                     .toString(),
+                 proposed);
+    }
+
+    // Another station orders while the dialog is open: its print brings the
+    // cash row to what the bill now asks, and prints pay lines that agree
+    // with the printed total; rows it cannot bring are not settled short.
+    void lateOrderBeforeThePrint_data()
+    {
+        QTest::addColumn<QString>("payType");
+        QTest::newRow("cash row re-proposed") << S("现金");
+        QTest::newRow("credit-card row, refused until it covers") << S("信用卡");
+    }
+    void lateOrderBeforeThePrint()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, payType);
+        tdb->applyEnvironment();
+        setLimit(true, 10);
+        const QString bill = openBill(kRoom, "116.00", 0);
+        TfrmPayType f(nullptr, bill, S("116.00"), kRoom);
+        f.setCell(1, TfrmPayType::ColPayType, payType);
+        f.setCell(1, TfrmPayType::ColNote, S("VISA-4521"));
+        QProcess other;
+        other.start(test::binDir() + S("/tests/order_worker"), {kRoom, bill, S("0404"), S("1")});
+        QVERIFY(other.waitForFinished(600000));
+        QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), S("0"));
+
+        dlg::Script script;
+        script.onModal([](QDialog *d) { d->done(mrCancel); });
+        f.PrintAccountUnitClick();
+        const Money due = money(S("SELECT 应收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}});
+        QVERIFY2(due > Money::fromYuan(116), qPrintable(due.toString()));
+        QCOMPARE(f.LabelShouldPayMoney->text(), due.toString());
+        const bool cash = payType == S("现金");
+        const Money row = cash ? due : Money::fromYuan(116);
+        QCOMPARE(f.cell(1, TfrmPayType::ColAmount), row.toString());
+        const QStringList slip = f.PaySlipText.split(QLatin1Char('\n'));
+        QVERIFY2(slip.value(1).startsWith(procs::payLineText(payType, row, S("人民币"), Rate::fromWhole(1), S("VISA-4521"))),
+                 qPrintable(f.PaySlipText));
+        QCOMPARE(slip.last(), S("实收金额合计: ") + row.toString() + S(" 元"));
+        QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}), row);
+        if (cash && !qEnvironmentVariableIsEmpty("KTV_SCREENSHOT_DIR")) {
+            f.show();
+            f.activateWindow();
+            f.PrintAccountUnit->setFocus();
+            picture(f, "pay-type-late-order");
+        }
+
+        f.BtnComfmGetMoneyClick();
+        if (!cash) {
+            QCOMPARE(script.lastMessage(), S("帐单应收金额已变为%1元，付款金额不足，请核对付款明细。").arg(due.toString()));
+            QCOMPARE(billState(bill), 0);
+            f.setCell(1, TfrmPayType::ColAmount, due.toString());
+            f.BtnComfmGetMoneyClick();
+        }
+        QCOMPARE(f.result(), int(mrOk));
+        QCOMPARE(billState(bill), 1);
+        QCOMPARE(money(S("SELECT 实收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}}), due);
     }
 
     // The collection mode: the print is off, the caller's writes join the
