@@ -83,7 +83,7 @@ public:
     // 0 refused or no such room); a refusal is silent.
     int SetRoomState(const QString &roomCode, RoomState newState);
     // Set free: offered (or, with !offered, accepted) by the table in state
-    // s, or a room in 申请买单 without an open bill.
+    // s, or a room in 申请买单 with nothing due (billRequestedWithNothingDue).
     bool MaySetRoomFree(const QString &roomCode, RoomState s, bool offered);
     // The guarded set-free of MaySetRoomFree's accepted states; rows changed.
     int SetRoomFreeGuarded(const QString &roomCode);
