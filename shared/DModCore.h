@@ -39,7 +39,7 @@ public:
     // fails: ConnectDatabase, and on failure (but for a refusal already
     // shown) the message, the server-name prompt and the name typed stored
     // in etc/DBConnSrv.ini. None when connected; otherwise the program ends
-    // with the exit code given (1 after refused settings, else 0).
+    // with exit code 1.
     std::optional<int> ConnectOrAskServer();
     // The message of a failed connection ("数据库连接失败…").
     static void ShowConnectionFailed();

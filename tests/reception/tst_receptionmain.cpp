@@ -554,7 +554,7 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("server prompt") << "unreachable" << 0;
+        QTest::newRow("server prompt") << "unreachable" << 1;
         QTest::newRow("logon cancelled") << "cancel" << 255;
         QTest::newRow("no row for this computer") << "unregistered" << -1;
     }
