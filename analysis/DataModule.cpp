@@ -43,10 +43,8 @@ TDMod::~TDMod()
 std::optional<int> TDMod::DataModuleCreate()
 {
     if (!ConnectDatabase()) {
-        if (SettingsRefused()) return 1;
-        if (SchemaVersionRefused()) return 0;
-        ShowConnectionFailed();
-        return 0;
+        if (!ConnectionRefusalShown()) ShowConnectionFailed();
+        return 1;
     }
     TfrmLogon logon(nullptr, 5, this);
     if (dlg::showModal(&logon) == mrCancel) return -1;

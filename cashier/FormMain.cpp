@@ -123,7 +123,10 @@ void TfrmMain::NMUDPDDEDataReceived(const QList<StationMessage> &messages)
     bool reload = false;
     for (const StationMessage &m : messages) {
         if (m.code == MsgRoomStateChanged) reload = true;
-        else if (m.code == MsgBillRequested && !m.payload.isEmpty()) requestBill(m_dm->ADOConnection, m.payload);
+        else if (m.code == MsgBillRequested && !m.payload.isEmpty()) {
+            const RoomRule &request = m_dm->roomRules().rule(RoomOp::RequestBill);
+            changeRoomState(m_dm->ADOConnection, m.payload, request.result(), request.accepts);
+        }
     }
     // Several reload requests that arrive together make one reload.
     if (reload) BtnRefresh->click();

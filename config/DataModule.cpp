@@ -196,7 +196,7 @@ std::optional<int> TDMod::DataModuleCreate()
     if (!ConnectDatabase()) {
         // Refused settings or a database of another version: reported already.
         if (!ConnectionRefusalShown()) fprintf(stderr, "Corvane: 数据库连接失败（连接代理 libAmbrel.so）\n");
-        return -1;
+        return 1;
     }
     {
         TfrmLogon logon(nullptr, 7, this);

@@ -5,6 +5,7 @@
 #include "platform/InputRules.h"
 #include <QDate>
 #include <QIODevice>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTime>
 
@@ -64,11 +65,16 @@ AttendanceImport importAttendance(QSqlDatabase db, const QStringList &lines)
     AttendanceImport result;
     static const QHash<QString, InputRule> rules{
         {QStringLiteral("日期"), [] { InputRule r = InputRule::date(QStringLiteral("日期")); r.required = true; return r; }()},
-        {QStringLiteral("员工代码"), InputRule::text(QStringLiteral("员工代码"), 6, true)},
+        {QStringLiteral("员工姓名"), InputRule::line(QStringLiteral("员工姓名"), 8)},
+        {QStringLiteral("员工代码"), InputRule::line(QStringLiteral("员工代码"), 6, true)},
+        {QStringLiteral("姓名拼音"), InputRule::line(QStringLiteral("姓名拼音"), 10)},
         {QStringLiteral("迟退旷状态"), InputRule::integer(QStringLiteral("迟退旷状态"), 0, 16)},
-        {QStringLiteral("特例核准否"), InputRule::integer(QStringLiteral("特例核准否"), 0, 1)}};
+        {QStringLiteral("迟退差时"), InputRule::line(QStringLiteral("迟退差时"), 20)},
+        {QStringLiteral("特例核准否"), InputRule::integer(QStringLiteral("特例核准否"), 0, 1)},
+        {QStringLiteral("特例核准人姓名"), InputRule::line(QStringLiteral("特例核准人姓名"), 8)}};
     QList<QVariantMap> records;
-    QHash<QString, int> seen;   // employee and day -> line
+    QList<QVariantMap> days;    // the employees and days the file holds
+    QSet<QString> seen;
     for (int n = 0; n < lines.size(); ++n) {
         QString line = lines[n];
         if (n == 0 && line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
@@ -88,24 +94,23 @@ AttendanceImport importAttendance(QSqlDatabase db, const QStringList &lines)
         if (const Outcome bad = checkColumns(db, QStringLiteral("E_日考勤表"), values, rules); !bad.done())
             return refuse(bad.reason);
         if (!isTime(f[4]) || !isTime(f[5])) return refuse(QStringLiteral("打卡时间不是 HH:mm:ss 格式"));
-        if (!f[4].isEmpty() && !f[5].isEmpty() && f[5] < f[4]) return refuse(QStringLiteral("下班打卡时间早于上班打卡时间"));
         const QString code = values.value(QStringLiteral("员工代码")).toString();
         const QString day = values.value(QStringLiteral("日期")).toString();
         if (!scalar(db, QStringLiteral("SELECT 1 FROM E_人事档案 WHERE 员工代码 = :c"), {{QStringLiteral("c"), code}}).isValid())
             return refuse(QStringLiteral("员工代码 %1 没有人事档案").arg(code));
-        const QString key = code + QLatin1Char('|') + day;
-        if (seen.contains(key))
-            return refuse(QStringLiteral("员工 %1 在 %2 的记录已在第 %3 行").arg(code, day).arg(seen.value(key)));
-        seen.insert(key, n + 1);
+        if (const QString key = code + QLatin1Char('|') + day; !seen.contains(key)) {
+            seen.insert(key);
+            days << QVariantMap{{QStringLiteral("c"), code}, {QStringLiteral("d"), day}};
+        }
         if (values.value(QStringLiteral("特例核准否")).isNull()) values.insert(QStringLiteral("特例核准否"), 0);
         records << values;
     }
     int stored = 0;
     runInTransaction(db, [&] {
         stored = 0;
+        for (const QVariantMap &d : days)
+            execSql(db, QStringLiteral("DELETE FROM E_日考勤表 WHERE 员工代码 = :c AND 日期 = :d"), d);
         for (const QVariantMap &r : records) {
-            execSql(db, QStringLiteral("DELETE FROM E_日考勤表 WHERE 员工代码 = :c AND 日期 = :d"),
-                    {{QStringLiteral("c"), r.value(QStringLiteral("员工代码"))}, {QStringLiteral("d"), r.value(QStringLiteral("日期"))}});
             QVariantMap params;
             for (int i = 0; i < 10; ++i) params.insert(QStringLiteral("v%1").arg(i), r.value(lineColumns()[i]));
             stored += execSql(db,
@@ -146,23 +151,14 @@ AttendanceImport importAttendance(QSqlDatabase db, QIODevice &in)
         raw << body;
     }
     if (!raw.isEmpty() && raw[0].startsWith("\xEF\xBB\xBF")) raw[0].remove(0, 3);
-    // UTF-8 when every line is; else GB18030 when every line is.
+    // Each line by itself: a recorder's export may carry lines of both.
     QStringList lines;
-    int badUtf8 = 0;
-    for (int i = 0; i < raw.size() && !badUtf8; ++i) {
+    for (int i = 0; i < raw.size(); ++i) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8(raw[i]);
-        if (utf8.hasError()) badUtf8 = i + 1;
-        else lines << text;
-    }
-    if (badUtf8) {
-        lines.clear();
-        for (int i = 0; i < raw.size(); ++i) {
-            QString text;
-            if (!decodeGb18030(raw[i], &text))
-                return refuse(i + 1, QStringLiteral("文本既不是 UTF-8 也不是 GB18030 编码"));
-            lines << text;
-        }
+        if (utf8.hasError() && !decodeGb18030(raw[i], &text))
+            return refuse(i + 1, QStringLiteral("文本既不是 UTF-8 也不是 GB18030 编码"));
+        lines << text;
     }
     return importAttendance(db, lines);
 }

@@ -3,9 +3,11 @@
 // column order of E_日考勤表 (日期, 员工姓名, 员工代码, 姓名拼音,
 // 上班打卡时间, 下班打卡时间, 迟退旷状态, 迟退差时, 特例核准否,
 // 特例核准人姓名). All lines or none: a line that does not fit refuses the
-// file (each field by its column's rules, an employee with a personnel
-// file, a real date of 2000 to 2099, punch-out not before punch-in, one
-// line per employee and day).
+// file (each field by its column's rules, names and texts on one line, an
+// employee with a personnel file, a real date of 2000 to 2099). A punch-out
+// earlier than the punch-in is on the next calendar day (a night shift); an
+// employee may have several records on one day. The records of the
+// employees and days a file holds replace those stored before.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -26,8 +28,9 @@ struct AttendanceImport {
 };
 
 AttendanceImport importAttendance(QSqlDatabase db, const QStringList &lines);
-// Reads the lines from `in` (UTF-8, with or without a byte-order mark, or
-// else GB18030; a file that is neither is refused) within the limits above.
+// Reads the lines from `in` within the limits above, each line UTF-8 (the
+// first may begin with a byte-order mark) or else GB18030; a line that is
+// neither refuses the file.
 AttendanceImport importAttendance(QSqlDatabase db, QIODevice &in);
 
 } // namespace ktv

@@ -85,16 +85,13 @@ int changeRoomState(const QSqlDatabase &db, const QString &roomCode, RoomState t
 }
 
 namespace {
-// The room row (T_房台库) has an open bill.
-const QString kHasOpenBill = QStringLiteral(
-    "EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_房台库.帐单号 AND b.帐单状态代码 = 0)");
+// Something is due on the room row's (T_房台库) open bill: a private room's
+// bill, or an instant-pay bill with a line or a payment.
+const QString kDueOnOpenBill = QStringLiteral(
+    "EXISTS (SELECT 1 FROM T_帐单库 b WHERE b.帐单号 = T_房台库.帐单号 AND b.帐单状态代码 = 0 AND (b.收入类别 <> 1 "
+    "OR EXISTS (SELECT 1 FROM T_消费明细库 l WHERE l.帐单号 = b.帐单号) "
+    "OR EXISTS (SELECT 1 FROM T_帐单付款方式明细 p WHERE p.帐单号 = b.帐单号)))");
 } // namespace
-
-int requestBill(const QSqlDatabase &db, const QString &roomCode)
-{
-    return execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c AND ") + kHasOpenBill,
-                   {{QStringLiteral("s"), code(RoomState::BillRequested)}, {QStringLiteral("c"), roomCode}});
-}
 
 int freeRoom(const QSqlDatabase &db, const QString &roomCode, RoomStates from)
 {
@@ -103,15 +100,15 @@ int freeRoom(const QSqlDatabase &db, const QString &roomCode, RoomStates from)
     const QString states = from.sqlCondition(QStringLiteral("房台状态代码"), QStringLiteral("f"), &params);
     return execSql(db,
                    QStringLiteral("UPDATE T_房台库 SET 房台状态代码 = :s WHERE 房台代码 = :c AND ((1 = 1") + states
-                       + QStringLiteral(") OR (房台状态代码 = :b AND NOT ") + kHasOpenBill + QStringLiteral("))"),
+                       + QStringLiteral(") OR (房台状态代码 = :b AND NOT ") + kDueOnOpenBill + QStringLiteral("))"),
                    params);
 }
 
-bool billRequestedWithoutBill(const QSqlDatabase &db, const QString &roomCode)
+bool billRequestedWithNothingDue(const QSqlDatabase &db, const QString &roomCode)
 {
     return scalar(db,
                   QStringLiteral("SELECT COUNT(*) FROM T_房台库 WHERE 房台代码 = :c AND 房台状态代码 = :b AND NOT ")
-                      + kHasOpenBill,
+                      + kDueOnOpenBill,
                   {{QStringLiteral("c"), roomCode}, {QStringLiteral("b"), code(RoomState::BillRequested)}})
                .toInt()
         > 0;

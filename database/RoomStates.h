@@ -84,6 +84,7 @@ enum class RoomOp {
     Order,          // items ordered onto the room's open bill
     Work,           // any work on the room's open bill (move, order, supplementary items)
     Resume,         // a bill requested or being printed goes back to occupied
+    RequestBill,    // the guests ask for the bill (station message "0x013")
     Void,           // the room's bill voided: the room is freed
     CancelGuide,    // the guiding is cancelled: back to reserved or free
     Reserve,        // a reservation takes the room
@@ -128,13 +129,13 @@ private:
 // changed (1 done, 0 refused or no such room).
 int changeRoomState(const QSqlDatabase &db, const QString &roomCode, RoomState to, RoomStates from);
 
-// A bill requested from a station ("0x013"): the room goes to 申请买单 only
-// while it has an open bill. Rows changed.
-int requestBill(const QSqlDatabase &db, const QString &roomCode);
-// Set free: from the states of `from`, or from 申请买单 while the room has no
-// open bill (nothing is left to pay), in one statement. Rows changed.
+// Set free: from the states of `from`, or from 申请买单 while nothing is due
+// on the room (see billRequestedWithNothingDue), in one statement. Rows
+// changed.
 int freeRoom(const QSqlDatabase &db, const QString &roomCode, RoomStates from);
-// The room is in 申请买单 without an open bill.
-bool billRequestedWithoutBill(const QSqlDatabase &db, const QString &roomCode);
+// The room is in 申请买单 with nothing due: no open bill, or only an
+// instant-pay table's open bill with no line and no payment on it (the bill
+// every free instant-pay table carries).
+bool billRequestedWithNothingDue(const QSqlDatabase &db, const QString &roomCode);
 
 } // namespace ktv

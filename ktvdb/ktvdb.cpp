@@ -14,6 +14,7 @@
 #include "platform/ConnectionSettings.h"
 #include "platform/IniFile.h"
 #include "platform/InputRules.h"
+#include "platform/Log.h"
 #include "platform/Password.h"
 #include "database/AttendanceImport.h"
 #include "database/Schema.h"
@@ -37,36 +38,37 @@ namespace {
 QTextStream err(stderr);
 
 // Opens the database the agent would open; with `create` a missing SQLite
-// file is made first (mode 0600), otherwise it is reported missing.
+// file is made first (mode 0600), otherwise it is reported missing. Why it
+// was not opened is said and kept in ktvdb.log, as the programs keep theirs.
 bool openDatabase(QSqlDatabase &db, bool create)
 {
+    auto refuse = [](const QString &why) {
+        err << why << "\n";
+        writeLog(QStringLiteral("connection ktvdb not opened: ") + why);
+        return false;
+    };
     const ConnectionSettings settings = ConnectionSettings::read();
-    if (!settings.refusal.isEmpty()) {
-        err << settings.refusal << "\n";
-        return false;
-    }
-    if (settings.postgres && !settings.hostIsValid()) {
-        err << QStringLiteral("数据库服务器名不是有效的主机名\n");
-        return false;
-    }
+    if (!settings.refusal.isEmpty()) return refuse(settings.refusal);
+    if (settings.postgres && !settings.hostIsValid()) return refuse(QStringLiteral("数据库服务器名不是有效的主机名"));
     if (!settings.postgres && !QFileInfo::exists(settings.file)) {
-        if (!create) {
-            err << QStringLiteral("数据库文件不存在：") << settings.file << "\n";
-            return false;
-        }
+        if (!create) return refuse(QStringLiteral("数据库文件不存在：") + settings.file);
         QDir().mkpath(QFileInfo(settings.file).absolutePath());
         QFile f(settings.file);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
-            err << QStringLiteral("无法创建数据库文件 ") << settings.file << QStringLiteral("：") << f.errorString() << "\n";
-            return false;
-        }
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            return refuse(QStringLiteral("无法创建数据库文件 ") + settings.file + QStringLiteral("：") + f.errorString());
     }
     db = settings.addConnection(QStringLiteral("ktvdb"));
     if (!db.open()) {
-        err << QStringLiteral("无法打开数据库：") << db.lastError().text() << "\n";
-        return false;
+        const QString at = settings.postgres ? QStringLiteral("%1:%2/%3").arg(settings.host).arg(settings.port).arg(settings.database)
+                                             : settings.file;
+        return refuse(QStringLiteral("无法打开数据库 %1：%2").arg(at, db.lastError().text()));
     }
-    prepareConnection(db);
+    try {
+        prepareConnection(db);
+    } catch (const DbError &e) {
+        db.close();
+        return refuse(e.detail());
+    }
     return true;
 }
 
@@ -88,6 +90,53 @@ const QString kUsage = QStringLiteral(
     "数据库由 etc/Ambrel.ini 和 KTV_DB_* 环境变量指定。\n");
 
 QTextStream out(stdout);
+
+// What each command takes, and whether its arguments (the command first)
+// are that.
+struct Command {
+    QString name, usage;
+    bool (*fits)(const QStringList &args);
+};
+const QList<Command> &commands()
+{
+    static const QList<Command> all{
+        {QStringLiteral("create"), QStringLiteral("create [--demo] [--force]"),
+         [](const QStringList &a) {
+             return std::all_of(a.cbegin() + 1, a.cend(), [](const QString &o) {
+                 return o == QLatin1String("--demo") || o == QLatin1String("--force");
+             });
+         }},
+        {QStringLiteral("upgrade"), QStringLiteral("upgrade"), [](const QStringList &a) { return a.size() == 1; }},
+        {QStringLiteral("check"), QStringLiteral("check"), [](const QStringList &a) { return a.size() == 1; }},
+        {QStringLiteral("set-password"), QStringLiteral("set-password TABLE CODE（密码从标准输入读取）"),
+         [](const QStringList &a) { return a.size() == 3; }},
+        {QStringLiteral("station"), QStringLiteral("station add NAME PORT [ADDRESS] | list | remove NAME"),
+         [](const QStringList &a) {
+             const QString sub = a.value(1);
+             return (sub == QLatin1String("add") && (a.size() == 4 || a.size() == 5))
+                    || (sub == QLatin1String("list") && a.size() == 2) || (sub == QLatin1String("remove") && a.size() == 3);
+         }},
+        {QStringLiteral("import-attendance"), QStringLiteral("import-attendance FILE"),
+         [](const QStringList &a) { return a.size() == 2; }},
+        {QStringLiteral("set-operation-password"), QStringLiteral("set-operation-password halvik|demo（密码从标准输入读取）"),
+         [](const QStringList &a) {
+             return a.size() == 2 && (a[1] == QLatin1String("halvik") || a[1] == QLatin1String("demo"));
+         }},
+    };
+    return all;
+}
+
+// A password read from standard input, by the rules the logon types by;
+// empty (and the reason said) when refused.
+QString readPassword()
+{
+    const QString pw = QTextStream(stdin).readLine();
+    QVariant checked;
+    QString refusal;
+    if (checkInput(InputRule::password(), pw, &checked, &refusal)) return pw;
+    err << refusal << "\n";
+    return QString();
+}
 
 QString where(const ConnectionSettings &s)
 {
@@ -138,7 +187,7 @@ int station(QSqlDatabase &db, const QStringList &args)
         const QString name = args[2].trimmed();
         QVariant checked;
         QString refusal;
-        if (!checkInput(InputRule::line(QStringLiteral("计算机名"), 64, true), name, &checked, &refusal)) {
+        if (!checkInput(InputRule::typed(QStringLiteral("计算机名"), 64), name, &checked, &refusal)) {
             err << refusal << "\n";
             return 2;
         }
@@ -180,30 +229,24 @@ int main(int argc, char **argv)
         out << kUsage;
         return 0;
     }
-    if (args[0] == QLatin1String("set-operation-password")) {
-        const QString build = args.value(1);
-        if (args.size() != 2 || (build != QLatin1String("halvik") && build != QLatin1String("demo"))) {
-            err << QStringLiteral("用法：ktvdb set-operation-password halvik|demo\n");
-            return 2;
-        }
-        const QString pw = QTextStream(stdin).readLine();
-        if (pw.isEmpty()) {
-            err << QStringLiteral("密码不能为空\n");
-            return 2;
-        }
-        if (!setOperationPassword(build == QLatin1String("halvik") ? QStringLiteral("Halvik") : QStringLiteral("Demo_Halvik"), pw)) {
+    const QString cmd = args[0];
+    const auto known = std::find_if(commands().cbegin(), commands().cend(), [&](const Command &c) { return c.name == cmd; });
+    if (known == commands().cend()) {
+        err << QStringLiteral("未知的命令\n");
+        return 2;
+    }
+    if (!known->fits(args)) {
+        err << QStringLiteral("用法：ktvdb ") << known->usage << "\n";
+        return 2;
+    }
+    if (cmd == QLatin1String("set-operation-password")) {
+        const QString pw = readPassword();
+        if (pw.isEmpty()) return 2;
+        if (!setOperationPassword(args[1] == QLatin1String("halvik") ? QStringLiteral("Halvik") : QStringLiteral("Demo_Halvik"), pw)) {
             err << QStringLiteral("无法写入设置文件\n");
             return 1;
         }
         return 0;
-    }
-    const QString cmd = args[0];
-    static const QStringList commands{QStringLiteral("create"), QStringLiteral("upgrade"), QStringLiteral("check"),
-                                      QStringLiteral("station"), QStringLiteral("set-password"),
-                                      QStringLiteral("import-attendance")};
-    if (!commands.contains(cmd)) {
-        err << QStringLiteral("未知的命令\n");
-        return 2;
     }
     try {
         QSqlDatabase db;
@@ -272,19 +315,13 @@ int main(int argc, char **argv)
             }
             return 0;
         }
-        if (cmd == QLatin1String("set-password") && args.size() == 3) {
+        if (cmd == QLatin1String("set-password")) {
             if (!schema::operatorTables().contains(args[1], Qt::CaseInsensitive)) {
                 err << QStringLiteral("没有这个操作员表\n");
                 return 2;
             }
-            QTextStream in(stdin);
-            const QString pw = in.readLine();
-            QVariant checked;
-            QString refusal;
-            if (!checkInput(InputRule::text(QStringLiteral("密码"), kMaxPasswordLength, true), pw, &checked, &refusal)) {
-                err << refusal << "\n";
-                return 2;
-            }
+            const QString pw = readPassword();
+            if (pw.isEmpty()) return 2;
             const int n = execSql(db, QStringLiteral("UPDATE %1 SET 密码 = :p WHERE 员工代码 = :c").arg(args[1]),
                                   {{QStringLiteral("p"), hashPassword(pw)}, {QStringLiteral("c"), args[2]}});
             if (n != 1) {
@@ -293,7 +330,7 @@ int main(int argc, char **argv)
             }
             return 0;
         }
-        if (cmd == QLatin1String("import-attendance") && args.size() == 2) {
+        if (cmd == QLatin1String("import-attendance")) {
             QFile file(args[1]);
             if (!file.open(QIODevice::ReadOnly)) {
                 err << QStringLiteral("无法读取文件 ") << args[1] << "\n";

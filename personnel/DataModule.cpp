@@ -31,7 +31,7 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
     ADOTableChangWorkType = query("ADOTableChangWorkType", nullptr, {});
     ADOQueryPersonnalAdjust_Exit = query("ADOQueryPersonnalAdjust_Exit", "E_人员离职登记明细", {id});
     ADOQueryRewardPunish = query("ADOQueryRewardPunish", "E_考核奖惩明细", {id});
-    ADOQueryCheckWork_Day = query("ADOQueryCheckWork_Day", "E_日考勤表", {QStringLiteral("员工代码"), QStringLiteral("日期")});
+    ADOQueryCheckWork_Day = query("ADOQueryCheckWork_Day", "E_日考勤表", {id});
     ADOQueryCheckWork_Month = query("ADOQueryCheckWork_Month", "E_月考勤明细", {QStringLiteral("员工代码"), QStringLiteral("月份")});
     ADOQueryPlanWork = query("ADOQueryPlanWork", "E_月排班表", {QStringLiteral("员工代码"), QStringLiteral("月份")});
     ADOTableWorkState->setSql(QStringLiteral("SELECT 人事状态代码, 人事状态描述 FROM E_人事状态 ORDER BY 人事状态代码"));
@@ -48,10 +48,8 @@ TDMod::~TDMod()
 std::optional<int> TDMod::DataModuleCreate()
 {
     if (!ConnectDatabase()) {
-        if (SettingsRefused()) return 1;
-        if (SchemaVersionRefused()) return 0;
-        ShowConnectionFailed();
-        return 0;
+        if (!ConnectionRefusalShown()) ShowConnectionFailed();
+        return 1;
     }
     {
         TfrmLogon logon(nullptr, 3, this);

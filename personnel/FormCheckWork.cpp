@@ -112,7 +112,7 @@ void TfrmCheckWork::BtnDayClick()
 {
     closePlan();
     Notebook->setCurrentIndex(0);
-    DMod->RunQuery(DMod->ADOQueryCheckWork_Day, QStringLiteral("SELECT * FROM E_日考勤表 WHERE 日期 = :d ORDER BY 员工代码"),
+    DMod->RunQuery(DMod->ADOQueryCheckWork_Day, QStringLiteral("SELECT * FROM E_日考勤表 WHERE 日期 = :d ORDER BY 员工代码, ID"),
                    {{QStringLiteral("d"), Clock::today()}}, true);
 }
 
@@ -133,7 +133,7 @@ void TfrmCheckWork::BtnPlanClick()
 
 void TfrmCheckWork::DatePickerChange()
 {
-    DMod->RunQuery(DMod->ADOQueryCheckWork_Day, QStringLiteral("SELECT * FROM E_日考勤表 WHERE 日期 = :d ORDER BY 员工代码"),
+    DMod->RunQuery(DMod->ADOQueryCheckWork_Day, QStringLiteral("SELECT * FROM E_日考勤表 WHERE 日期 = :d ORDER BY 员工代码, ID"),
                    {{QStringLiteral("d"), DatePicker->date().toString(QStringLiteral("yyyy-MM-dd"))}}, true);
 }
 
@@ -150,7 +150,7 @@ void TfrmCheckWork::NameFilter()
     const QString p = likePrefix(EditName->text());
     DMod->RunQuery(DMod->ADOQueryCheckWork_Day,
                    QStringLiteral("SELECT * FROM E_日考勤表 WHERE (员工姓名 LIKE :n ESCAPE '\\' OR 姓名拼音 LIKE :p ESCAPE '\\') "
-                                  "AND 日期 LIKE :m ESCAPE '\\' ORDER BY 日期"),
+                                  "AND 日期 LIKE :m ESCAPE '\\' ORDER BY 日期, ID"),
                    {{QStringLiteral("n"), p}, {QStringLiteral("p"), p},
                     {QStringLiteral("m"), likePrefix(monthText(Clock::now().date().year(), SelectedMonth))}},
                    true);

@@ -128,8 +128,8 @@ RecalcOutcome recalcMonthAttendance(QSqlDatabase db, const QString &month)
         }
 
         Dataset days(db);
-        days.setSql(QStringLiteral("SELECT 日期, 员工代码, 上班打卡时间, 下班打卡时间, 迟退旷状态, 特例核准否 "
-                                   "FROM E_日考勤表 WHERE 日期 LIKE :m ESCAPE '\\' ORDER BY 日期, 员工代码"));
+        days.setSql(QStringLiteral("SELECT ID, 日期, 员工代码, 上班打卡时间, 下班打卡时间, 迟退旷状态, 特例核准否 "
+                                   "FROM E_日考勤表 WHERE 日期 LIKE :m ESCAPE '\\' ORDER BY 日期, 员工代码, ID"));
         days.bind(QStringLiteral("m"), likePrefix(month));
         days.open();
         QSet<QString> touched, missing;
@@ -165,7 +165,7 @@ RecalcOutcome recalcMonthAttendance(QSqlDatabase db, const QString &month)
                 c = 5;
             if (days.field(QStringLiteral("特例核准否")).asBool()) c = 1;
             if (!sameCode(c, stored))
-                recordWrites.append({{{QStringLiteral("c"), c}, {QStringLiteral("e"), code}, {QStringLiteral("d"), date}}, 0});
+                recordWrites.append({{{QStringLiteral("c"), c}, {QStringLiteral("id"), days.value(QStringLiteral("ID"))}}, 0});
             const int d = day.day() - 1;
             const QVector<QVariant> p = plan.value(code);
             if (!p.isEmpty() && !p[d].isNull() && p[d].toInt() == 10) c = 10;
@@ -178,7 +178,7 @@ RecalcOutcome recalcMonthAttendance(QSqlDatabase db, const QString &month)
         }
 
         for (const auto &w : recordWrites)
-            execSql(db, QStringLiteral("UPDATE E_日考勤表 SET 迟退旷状态 = :c WHERE 员工代码 = :e AND 日期 = :d"), w.first);
+            execSql(db, QStringLiteral("UPDATE E_日考勤表 SET 迟退旷状态 = :c WHERE ID = :id"), w.first);
         out.recordsWritten = int(recordWrites.size());
 
         for (const QString &code : touched) {

@@ -1,6 +1,7 @@
 #include "platform/InputRules.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/Password.h"
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -104,6 +105,15 @@ InputRule InputRule::line(const QString &caption, int size, bool required)
     return r;
 }
 
+InputRule InputRule::typed(const QString &caption, int size, bool required)
+{
+    InputRule r = line(caption, size, required);
+    r.halfWidth = true;
+    return r;
+}
+
+InputRule InputRule::password(const QString &caption) { return typed(caption, kMaxPasswordLength); }
+
 InputRule InputRule::integer(const QString &caption, qint64 min, qint64 max) { return made(caption, Integer, min, max); }
 InputRule InputRule::money(const QString &caption, qint64 maxCents) { return made(caption, Money, 0, maxCents); }
 InputRule InputRule::date(const QString &caption, int firstYear, int lastYear) { return made(caption, Date, firstYear, lastYear); }
@@ -142,6 +152,11 @@ bool checkInput(const InputRule &r, const QVariant &in, QVariant *out, QString *
             return refuse(refusal, QStringLiteral("%1最多%2个字符。").arg(field(r)).arg(r.size));
         if (r.oneLine && std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
             return refuse(refusal, QStringLiteral("%1不能含有制表符、换行等控制字符。").arg(field(r)));
+        if (r.halfWidth && std::any_of(s.cbegin(), s.cend(), [](QChar c) {
+                const char16_t u = c.unicode();
+                return u == 0x3000 || (u >= 0xFF01 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
+            }))
+            return refuse(refusal, QStringLiteral("%1不能含有全角字符。").arg(field(r)));
         *out = v;
         return true;
     }

@@ -30,10 +30,16 @@ struct InputRule {
     int scale = 0;            // Number: the most decimals
     bool required = false;    // an empty value is refused
     bool oneLine = false;     // Text: control characters (tab, line breaks) refused
+    bool halfWidth = false;   // Text: full-width forms (ideographic space, ＡＢＣ１２３) refused
 
     static InputRule text(const QString &caption, int size, bool required = false);
     // Text of one line, such as a name or a code.
     static InputRule line(const QString &caption, int size, bool required = false);
+    // What a keyboard types into a logon field: one line of half-width
+    // characters, such as a password or a computer name.
+    static InputRule typed(const QString &caption, int size, bool required = true);
+    // An operator's or the day wizard's password.
+    static InputRule password(const QString &caption = QStringLiteral("密码"));
     static InputRule integer(const QString &caption, qint64 min, qint64 max);
     // 0 up to `maxCents`.
     static InputRule money(const QString &caption, qint64 maxCents = kMaxAmountCents);

@@ -75,7 +75,8 @@ void TfrmMain::NMUDPDDEDataReceived(const QList<StationMessage> &messages)
     for (const StationMessage &m : messages) {
         if (m.code == MsgRoomStateChanged) {
             reload = true;
-        } else if (m.code == MsgRoomChangeAlarm) {
+            m_alarmRooms.roomsChanged();
+        } else if (m.code == MsgRoomChangeAlarm && m_alarmRooms.accepts(m_dm->ADOConnection, m.payload, m.sender)) {
             // One window per room, on top; a repeated request brings it to
             // the front with its new time. The host works on meanwhile.
             TfrmApplyCheckOutAlarm *alarm = nullptr;

@@ -2,6 +2,7 @@
 // TfrmMain: the reception program's main window. Reads the host's rights,
 // binds the station messages, embeds the reception's room board, runs the
 // clock and opens the other reception windows from its toolbar.
+#include "reception/AlarmRooms.h"
 #include "shared/FormMainBase.h"
 #include <QAction>
 #include <QMenu>
@@ -39,6 +40,7 @@ public slots:
 
 private:
     TDMod *m_dm;
+    TAlarmRooms m_alarmRooms;
 };
 
 } // namespace ktv::reception

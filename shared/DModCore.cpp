@@ -104,8 +104,7 @@ void TDModCore::ShowConnectionFailed()
 std::optional<int> TDModCore::ConnectOrAskServer()
 {
     if (ConnectDatabase()) return std::nullopt;
-    if (SettingsRefused()) return 1;
-    if (SchemaVersionRefused()) return 0;
+    if (SettingsRefused() || SchemaVersionRefused()) return 1;
     ShowConnectionFailed();
     TfrmInput box;
     box.setWindowTitle(QStringLiteral("请输入数据库服务器IP地址或机器名"));
@@ -124,7 +123,7 @@ std::optional<int> TDModCore::ConnectOrAskServer()
         if (agent.hasKey(QStringLiteral("Connection"), QStringLiteral("Host")))
             agent.writeString(QStringLiteral("Connection"), QStringLiteral("Host"), box.text());
     }
-    return 0;
+    return 1;
 }
 
 int TDModCore::RunQuery(Dataset *query, const QString &sql, const QVariantMap &params, bool open)

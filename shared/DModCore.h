@@ -39,7 +39,7 @@ public:
     // fails: ConnectDatabase, and on failure (but for a refusal already
     // shown) the message, the server-name prompt and the name typed stored
     // in etc/DBConnSrv.ini. None when connected; otherwise the program ends
-    // with the exit code given (1 after refused settings, else 0).
+    // with exit code 1.
     std::optional<int> ConnectOrAskServer();
     // The message of a failed connection ("数据库连接失败…").
     static void ShowConnectionFailed();
@@ -83,7 +83,7 @@ public:
     // 0 refused or no such room); a refusal is silent.
     int SetRoomState(const QString &roomCode, RoomState newState);
     // Set free: offered (or, with !offered, accepted) by the table in state
-    // s, or a room in 申请买单 without an open bill.
+    // s, or a room in 申请买单 with nothing due (billRequestedWithNothingDue).
     bool MaySetRoomFree(const QString &roomCode, RoomState s, bool offered);
     // The guarded set-free of MaySetRoomFree's accepted states; rows changed.
     int SetRoomFreeGuarded(const QString &roomCode);

@@ -61,7 +61,7 @@ bool TDModCore::MaySetRoomFree(const QString &roomCode, RoomState s, bool offere
     const RoomRules &rules = roomRules();
     if (offered ? rules.offers(RoomOp::Free, s) : rules.accepts(RoomOp::Free, s)) return true;
     return rules.find(RoomOp::Free) && s == RoomState::BillRequested
-           && billRequestedWithoutBill(ADOConnection, roomCode);
+           && billRequestedWithNothingDue(ADOConnection, roomCode);
 }
 
 int TDModCore::SetRoomFreeGuarded(const QString &roomCode)

@@ -30,7 +30,12 @@ const RoomRules &cashierRoomRules()
         // an occupied room; the gate also takes a bill requested or being
         // printed, which first goes back to occupied.
         {RoomOp::Work, {S::Occupied, S::Member}, {S::Occupied, S::Member, S::BillRequested, S::BillPrinting}, {}},
-        {RoomOp::Resume, {S::BillPrinting}, {S::BillRequested, S::BillPrinting}, {S::Occupied}},
+        // The board takes a room requesting or printing its bill back to
+        // occupied.
+        {RoomOp::Resume, {S::BillRequested, S::BillPrinting}, {S::BillRequested, S::BillPrinting}, {S::Occupied}},
+        // A bill is asked for by guests in the room: an instant-pay table
+        // carries an open bill while free too.
+        {RoomOp::RequestBill, {}, {S::Occupied, S::Member}, {S::BillRequested}},
     };
     return rules;
 }

@@ -147,7 +147,10 @@ void TStationListener::readPending()
             relay.writeDatagram(d.data(), kLoopbackBroadcast, m_port);
             continue;
         }
-        if (const std::optional<StationMessage> m = parseStationMessage(d.data())) batch << *m;
+        if (std::optional<StationMessage> m = parseStationMessage(d.data())) {
+            m->sender = from.toString();
+            batch << *m;
+        }
     }
     if (!batch.isEmpty()) emit messagesReceived(batch);
 }

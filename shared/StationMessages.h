@@ -26,6 +26,7 @@ int stationPort(const QSqlDatabase &db, const QString &computerName);
 struct StationMessage {
     QString code;       // characters 1 to 5
     QString payload;    // from character 7, blanks trimmed
+    QString sender;     // the address it came from (this computer's for one handed on)
 };
 
 // Splits a datagram (at most 2048 bytes are read); nothing for one shorter

@@ -9,6 +9,8 @@
 #include "shared/FormQInputRoomID.h"
 #include "database/Schema.h"
 #include "database/procs/Payments.h"
+#include "database/procs/Procs.h"
+#include "database/procs/RoomProcs.h"
 #include "platform/ConnectionSettings.h"
 #include "tests/support/TestVenue.h"
 #include <QApplication>
@@ -338,7 +340,7 @@ private slots:
         QTest::newRow("paid, not left") << "000013" << 8 << 0 << true << "N8 N4 M1" << "预收最低消费";
         QTest::newRow("repair") << "000013" << 9 << 0 << true << "N4" << "预收最低消费";
         // A bill requested of a room with no open bill: nothing to pay, so it may be set free.
-        QTest::newRow("bill requested, no bill") << "000013" << 6 << 0 << true << "N4" << "预收最低消费";
+        QTest::newRow("bill requested, no bill") << "000013" << 6 << 0 << true << "N12 N4" << "预收最低消费";
     }
     void popupRules()
     {
@@ -609,6 +611,44 @@ private slots:
         QCOMPARE(payTitle, QStringLiteral("付款方式明细"));
         // Only a confirmed payment marks the minimum collected.
         QCOMPARE(collectedFlag(tdb->db(), QStringLiteral("000011")), 0);
+    }
+
+    // A room requesting its bill goes back to occupied from the menu; one
+    // with nothing due (a hall table whose bill holds nothing) is set free.
+    void billRequestedLeavesByTheMenu()
+    {
+        KTV_REQUIRE_ENGINE();
+        QSqlDatabase db = tdb->db();
+        const QString room = QStringLiteral("000013"), table = QStringLiteral("000009");
+        QVERIFY((procs::OpenRoom{.roomId = room, .userName = QStringLiteral("张明"), .userId = QStringLiteral("000001"),
+                                 .consumerCount = 2}
+                     .call(db)
+                     .done()));
+        QVERIFY(!procs::createInstantPayBill(db, table, procs::businessDay(db)).isEmpty());
+        execSql(db, QStringLiteral("DELETE FROM T_消费明细库 WHERE 帐单号 = (SELECT 帐单号 FROM T_房台库 WHERE 房台代码 = :c)"),
+                {{QStringLiteral("c"), table}});
+        setRoomState(db, room, 6);
+        setRoomState(db, table, 6);
+        auto b = board();
+        pressRoom(b.get(), room, Qt::RightButton);
+        b->PopupMenuPopup();
+        QVERIFY(b->N12->isEnabled());
+        QVERIFY(!b->N4->isEnabled());
+        b->N12->trigger();
+        QCOMPARE(roomState(db, room), 3);
+
+        b->RefreshRoomList();
+        pressRoom(b.get(), table, Qt::RightButton);
+        b->PopupMenuPopup();
+        QVERIFY(b->N12->isEnabled());
+        QVERIFY(b->N4->isEnabled());
+        dlg::Script s;
+        s.answerYes();
+        b->N4->trigger();
+        QCOMPARE(roomState(db, table), 0);
+        execSql(db, QStringLiteral("UPDATE T_帐单库 SET 帐单状态代码 = 2 WHERE 帐单号 = (SELECT 帐单号 FROM T_房台库 WHERE 房台代码 = :c)"),
+                {{QStringLiteral("c"), room}});
+        execSql(db, QStringLiteral("UPDATE T_房台库 SET 帐单号 = '' WHERE 房台代码 = :c"), {{QStringLiteral("c"), room}});
     }
 };
 

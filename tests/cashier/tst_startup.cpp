@@ -265,7 +265,7 @@ private slots:
             box->done(result);
         });
         TDMod dm;
-        QCOMPARE(dm.DataModuleCreate().value_or(-99), 0);
+        QCOMPARE(dm.DataModuleCreate().value_or(-99), 1);
         QCOMPARE(script.records.first().title, QStringLiteral("数据库连接失败"));
         QCOMPARE(shown, QStringLiteral("not a host name"));   // the host in use
         const QString ini = inst->etc(QStringLiteral("DBConnSrv.ini"));
@@ -313,7 +313,7 @@ private slots:
         p.start(inst->path(QStringLiteral("Account")), {});
         QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("[message] 数据库版本与程序版本不一致: 数据库版本与程序版本不一致：数据库版本为 %1，程序版本为 %2。")
                                   .arg(other)
@@ -334,7 +334,7 @@ private slots:
                            {QStringLiteral("set"), QJsonObject{{QStringLiteral("Edit"), QStringLiteral("dbserver")}}},
                            {QStringLiteral("click"), QStringLiteral("BitBtn1")}};
         QTest::newRow("logon cancelled") << true << QJsonArray{cancel} << 255;
-        QTest::newRow("server prompt") << false << QJsonArray{server} << 0;
+        QTest::newRow("server prompt") << false << QJsonArray{server} << 1;
     }
     void programExitCodes()
     {

@@ -573,13 +573,15 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("KTV_SCREENSHOT_DIR")) screenshots(w);
     }
 
-    // The real program: exit code 255 with nothing else to do.
+    // The real program: exit code 255 with nothing else to do, 1 when it
+    // could not connect.
     void programExitCodes_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("connection agent missing") << "agent";
-        QTest::newRow("logon cancelled") << "cancel";
-        QTest::newRow("right missing") << "right";
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("connection agent missing") << "agent" << 1;
+        QTest::newRow("logon cancelled") << "cancel" << 255;
+        QTest::newRow("right missing") << "right" << 255;
     }
     void programExitCodes()
     {
@@ -611,7 +613,7 @@ private slots:
         p.start(inst.path(S("Corvane")), {});
         QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 255);
+        QTEST(p.exitCode(), "exitCode");
         const QString err = QString::fromUtf8(p.readAllStandardError());
         if (how == QLatin1String("agent")) QCOMPARE(err.count(S("Corvane: ")), 1);
         if (how == QLatin1String("right")) QVERIFY2(err.contains(S("系统设置")), qPrintable(err));

@@ -8,6 +8,7 @@
 #include "database/procs/Procs.h"
 #include "platform/Statements.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "tests/support/TestDb.h"
 #include <QFileInfo>
 #include <QProcess>
@@ -224,6 +225,97 @@ private slots:
                                scalar(tdb.db(), QStringLiteral("SELECT 密码 FROM T_系统管理员 WHERE 员工代码 = '000000'")).toString()));
     }
 
+    // An operator's password and the day wizard's operation password take
+    // what the logon can type: one line of at most 12 half-width characters.
+    // A refused one is said and changes nothing.
+    void installationToolPasswordRules_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QString>("reason");   // empty: taken
+        for (const QString &command : {QStringLiteral("set-password"), QStringLiteral("set-operation-password")}) {
+            const QByteArray c = command.toUtf8() + ": ";
+            QTest::newRow(c + "NUL") << command << QByteArray("abc\0def\n", 8) << QStringLiteral("【密码】的值无效：含有空字符");
+            QTest::newRow(c + "100,000 characters") << command << QByteArray(100000, 'x') + '\n'
+                                                     << QStringLiteral("【密码】最多12个字符");
+            QTest::newRow(c + "empty") << command << QByteArray("\n") << QStringLiteral("请输入【密码】");
+            QTest::newRow(c + "tab") << command << QByteArray("ab\tcd\n") << QStringLiteral("【密码】不能含有制表符");
+            QTest::newRow(c + "ESC") << command << QByteArray("ab\x1b" "cd\n") << QStringLiteral("【密码】不能含有制表符");
+            QTest::newRow(c + "full-width digits") << command << QStringLiteral("１２３４\n").toUtf8()
+                                                    << QStringLiteral("【密码】不能含有全角字符");
+            QTest::newRow(c + "ideographic space") << command << QStringLiteral("12\u300034\n").toUtf8()
+                                                    << QStringLiteral("【密码】不能含有全角字符");
+            QTest::newRow(c + "twelve characters") << command << QByteArray("Ab3 efghijkl\n") << QString();
+        }
+    }
+    void installationToolPasswordRules()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, command);
+        QFETCH(QByteArray, typed);
+        QFETCH(QString, reason);
+        test::TestDatabase tdb(false);
+        tdb.applyEnvironment();
+        test::Installation inst({QStringLiteral("ktvdb")});
+        const bool operation = command == QLatin1String("set-operation-password");
+        const QString ini = inst.etc(QStringLiteral("Halvik.ini"));
+        auto stored = [&] {
+            return operation ? IniFile(ini).readString(QStringLiteral("Security"), QStringLiteral("OperationPassword"))
+                             : scalar(tdb.db(), QStringLiteral("SELECT 密码 FROM T_系统管理员 WHERE 员工代码 = '000000'")).toString();
+        };
+        const QString before = stored();
+        QProcess p;
+        p.start(inst.path(QStringLiteral("ktvdb")),
+                operation ? QStringList{command, QStringLiteral("halvik")}
+                          : QStringList{command, QStringLiteral("T_系统管理员"), QStringLiteral("000000")});
+        p.write(typed);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(600000));
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        if (reason.isEmpty()) {
+            QCOMPARE(p.exitCode(), 0);
+            QVERIFY(verifyPassword(QString::fromUtf8(typed).trimmed(), stored()));
+        } else {
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY2(errors.contains(reason), qPrintable(errors));
+            QCOMPARE(stored(), before);
+        }
+    }
+
+    // A known command given the wrong arguments says what it takes.
+    void installationToolSaysWhatACommandTakes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("check with an argument") << QStringList{QStringLiteral("check"), QStringLiteral("now")}
+                                                << QStringLiteral("用法：ktvdb check\n");
+        QTest::newRow("set-password without a code") << QStringList{QStringLiteral("set-password"), QStringLiteral("T_收银员")}
+                                                     << QStringLiteral("用法：ktvdb set-password TABLE CODE（密码从标准输入读取）\n");
+        QTest::newRow("import-attendance without a file") << QStringList{QStringLiteral("import-attendance")}
+                                                          << QStringLiteral("用法：ktvdb import-attendance FILE\n");
+        QTest::newRow("station add without a port")
+            << QStringList{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("bar-3")}
+            << QStringLiteral("用法：ktvdb station add NAME PORT [ADDRESS] | list | remove NAME\n");
+        QTest::newRow("create with an unknown option") << QStringList{QStringLiteral("create"), QStringLiteral("--demmo")}
+                                                       << QStringLiteral("用法：ktvdb create [--demo] [--force]\n");
+        QTest::newRow("set-operation-password for no build")
+            << QStringList{QStringLiteral("set-operation-password"), QStringLiteral("halvik"), QStringLiteral("demo")}
+            << QStringLiteral("用法：ktvdb set-operation-password halvik|demo（密码从标准输入读取）\n");
+    }
+    void installationToolSaysWhatACommandTakes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, usage);
+        test::Installation inst({QStringLiteral("ktvdb")});
+        QProcess p;
+        p.start(inst.path(QStringLiteral("ktvdb")), args);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(600000));
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), usage);
+        QVERIFY(!QFileInfo::exists(inst.path(QStringLiteral("data"))));
+    }
+
     // An SQLite database the tool creates is its owner's alone; a check of a
     // missing file says so and creates nothing.
     void installationToolFiles()
@@ -373,11 +465,17 @@ private slots:
         QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("x"), QStringLiteral("8005"),
                         QStringLiteral("1.2.3.4; DROP")}, &text), 1);
         QCOMPARE(text, QStringLiteral("不是有效的地址：1.2.3.4; DROP\n"));
-        // A name with a tab, a line break or another control character.
+        // A name with a tab, a line break or another control character, or
+        // with full-width characters.
         for (const QString &name : {QStringLiteral("bar\t3"), QStringLiteral("bar\n3"), QStringLiteral("bar\x1b""3")}) {
             QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), name, QStringLiteral("8006"),
                             QStringLiteral("192.168.1.14")}, &text), 2);
             QCOMPARE(text, QStringLiteral("【计算机名】不能含有制表符、换行等控制字符。\n"));
+        }
+        for (const QString &name : {QStringLiteral("ＢＡＲ－３"), QStringLiteral("bar\u30003")}) {
+            QCOMPARE(ktvdb({QStringLiteral("station"), QStringLiteral("add"), name, QStringLiteral("8006"),
+                            QStringLiteral("192.168.1.14")}, &text), 2);
+            QCOMPARE(text, QStringLiteral("【计算机名】不能含有全角字符。\n"));
         }
         QCOMPARE(rows(), before + 1);
     }

@@ -117,7 +117,7 @@ private slots:
         QTest::newRow("server prompt")
             << false
             << QJsonArray{QJsonObject{{U("modal"), U("TfrmInput")}, {U("set"), QJsonObject{{U("Edit"), U("dbserver")}}}, {U("click"), U("BitBtn1")}}}
-            << 0;
+            << 1;
     }
     void programExitCodes()
     {

@@ -862,7 +862,7 @@ private slots:
         p.start(inst->path(QStringLiteral("Lobrin")), {});
         QVERIFY(p.waitForFinished(600000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(err.contains(U("[message] 数据库连接失败: 数据库连接失败，请确认数据库服务器的IP地址或机器名是否正确")), qPrintable(err));
         QCOMPARE(QFile::exists(ini), confirmed);

@@ -215,9 +215,9 @@ private slots:
         QVERIFY(one(QStringLiteral("SELECT 下班打卡时间 FROM E_日考勤表 WHERE 日期 = '2009-06-20'")).isNull());
     }
 
-    // Files as a time recorder writes them: UTF-8 or GB18030 taken, bytes
-    // of neither refused; a line that does not fit refuses the file whole;
-    // the count is of the records stored.
+    // Files as a time recorder writes them: each line UTF-8 or GB18030,
+    // bytes of neither refused; a line that does not fit refuses the file
+    // whole; the count is of the records stored.
     void importFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -227,13 +227,19 @@ private slots:
         const QString ok2 = QStringLiteral("2009-07-01,李红,000002,LH,09:10:00,18:00:00,2,10分,0,");
         QTest::newRow("UTF-8 with BOM and CRLF") << (QByteArray("\xEF\xBB\xBF") + ok1.toUtf8() + "\r\n" + ok2.toUtf8() + "\r\n") << 0 << 2;
         QTest::newRow("GBK") << (toGb(ok1) + "\n" + toGb(ok2) + "\n") << 0 << 2;
+        QTest::newRow("UTF-8 and GBK lines") << (ok1.toUtf8() + "\n" + toGb(ok2) + "\n") << 0 << 2;
+        QTest::newRow("GBK and UTF-8 lines") << (toGb(ok1) + "\n" + ok2.toUtf8() + "\n") << 0 << 2;
         QTest::newRow("neither UTF-8 nor GB18030") << (ok1.toUtf8() + "\n" + QByteArray("2009-07-01,\x81\x20,000002,,,,1,,0,\n")) << 2 << 0;
         auto line = [&](const QString &text) { return (ok1 + QStringLiteral("\n") + text + QStringLiteral("\n")).toUtf8(); };
         QTest::newRow("unknown employee") << line(QStringLiteral("2009-07-01,某人,999999,,08:00:00,18:00:00,1,,0,")) << 2 << 0;
-        QTest::newRow("punch-out before punch-in") << line(QStringLiteral("2009-07-01,李红,000002,,18:00:00,08:00:00,1,,0,")) << 2 << 0;
+        // A punch-out before the punch-in is the next morning's.
+        QTest::newRow("night shift to 08:00") << line(QStringLiteral("2009-07-01,李红,000002,,18:00:00,08:00:00,1,10分,0,")) << 0 << 2;
+        QTest::newRow("night shift to 02:00") << line(QStringLiteral("2009-07-01,李红,000002,,18:00:00,02:00:00,1,10分,0,")) << 0 << 2;
         QTest::newRow("year 0001") << line(QStringLiteral("0001-07-01,李红,000002,,08:00:00,18:00:00,1,,0,")) << 2 << 0;
         QTest::newRow("year 9999") << line(QStringLiteral("9999-07-01,李红,000002,,08:00:00,18:00:00,1,,0,")) << 2 << 0;
-        QTest::newRow("two lines for one day") << line(QStringLiteral("2009-07-01,张明,000001,ZM,09:00:00,18:00:00,1,,0,")) << 2 << 0;
+        QTest::newRow("two records of one day") << line(QStringLiteral("2009-07-01,张明,000001,ZM,19:00:00,23:00:00,1,,0,")) << 0 << 2;
+        QTest::newRow("tab in a name") << line(QStringLiteral("2009-07-01,李\t红,000002,,08:00:00,18:00:00,1,,0,")) << 2 << 0;
+        QTest::newRow("ESC in a name") << line(QStringLiteral("2009-07-01,李\x1b红,000002,,08:00:00,18:00:00,1,,0,")) << 2 << 0;
         QTest::newRow("NUL in a name") << line(QStringLiteral("2009-07-01,李") + QChar(0) + QStringLiteral("红,000002,,08:00:00,18:00:00,1,,0,"))
                                        << 2 << 0;
         QTest::newRow("name too long") << line(QStringLiteral("2009-07-01,李红李红李红李红李红,000002,,08:00:00,18:00:00,1,,0,"))
@@ -253,10 +259,37 @@ private slots:
         QVERIFY(r.ok() == (r.badLine == 0));
         QTEST(r.rows, "stored");
         QTEST(one(QStringLiteral("SELECT COUNT(*) FROM E_日考勤表 WHERE 日期 = '2009-07-01'")).toInt(), "stored");
-        if (r.ok())
+        if (!r.ok()) return;
+        // Every name as written, whichever encoding its line had.
+        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM E_日考勤表 WHERE 日期 = '2009-07-01' AND 员工代码 = '000001' "
+                                    "AND 员工姓名 <> '张明'")).toInt(),
+                 0);
+        if (one(QStringLiteral("SELECT COUNT(*) FROM E_日考勤表 WHERE 日期 = '2009-07-01' AND 员工代码 = '000002'")).toInt() > 0)
             QCOMPARE(one(QStringLiteral("SELECT 员工姓名 || 迟退差时 FROM E_日考勤表 WHERE 日期 = '2009-07-01' AND 员工代码 = '000002'"))
                          .toString(),
                      QStringLiteral("李红10分"));
+    }
+
+    // Two records of one employee and day: a new import of that day
+    // replaces both, and the recomputation marks only the record with the
+    // missing punch; the last record decides the day.
+    void severalRecordsOfOneDay()
+    {
+        KTV_REQUIRE_ENGINE();
+        QSqlDatabase db = tdb->db();
+        const QStringList file{QStringLiteral("2009-08-03,张明,000001,ZM,08:55:00,,1,,0,"),
+                               QStringLiteral("2009-08-03,张明,000001,ZM,18:00:00,02:00:00,2,,0,")};
+        QVERIFY(importAttendance(db, {QStringLiteral("2009-08-03,张明,000001,ZM,09:00:00,18:00:00,1,,0,")}).ok());
+        for (int run = 0; run < 2; ++run) {
+            const AttendanceImport r = importAttendance(db, file);
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            QCOMPARE(r.rows, 2);
+            QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM E_日考勤表 WHERE 日期 = '2009-08-03'")).toInt(), 2);
+        }
+        recalcMonthAttendance(db, QStringLiteral("2009-08"));
+        QCOMPARE(one(QStringLiteral("SELECT 迟退旷状态 FROM E_日考勤表 WHERE 日期 = '2009-08-03' AND 上班打卡时间 = '08:55:00'")).toInt(), 5);
+        QCOMPARE(one(QStringLiteral("SELECT 迟退旷状态 FROM E_日考勤表 WHERE 日期 = '2009-08-03' AND 上班打卡时间 = '18:00:00'")).toInt(), 2);
+        QCOMPARE(one(QStringLiteral("SELECT D3 FROM E_月考勤明细 WHERE 员工代码 = '000001' AND 月份 = '2009-08'")).toInt(), 2);
     }
 
     // A device without end is refused at its first line, not read whole.

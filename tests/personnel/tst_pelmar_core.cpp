@@ -296,7 +296,7 @@ private slots:
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("logon cancelled") << true << 255;
-        QTest::newRow("connection failed") << false << 0;
+        QTest::newRow("connection failed") << false << 1;
     }
     void programExitCodes()
     {

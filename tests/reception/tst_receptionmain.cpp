@@ -307,22 +307,84 @@ private slots:
         QCOMPARE(alarms().size(), 2);
         Clock::useSystem();
         QCOMPARE(roomState(db, QStringLiteral("000013")), 0);
-        // An unknown room: the name stays empty. A datagram of 5,000 bytes
-        // is cut to 2,048: the payload is no room.
-        sendFrom(QStringLiteral("127.0.0.1"), portA, "0x014 999999");
-        sendFrom(QStringLiteral("127.0.0.1"), portA, "0x014 000001" + QByteArray(4988, 'x'));
-        QTRY_COMPARE_WITH_TIMEOUT(alarms().size(), 4, 60000);
-        QCOMPARE(alarmOf(QStringLiteral("999999"))->LabelRoomName->text(), QString());
-        TfrmApplyCheckOutAlarm *cut = alarmOf(QStringLiteral("000001") + QByteArray(2048 - 12, 'x'));
-        QVERIFY(cut);
-        QCOMPARE(cut->LabelRoomName->text(), QString());
+        // No room of the venue: nothing opens. A datagram of 5,000 bytes is
+        // cut to 2,048: the payload is no room.
+        handled({"0x014 999999", "0x014 000001" + QByteArray(4988, 'x')});
+        QCOMPARE(alarms().size(), 2);
         if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR"))
             alarms()[0]->grab().save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + QStringLiteral("/reception-alarm.png"));
         // "关闭" closes and frees the window.
         QPointer<TfrmApplyCheckOutAlarm> first = alarms()[0];
         first->BtnClose->click();
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(reloads.count(), 6);
+        QCOMPARE(reloads.count(), 7);
+    }
+
+    // Requests naming no room open nothing, however many: the log has one
+    // entry per sender and minute, and the rooms are read again only after
+    // "0x011" or, for an unknown code, once a minute.
+    void requestsNamingNoRoom()
+    {
+        KTV_REQUIRE_ENGINE();
+        auto w = mainWindow();
+        QSignalSpy reloads(w->RoomList, &TfrmRoomList::reloaded);
+        auto alarms = [&] { return w->findChildren<TfrmApplyCheckOutAlarm *>().size(); };
+        auto handled = [&](const QList<QByteArray> &datagrams) {
+            const int before = reloads.count();
+            for (const QByteArray &d : datagrams) sendFrom(QStringLiteral("127.0.0.1"), portA, d);
+            sendFrom(QStringLiteral("127.0.0.1"), portA, "0x011");
+            QTRY_COMPARE_WITH_TIMEOUT(reloads.count(), before + 1, 60000);
+        };
+        const QString log = inst->path(QStringLiteral("tst_receptionmain.log"));
+        auto logged = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count(QStringLiteral("names no room")) : 0;
+        };
+        QFile::remove(log);
+        Clock::setFixed(QDateTime(QDate(2009, 6, 9), QTime(21, 5, 7)));
+        for (int round = 0; round < 4; ++round) {   // each round fits the socket's buffer
+            QList<QByteArray> requests;
+            for (int i = 0; i < 50; ++i)
+                requests << "0x014 " + QByteArray::number(QRandomGenerator::global()->bounded(100000, 1000000)).right(6) + "x";
+            handled(requests);
+        }
+        QCOMPARE(alarms(), 0);
+        QCOMPARE(logged(), 1);
+
+        // Each step ends with a request of room 1 at a new time: when its
+        // window shows that time, what was sent before it was handled.
+        auto marked = [&](const QList<QByteArray> &datagrams, const QTime &at) {
+            Clock::setFixed(QDateTime(QDate(2009, 6, 9), at));
+            for (const QByteArray &d : datagrams) sendFrom(QStringLiteral("127.0.0.1"), portA, d);
+            sendFrom(QStringLiteral("127.0.0.1"), portA, "0x014 000001");
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    for (TfrmApplyCheckOutAlarm *a : w->findChildren<TfrmApplyCheckOutAlarm *>())
+                        if (a->roomCode() == QLatin1String("000001"))
+                            return a->LabelTime->text() == at.toString(QStringLiteral("HH:mm:ss"));
+                    return false;
+                }(),
+                60000);
+        };
+        auto restore = qScopeGuard([&] {
+            execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台代码 = '000040' WHERE 房台代码 IN ('000098', '000099')"));
+            Clock::useSystem();
+        });
+        // Rooms read at 21:05:10; one renamed after, with no "0x011", is
+        // unknown within the minute and known once the minute has passed.
+        marked({}, QTime(21, 5, 10));
+        execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台代码 = '000099' WHERE 房台代码 = '000040'"));
+        marked({"0x014 000099"}, QTime(21, 5, 20));
+        QCOMPARE(alarms(), 1);
+        QCOMPARE(logged(), 1);
+        marked({"0x014 000099", "0x014 999999"}, QTime(21, 6, 10));
+        QCOMPARE(alarms(), 2);
+        QCOMPARE(logged(), 2);   // a new minute
+        // After "0x011" a renamed room is known at once.
+        execSql(db, QStringLiteral("UPDATE T_房台库 SET 房台代码 = '000098' WHERE 房台代码 = '000099'"));
+        handled({});
+        marked({"0x014 000098"}, QTime(21, 6, 20));
+        QCOMPARE(alarms(), 3);
     }
 
     // Guiding guests in and cancelling it, with the room-state message
@@ -492,7 +554,7 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("server prompt") << "unreachable" << 0;
+        QTest::newRow("server prompt") << "unreachable" << 1;
         QTest::newRow("logon cancelled") << "cancel" << 255;
         QTest::newRow("no row for this computer") << "unregistered" << -1;
     }

@@ -282,25 +282,22 @@ private slots:
         QVERIFY(sent.isEmpty());   // freeing leaves the message to the caller
     }
 
-    // A bill request ("0x013") changes only a room with an open bill; a
-    // room left in 申请买单 without one can be set free.
+    // A room left in 申请买单 with nothing due can be set free: without an
+    // open bill, or a hall table whose open bill holds nothing yet.
     void billRequestedWithoutBill()
     {
         KTV_REQUIRE_ENGINE();
-        QCOMPARE(requestBill(db, kRoom), 0);
-        QCOMPARE(roomState(db, kRoom), 0);
-        setRoomState(db, kRoom, 6);               // as a request used to leave it
+        setRoomState(db, kRoom, 6);               // as a request used to leave a free room
         dlg::Script script;
         script.answerYes();
         QCOMPARE(dm->SetRoomFree(kRoom), 1);
         QCOMPARE(roomState(db, kRoom), 0);
-        // With an open bill the request applies, and the room is not freed.
+        // With an open bill the room is not freed.
         QVERIFY((procs::OpenRoom{.roomId = kRoom, .userName = QStringLiteral("李红"), .userId = QStringLiteral("000002"),
                                  .consumerCount = 2}
                      .call(db)
                      .done()));
-        QCOMPARE(requestBill(db, kRoom), 1);
-        QCOMPARE(roomState(db, kRoom), 6);
+        setRoomState(db, kRoom, 6);
         QVERIFY(!dm->MaySetRoomFree(kRoom, RoomState::BillRequested, true));
         script.clear();
         QCOMPARE(dm->SetRoomFree(kRoom), 0);
@@ -312,6 +309,33 @@ private slots:
         script.answerYes();
         QCOMPARE(dm->SetRoomFree(kRoom), 1);
         QCOMPARE(roomState(db, kRoom), 0);
+
+        // A hall table carries its open instant-pay bill while free: left in
+        // 申请买单 with nothing on that bill, it is set free and keeps the bill.
+        const QString table = QStringLiteral("000005");
+        const QString bill = procs::createInstantPayBill(db, table, procs::businessDay(db));
+        QVERIFY(!bill.isEmpty());
+        setRoomState(db, table, 6);
+        QVERIFY(dm->MaySetRoomFree(table, RoomState::BillRequested, true));
+        script.answerYes();
+        QCOMPARE(dm->SetRoomFree(table), 1);
+        QCOMPARE(roomState(db, table), 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 帐单号 FROM T_房台库 WHERE 房台代码 = :c"), {{QStringLiteral("c"), table}})
+                     .toString().trimmed(),
+                 bill);
+        // A line, or a payment, on it: something is due, the table stays.
+        for (const QString &due : {QStringLiteral("INSERT INTO T_消费明细库 (帐单号) VALUES (:b)"),
+                                   QStringLiteral("INSERT INTO T_帐单付款方式明细 (帐单号) VALUES (:b)")}) {
+            execSql(db, QStringLiteral("DELETE FROM T_消费明细库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
+            execSql(db, QStringLiteral("DELETE FROM T_帐单付款方式明细 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
+            execSql(db, due, {{QStringLiteral("b"), bill}});
+            setRoomState(db, table, 6);
+            QVERIFY2(!dm->MaySetRoomFree(table, RoomState::BillRequested, true), qPrintable(due));
+            script.clear();
+            QCOMPARE(dm->SetRoomFree(table), 0);
+            QCOMPARE(roomState(db, table), 6);
+        }
+        execSql(db, QStringLiteral("DELETE FROM T_消费明细库 WHERE 帐单号 = :b"), {{QStringLiteral("b"), bill}});
     }
 
     void consumeCeiling_data()

@@ -116,15 +116,19 @@ private slots:
         }
     }
 
-    // A connection that fails leaves the driver's reason in the program's log.
+    // A connection that fails leaves the driver's reason in the program's
+    // log, and the process ends with exit code 1.
     void failedConnectionIsLogged_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("file");    // SQLite: "missing" or "junk"
-        for (const QString &program : {s("Account"), s("Halvik"), s("Quarnet")}) {
+        for (const QString &program : kPrograms + QStringList{s("ktvdb")}) {
             const QByteArray p = program.toUtf8();
             QTest::newRow(p + " postgres, nothing listening") << program << s("postgres") << QString();
+        }
+        for (const QString &program : {s("Account"), s("Halvik"), s("Quarnet"), s("ktvdb")}) {
+            const QByteArray p = program.toUtf8();
             QTest::newRow(p + " sqlite, no file") << program << s("sqlite") << s("missing");
             QTest::newRow(p + " sqlite, not a database") << program << s("sqlite") << s("junk");
         }
@@ -169,9 +173,13 @@ private slots:
             reason = s("file is not a database");
         }
         QVERIFY(!reason.isEmpty());
-        const Run r = run(program, {}, env, {});
-        QVERIFY2(r.exitCode != -1, qPrintable(r.errors));
-        QVERIFY2(r.errors.contains(s("[message] 数据库连接失败")), qPrintable(r.errors));
+        const bool tool = program == s("ktvdb");
+        const Run r = run(program, tool ? QStringList{s("check")} : QStringList{}, env, {});
+        QVERIFY2(r.exitCode == 1, qPrintable(QString::number(r.exitCode) + s(" ") + r.errors));
+        // The configuration tool says it on standard error, the others in a message.
+        if (!tool)
+            QVERIFY2(r.errors.contains(program == s("Corvane") ? s("Corvane: 数据库连接失败") : s("[message] 数据库连接失败")),
+                     qPrintable(r.errors));
         QVERIFY2(r.log.contains(s("not opened")) && r.log.contains(reason), qPrintable(r.log + s("\n---\n") + reason));
         QVERIFY(!r.log.contains(s("Pw-not-logged")));
     }

@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QUdpSocket>
 #include "database/procs/RoomProcs.h"
+#include "database/procs/Procs.h"
 #include <QtTest>
 #include <cstdio>
 #include <memory>
@@ -199,8 +200,8 @@ private slots:
         QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000015")), 6);
         QCOMPARE(roomState(tdb->db(), QStringLiteral("000013")), 3);
         QCOMPARE(reloads.count(), 0);
-        // A registered station: a room with an open bill is set to "bill
-        // requested"; a free room, which has none, stays free.
+        // A registered station: an occupied room is set to "bill requested";
+        // a free room stays free.
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 000016");
         sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 000013");
         QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000013")), 6);
@@ -208,6 +209,34 @@ private slots:
         // From another registered computer (handed on through the loopback broadcast).
         sendFrom(QStringLiteral("127.0.0.2"), portA, "0x013 000014");
         QTRY_COMPARE(roomState(tdb->db(), QStringLiteral("000014")), 6);
+    }
+
+    // A bill is asked for only by guests in the room: a free hall table,
+    // which carries its open instant-pay bill, and a room under repair stay
+    // as they are; occupied rooms, a member's too, request the bill.
+    void billRequestTakesOccupiedRoomsOnly()
+    {
+        KTV_REQUIRE_ENGINE();
+        QSqlDatabase db = tdb->db();
+        auto w = mainWindow();
+        QVERIFY(w);
+        const QString table = QStringLiteral("000005"), repair = QStringLiteral("000023"),
+                      occupied = QStringLiteral("000024"), member = QStringLiteral("000025");
+        QVERIFY(!procs::createInstantPayBill(db, table, procs::businessDay(db)).isEmpty());
+        test::setRoomState(db, repair, 9);
+        openQuietly(occupied);
+        openQuietly(member);
+        test::setRoomState(db, member, 4);
+        for (const QString &room : {table, repair, occupied, member})
+            sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 " + room.toLatin1());
+        QTRY_COMPARE(roomState(db, member), 6);
+        QCOMPARE(roomState(db, occupied), 6);
+        QCOMPARE(roomState(db, table), 0);
+        QCOMPARE(roomState(db, repair), 9);
+        // An occupied hall table requests its bill like a room.
+        test::setRoomState(db, table, 3);
+        sendFrom(QStringLiteral("127.0.0.1"), portA, "0x013 " + table.toLatin1());
+        QTRY_COMPARE(roomState(db, table), 6);
     }
 
     // A flood from an unregistered address is dropped without touching the
