@@ -118,7 +118,7 @@ public:
     QList<StoredTicket> StoreReprintTickets(const QList<qint64> &chosen, const QString &runnerName);
 
     // The enabled runner whose staff card this is (its number, and its
-    // serial where the row stores one); empty name when none.
+    // serial, which the row must store); empty name when none.
     QString RunnerOfCard(const QString &cardNo, quint32 serial);
 
     // ---- daily output summary
