@@ -22,7 +22,8 @@ public:
     // ---- room operations (refusals tell the operator and return 0)
     const RoomRules &roomRules() const override;
     int CheckRoomCanOperate(bool items, const QString &roomCode);
-    int OpenRoom(const QString &roomCode);
+    // `*opened` (when given) says whether the room was opened here.
+    int OpenRoom(const QString &roomCode, bool *opened = nullptr);
     int SecondOpenRoom(const QString &roomCode);
     int SetRoomFree(const QString &roomCode);
     int SetRoomRepair(const QString &roomCode);

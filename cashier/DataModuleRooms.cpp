@@ -34,8 +34,9 @@ int TDMod::CheckRoomCanOperate(bool items, const QString &roomCode)
     return 1;
 }
 
-int TDMod::OpenRoom(const QString &roomCode)
+int TDMod::OpenRoom(const QString &roomCode, bool *opened)
 {
+    if (opened) *opened = false;
     if (!RightOpenRoom) {
         dlg::showMessage(nullptr, QStringLiteral("对不起，您没有【开台】的操作权限"), MessageTitle, MsgIcon::Error);
         return 0;
@@ -44,7 +45,7 @@ int TDMod::OpenRoom(const QString &roomCode)
         dlg::showMessage(nullptr, QStringLiteral("此房台并非【空闲】状态，不能开台。"), MessageTitle, MsgIcon::Warning);
         return 0;
     }
-    return ConfirmAndOpenRoom(roomCode, false, QStringLiteral("输入"), true);
+    return ConfirmAndOpenRoom(roomCode, false, QStringLiteral("输入"), true, opened);
 }
 
 int TDMod::SecondOpenRoom(const QString &roomCode)

@@ -6,7 +6,9 @@
 #include "database/procs/Payments.h"
 #include "database/SysOptions.h"
 #include "platform/Application.h"
+#include "platform/DataControls.h"
 #include "platform/Db.h"
+#include "platform/InputRules.h"
 #include "shared/BillView.h"
 #include "shared/DragHandle.h"
 #include "shared/FormCancelOrderMenuQuery.h"
@@ -95,6 +97,10 @@ void TfrmAccountMagr::build()
     DBEdit_SUMMoney = billEdit(p, "DBEdit_SUMMoney", true);
     DBEdit_ReceivableMeony = billEdit(p, "DBEdit_ReceivableMeony", true);
     for (QLineEdit *e : {DBEdit_SUMMoney, DBEdit_ReceivableMeony}) e->setFont(uiFont(12, true));
+    for (const auto &[e, column] : {std::pair{DBEdit9, "房台费"}, std::pair{DBEdit10, "小时费单价"}, std::pair{DBEdit4, "节目费单价"},
+                                    std::pair{DBEdit12, "最低消费单价"}, std::pair{DBEdit_LowConsumeSum, "最低消费金额"},
+                                    std::pair{DBEdit_LimiteMoney, "消费限制金额"}})
+        setNumberInput(e, InputRule::money(S(column)));
 
     auto *form = new QGridLayout(p);
     form->setVerticalSpacing(3);
@@ -266,24 +272,24 @@ void TfrmAccountMagr::loadPanel()
 QVariantMap TfrmAccountMagr::PanelChanges() const
 {
     QVariantMap changes;
-    Dataset *b = m_dm->ADOQueryAccountUnit;
-    if (!b->isActive() || b->isEmpty()) return changes;
+    if (m_billRead.isEmpty()) return changes;
+    // The bill's settings as read, shown as the panel shows them.
+    auto read = [&](const char *column) { return m_billRead.value(S(column)); };
+    auto text = [&](const char *column) { return read(column).toString().trimmed(); };
+    auto number = [&](const char *column) { return QString::number(read(column).toInt()); };
     auto differs = [&](const char *column, const QVariant &now, const QString &stored, const QString &shown) {
         if (stored != shown) changes.insert(S(column), now);
     };
     auto amount = [&](const char *column, QLineEdit *e) {
-        const QString stored = b->field(S(column)).asMoney().toString();
+        const QString stored = Money::fromVariant(read(column)).toString();
         bool ok = false;
         const Money typed = Money::fromString(e->text().trimmed(), &ok);
         differs(column, e->text().trimmed(), stored, ok ? typed.toString() : e->text().trimmed());
     };
-    differs("消费人数", DBAdvSpinEdit->value(), QString::number(b->field(S("消费人数")).asInt()),
-            QString::number(DBAdvSpinEdit->value()));
-    differs("会员卡编号", DBEdit_MemberID->text().trimmed(), b->field(S("会员卡编号")).asTrimmed(), DBEdit_MemberID->text().trimmed());
-    differs("客户姓名", DBCBox_MemberName->currentText().trimmed(), b->field(S("客户姓名")).asTrimmed(),
-            DBCBox_MemberName->currentText().trimmed());
-    differs("启用收取税费", DBCheckBox1->isChecked() ? 1 : 0, QString::number(b->field(S("启用收取税费")).asInt()),
-            QString::number(DBCheckBox1->isChecked() ? 1 : 0));
+    differs("消费人数", DBAdvSpinEdit->value(), number("消费人数"), QString::number(DBAdvSpinEdit->value()));
+    differs("会员卡编号", DBEdit_MemberID->text().trimmed(), text("会员卡编号"), DBEdit_MemberID->text().trimmed());
+    differs("客户姓名", DBCBox_MemberName->currentText().trimmed(), text("客户姓名"), DBCBox_MemberName->currentText().trimmed());
+    differs("启用收取税费", DBCheckBox1->isChecked() ? 1 : 0, number("启用收取税费"), QString::number(DBCheckBox1->isChecked() ? 1 : 0));
     amount("房台费", DBEdit9);
     amount("小时费单价", DBEdit10);
     amount("节目费单价", DBEdit4);
@@ -292,21 +298,19 @@ QVariantMap TfrmAccountMagr::PanelChanges() const
     amount("消费限制金额", DBEdit_LimiteMoney);
     {
         const std::optional<Rate> typed = Rate::parse(DBEdit1->text().trimmed());
-        differs("服务费率", DBEdit1->text().trimmed(), Rate::orZero(b->field(S("服务费率")).value()).toString(),
+        differs("服务费率", DBEdit1->text().trimmed(), Rate::orZero(read("服务费率")).toString(),
                 typed ? typed->toString() : DBEdit1->text().trimmed());
     }
-    differs("启用消费限制", DBCheckBox2->isChecked() ? 1 : 0, QString::number(b->field(S("启用消费限制")).asInt()),
-            QString::number(DBCheckBox2->isChecked() ? 1 : 0));
+    differs("启用消费限制", DBCheckBox2->isChecked() ? 1 : 0, number("启用消费限制"), QString::number(DBCheckBox2->isChecked() ? 1 : 0));
     if (DBCBox_CurrencyType->currentIndex() >= 0)
-        differs("币种", DBCBox_CurrencyType->currentText(), b->field(S("币种")).asTrimmed(), DBCBox_CurrencyType->currentText());
-    differs("打折人代码", AgioManCode, b->field(S("打折人代码")).asTrimmed(), AgioManCode);
-    differs("打折人姓名", AgioManCode, b->field(S("打折人姓名")).asTrimmed(), DEdit_AgioMan->text().trimmed());
+        differs("币种", DBCBox_CurrencyType->currentText(), text("币种"), DBCBox_CurrencyType->currentText());
+    differs("打折人代码", AgioManCode, text("打折人代码"), AgioManCode);
+    differs("打折人姓名", AgioManCode, text("打折人姓名"), DEdit_AgioMan->text().trimmed());
     if (changes.contains(S("打折人姓名"))) {
         changes.remove(S("打折人姓名"));
         changes.insert(S("打折人代码"), AgioManCode);
     }
-    differs("折扣率", DBEditAgio_Rate->text().trimmed(), QString::number(b->field(S("折扣率")).asInt()),
-            DBEditAgio_Rate->text().trimmed());
+    differs("折扣率", DBEditAgio_Rate->text().trimmed(), number("折扣率"), DBEditAgio_Rate->text().trimmed());
     return changes;
 }
 
@@ -315,6 +319,7 @@ QVariantMap TfrmAccountMagr::PanelChanges() const
 void TfrmAccountMagr::setChanging(bool on)
 {
     m_changing = on;
+    if (!on) m_billRead.clear();
     PanelAccountUnit->setEnabled(on);
     DBGridOrderedMenu->setEnabled(!on);
     BtnChangeAccountUnit->setChecked(on);
@@ -336,25 +341,37 @@ void TfrmAccountMagr::BtnChangeAccountUnitClick()
         return;
     }
     if (pressing) {
-        m_dm->RunQuery(m_dm->ADOQueryAccountUnit, S("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), AccountNo}}, true);
-        loadPanel();
+        readBillForChange();
         setChanging(true);
-        LowestAgioRate = m_dm->GetLowestAgioRate(DEdit_AgioMan->text(), AgioManCode);
-        DBEditAgio_Rate->setEnabled(!DEdit_AgioMan->text().trimmed().isEmpty());
         return;
     }
     DBEdit_ReceivableMeony->setFocus();
     saveChange();
 }
 
+void TfrmAccountMagr::readBillForChange()
+{
+    m_dm->RunQuery(m_dm->ADOQueryAccountUnit, S("SELECT * FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), AccountNo}}, true);
+    loadPanel();
+    m_billRead.clear();
+    Dataset *b = m_dm->ADOQueryAccountUnit;
+    if (b->isActive() && !b->isEmpty())
+        for (const QString &column : procs::billSettingColumns()) m_billRead.insert(column, b->field(column).value());
+    LowestAgioRate = m_dm->GetLowestAgioRate(DEdit_AgioMan->text(), AgioManCode);
+    DBEditAgio_Rate->setEnabled(!DEdit_AgioMan->text().trimmed().isEmpty());
+}
+
 bool TfrmAccountMagr::saveChange()
 {
     const QVariantMap changes = PanelChanges();
     if (!changes.isEmpty()) {
-        const Outcome saved = procs::saveBillSettings(m_dm->ADOConnection, AccountNo, changes, m_dm->UserName, m_dm->UserID);
+        const Outcome saved = procs::saveBillSettings(m_dm->ADOConnection, AccountNo, changes, m_dm->UserName, m_dm->UserID,
+                                                      m_billRead);
         if (!saved.done()) {
-            // The change stays open for the cashier to put right.
+            // The change stays open for the cashier to put right; after
+            // another station's change it shows the bill as it is now.
             dlg::showMessage(this, saved.reason, kTitle, MsgIcon::Error);
+            if (saved.code == procs::kStaleBillSettings) readBillForChange();
             setChanging(true);
             return false;
         }

@@ -45,7 +45,8 @@ public:
     int LowestAgioRate = 0;                 // the discounting manager's
     QString AgioManCode;                    // the discounting manager, by code
     bool Changing() const { return m_changing; }
-    // The settings on the panel that differ from the stored bill.
+    // The settings on the panel that differ from the bill as it was read
+    // when the change began.
     QVariantMap PanelChanges() const;
 
 public slots:
@@ -79,12 +80,15 @@ protected:
 private:
     void build();
     void loadPanel();
+    // Reads the bill afresh onto the panel and keeps its settings as read.
+    void readBillForChange();
     // Saves the changed settings (released "改单F9"); false when refused.
     bool saveChange();
     void setChanging(bool on);
 
     bool m_changing = false;
     bool m_loading = false;
+    QVariantMap m_billRead;   // the bill's settings when the change began
 };
 
 } // namespace ktv::cashier

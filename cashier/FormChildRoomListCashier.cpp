@@ -184,7 +184,10 @@ bool markMinimumCollected(const QSqlDatabase &db, const QString &roomCode, int f
 void TfrmRoomListCashier::O1Click()
 {
     const QString code = m_menuRoom;
-    m_cdm->OpenRoom(code);
+    // Only a room opened here has its minimum collected here.
+    bool opened = false;
+    m_cdm->OpenRoom(code, &opened);
+    if (!opened) return;
     TRoomInfo info;
     if (m_cdm->GetRoomInfo(code, info) != 1) return;
     if (!info.IsInstantPay || !info.UseMinConsume || !m_cdm->roomRules().rule(RoomOp::Open).leaves.contains(info.RoomState)

@@ -99,10 +99,7 @@ QList<InstantDebtor> loadInstantDebtors(const QSqlDatabase &db, int flowMode)
 
 QString staffNameByCard(const QSqlDatabase &db, const QString &cardNo, quint32 serial)
 {
-    return scalar(db, S("SELECT 员工姓名 FROM T_点单员 WHERE 员工代码 = :code AND cardserial = :serial"),
-                  {{S("code"), cardNo}, {S("serial"), CardSerialText(serial)}})
-        .toString()
-        .trimmed();
+    return CardHolderName(db, ickStaff, cardNo, serial);
 }
 
 TfrmInstantPay::TfrmInstantPay(QWidget *owner) : KDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_dm(DMod)

@@ -37,7 +37,7 @@ struct InstantDebtor {
 // produced unpaid line are listed; their amount still counts every unpaid line.
 QList<InstantDebtor> loadInstantDebtors(const QSqlDatabase &db, int flowMode);
 
-// The staff member whose card this is (员工代码 the card number and
+// The enabled staff member whose card this is (员工代码 the card number and
 // cardserial its serial); an empty name when there is none.
 QString staffNameByCard(const QSqlDatabase &db, const QString &cardNo, quint32 serial);
 

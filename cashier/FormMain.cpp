@@ -192,7 +192,7 @@ void TfrmMain::S1Click()
     dlg::showModal(&sales);
 }
 
-void TfrmMain::MenuItem1Click() { lockScreen(QStringLiteral("T_收银员"), false); }
+void TfrmMain::MenuItem1Click() { lockScreen(QStringLiteral("T_收银员")); }
 
 void TfrmMain::P1Click()
 {

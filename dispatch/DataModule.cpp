@@ -411,12 +411,7 @@ QSet<qint64> TDMod::PresentLines(const QList<qint64> &ids)
 
 QString TDMod::RunnerOfCard(const QString &cardNo, quint32 serial)
 {
-    if (cardNo.trimmed().isEmpty()) return QString();
-    Dataset q(ADOConnection);
-    q.setSql(S("SELECT 员工姓名, cardserial FROM T_点单员 WHERE 启用状态 = 1 AND 启用传菜 = 1 AND 员工代码 = :c"));
-    q.bind(S("c"), cardNo);
-    if (q.open() == 0 || !CardSerialMatches(q.field(S("cardserial")).asTrimmed(), serial)) return QString();
-    return q.field(S("员工姓名")).asTrimmed();
+    return CardHolderName(ADOConnection, ickStaff, cardNo, serial, S("启用传菜"));
 }
 
 // ---- daily output summary

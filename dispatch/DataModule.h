@@ -131,7 +131,7 @@ public:
     QSet<qint64> PresentLines(const QList<qint64> &ids);
 
     // The enabled runner whose staff card this is (its number, and its
-    // serial where the row stores one); empty name when none.
+    // serial, which the row must store); empty name when none.
     QString RunnerOfCard(const QString &cardNo, quint32 serial);
 
     // ---- daily output summary

@@ -120,15 +120,11 @@ void TDMod::RunAccountTotal(const QString &accountNo, const QString &roomCode)
 
 std::optional<TCardOperator> TDMod::FindCardOperator(const QString &cardNo, quint32 cardSerial)
 {
-    if (cardNo.trimmed().isEmpty()) return std::nullopt;
-    const QVariantMap params{{QStringLiteral("code"), cardNo.trimmed()}, {QStringLiteral("serial"), CardSerialText(cardSerial)}};
-    const QString sql = QStringLiteral("SELECT 员工姓名 FROM %1 WHERE 员工代码 = :code AND %2 = 1 AND 启用状态 = 1 "
-                                       "AND cardserial = :serial");
     // A person is a manager or a clerk, never both; a manager is looked for first.
-    if (RunQuery(ADOQueryUser, sql.arg(kManagers, kManagerRight), params, true) > 0)
-        return TCardOperator{okManager, ADOQueryUser->field(QStringLiteral("员工姓名")).asTrimmed()};
-    if (RunQuery(ADOQueryUser, sql.arg(kClerks, kClerkRight), params, true) > 0)
-        return TCardOperator{okOrderClerk, ADOQueryUser->field(QStringLiteral("员工姓名")).asTrimmed()};
+    if (const QString name = CardHolderName(ADOConnection, ickManager, cardNo, cardSerial, kManagerRight); !name.isEmpty())
+        return TCardOperator{okManager, name};
+    if (const QString name = CardHolderName(ADOConnection, ickStaff, cardNo, cardSerial, kClerkRight); !name.isEmpty())
+        return TCardOperator{okOrderClerk, name};
     return std::nullopt;
 }
 

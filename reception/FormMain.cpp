@@ -105,7 +105,7 @@ void TfrmMain::ToolButton8Click() { showReportCollect(this); }
 
 void TfrmMain::ToolButton15Click() { close(); }
 
-void TfrmMain::MenuItem1Click() { lockScreen(QStringLiteral("T_咨客员"), true); }
+void TfrmMain::MenuItem1Click() { lockScreen(QStringLiteral("T_咨客员")); }
 
 void TfrmMain::P1Click()
 {

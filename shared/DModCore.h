@@ -93,12 +93,15 @@ public:
     // refusal (another station was quicker, the room is gone) is told and
     // gives 0; an opening, or a count the operator cancelled, gives 1. The
     // box and the message take `owner`'s look (the lobby's touch sizes).
+    // `*opened` (when given) says whether this call opened the room.
     int AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second = false,
-                             const QString &caption = QStringLiteral("输入"), QWidget *owner = nullptr);
+                             const QString &caption = QStringLiteral("输入"), QWidget *owner = nullptr,
+                             bool *opened = nullptr);
     // Asks whether to open the current room, then AskGuestsAndOpenRoom;
     // with `announce`, "0x011" goes out afterwards, also when no count was
     // given. 0 when the operator said No or the opening was refused.
-    int ConfirmAndOpenRoom(const QString &roomCode, bool second, const QString &caption, bool announce);
+    int ConfirmAndOpenRoom(const QString &roomCode, bool second, const QString &caption, bool announce,
+                           bool *opened = nullptr);
     QString GetRoomStateDesc(RoomState state);
     int GetRoomStateColor(RoomState state);    // red + green*256 + blue*65536
     int GetRoomInfo(const QString &roomCode, TRoomInfo &info);

@@ -75,8 +75,9 @@ bool TDModCore::CanSecondOpenRoom()
 }
 
 int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &roomName, bool second, const QString &caption,
-                                    QWidget *owner)
+                                    QWidget *owner, bool *opened)
 {
+    if (opened) *opened = false;
     TfrmInput box(owner);
     box.setWindowTitle(caption);
     box.Label->setText(QStringLiteral("请输入客户人数："));
@@ -85,21 +86,26 @@ int TDModCore::AskGuestsAndOpenRoom(const QString &roomCode, const QString &room
     if (dlg::showModal(&box) != mrOk) return 1;
     procs::OpenRoom open{.roomId = roomCode, .userName = UserName, .userId = UserID,
                          .consumerCount = box.UpDown->position(), .second = second};
-    const Outcome opened = open.call(ADOConnection);
-    if (opened.done()) return 1;
+    const Outcome outcome = open.call(ADOConnection);
+    if (outcome.done()) {
+        if (opened) *opened = true;
+        return 1;
+    }
     // Another station was quicker, or the room is gone: say so.
     dlg::showMessage(owner,
-                     QStringLiteral("房台 【%1】开台失败：%2").arg(roomName.isEmpty() ? roomCode : roomName, opened.reason),
+                     QStringLiteral("房台 【%1】开台失败：%2").arg(roomName.isEmpty() ? roomCode : roomName, outcome.reason),
                      MessageTitle, MsgIcon::Warning);
     return 0;
 }
 
-int TDModCore::ConfirmAndOpenRoom(const QString &roomCode, bool second, const QString &caption, bool announce)
+int TDModCore::ConfirmAndOpenRoom(const QString &roomCode, bool second, const QString &caption, bool announce,
+                                  bool *opened)
 {
+    if (opened) *opened = false;
     if (!dlg::askYesNo(nullptr, QStringLiteral("是否确认将房台 【") + CurRoomName + QStringLiteral("】设置为开台？"),
                        MessageTitle, MsgIcon::Question))
         return 0;
-    const int result = AskGuestsAndOpenRoom(roomCode, CurRoomName, second, caption);
+    const int result = AskGuestsAndOpenRoom(roomCode, CurRoomName, second, caption, nullptr, opened);
     if (announce) SendSysDDEMsg(MsgRoomStateChanged);
     return result;
 }

@@ -145,7 +145,7 @@ void TfrmMainBase::SendSysDDEMsg(const QString &code)
 
 void TfrmMainBase::Timer1Timer() { showClock({PanelClock, LabelClock, LabelDate}, QStringLiteral(" ")); }
 
-void TfrmMainBase::lockScreen(const QString &operatorTable, bool trimmed)
+void TfrmMainBase::lockScreen(const QString &operatorTable)
 {
     // No way out but the logged-on operator's password, checked as the
     // logon does.
@@ -163,7 +163,7 @@ void TfrmMainBase::lockScreen(const QString &operatorTable, bool trimmed)
                 if (QLayoutItem *row = grid->itemAtPosition(5, 0))
                     if (auto *buttons = qobject_cast<QBoxLayout *>(row->layout())) buttons->insertSpacing(0, 20);
             dlg::showModal(&box);
-            typed = trimmed ? box.text().trimmed() : box.text();
+            typed = box.text().trimmed();
         }
         if (checkOperatorPassword(m_core->ADOConnection, operatorTable, m_core->UserID, typed)) return;
     }

@@ -65,9 +65,9 @@ protected:
     // logon line, the file version and the clock.
     std::optional<int> startStation(const std::function<TfrmRoomList *(QWidget *host)> &makeBoard);
     // Locks the screen until the logged-on operator's password is typed
-    // (`trimmed`: without its outer blanks); only an enabled row of
+    // (taken without its outer blanks, as the logon does); only an enabled row of
     // `operatorTable` unlocks it. Esc and closing the box keep it locked.
-    void lockScreen(const QString &operatorTable, bool trimmed);
+    void lockScreen(const QString &operatorTable);
     // Releases the network-message library (the window closes).
     void closeStation();
     void closeEvent(QCloseEvent *e) override;

@@ -145,7 +145,7 @@ TfrmOrderDish::TfrmOrderDish(QWidget *owner, int mode, const QString &roomName, 
     ToolButton5 = toolButton(this, "ToolButton5", QStringLiteral("删除"));
     ToolBtnModif = toolButton(this, "ToolBtnModif", QStringLiteral("修改"));
     ToolButton2 = toolButton(this, "ToolButton2", QStringLiteral("出品要求"));
-    ToolButton1 = toolButton(this, "ToolButton1", QStringLiteral(" 落单 "));
+    ToolButton1 = toolButton(this, "ToolButton1", QStringLiteral(" 落单F12 "));
     ToolBtnCancel = toolButton(this, "ToolBtnCancel", QStringLiteral(" 取消 "));
     auto separator = [this] {
         auto *f = new QFrame(this);
@@ -927,9 +927,36 @@ void TfrmOrderDish::done(int r)
     KDialog::done(r);
 }
 
+void TfrmOrderDish::reject()
+{
+    bool pending = true;   // when they cannot be read, ask all the same
+    try {
+        LoadPendingLines();
+        pending = !ADOQueryConsume->isEmpty();
+    } catch (const DbError &) {
+    }
+    if (pending && !dlg::askYesNo(this, QStringLiteral("有未落单的菜品，确定放弃吗？"), kTitle)) return;
+    done(mrCancel);
+}
+
 void TfrmOrderDish::TimerTimer() { EditSumMoney->setVisible(!EditSumMoney->isVisible()); }
 
 // ---- keys
+
+void TfrmOrderDish::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F12 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+        ToolButton1Click();
+        return;
+    }
+    KDialog::keyPressEvent(e);
+}
+
+void TfrmOrderDish::showEvent(QShowEvent *e)
+{
+    KDialog::showEvent(e);
+    EditMenuID->setFocus();
+}
 
 bool TfrmOrderDish::eventFilter(QObject *watched, QEvent *event)
 {

@@ -115,10 +115,17 @@ public:
     void LoadPendingLines();
     QString CurrentMenuID() const;
     void done(int r) override;
+    // Esc and the close key: pending lines are dropped only when the
+    // operator confirms it; otherwise the screen stays open.
+    void reject() override;
     TDModCore *dataModule() const { return m_dm; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // F12 places the order as " 落单F12 " does.
+    void keyPressEvent(QKeyEvent *e) override;
+    // The screen opens with the focus in the code box.
+    void showEvent(QShowEvent *e) override;
 
 private:
     void showItems(const QString &where, const QVariantMap &params);

@@ -1,4 +1,5 @@
 #include "shared/MemberCards.h"
+#include "shared/CardHolders.h"
 #include "platform/CompareAndSet.h"
 #include "database/procs/Procs.h"
 #include "platform/Clock.h"
@@ -265,16 +266,7 @@ QString noExchangeRightText() { return S("您没有积分兑换操作的权限�
 
 bool mayApproveExchange(const QSqlDatabase &db, const QString &approverCode, quint32 approverSerial)
 {
-    const QString approver = approverCode.trimmed();
-    // A row without a stored serial takes any card of its number, as every
-    // card check does.
-    return !approver.isEmpty()
-           && scalar(db,
-                     S("SELECT COUNT(*) FROM T_高级经营权限人 WHERE 员工代码 = :m AND 启用状态 = 1 AND 启用允许积分兑换 = 1 "
-                       "AND (COALESCE(TRIM(cardserial), '') = '' OR TRIM(cardserial) = :s)"),
-                     {{S("m"), approver}, {S("s"), QString::number(approverSerial)}})
-                      .toInt()
-                  > 0;
+    return CardHolderMatches(db, ickManager, approverCode, approverSerial, S("启用允许积分兑换"));
 }
 
 PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 points, const QString &approverCode,

@@ -12,6 +12,7 @@
 #include "platform/InputRules.h"
 #include "database/procs/Procs.h"
 #include "platform/Clock.h"
+#include "platform/CompareAndSet.h"
 #include "platform/Dataset.h"
 #include "platform/Db.h"
 #include "platform/Rate.h"
@@ -595,9 +596,13 @@ QString shownValue(const QString &column, const QVariant &v)
 } // namespace
 
 Outcome saveBillSettings(const QSqlDatabase &connection, const QString &accountNo, const QVariantMap &changesIn,
-                         const QString &userName, const QString &userId)
+                         const QString &userName, const QString &userId, const QVariantMap &read)
 {
     QVariantMap changes = changesIn;
+    // What the editor read of the columns it changes.
+    QVariantMap asRead;
+    for (auto it = changesIn.cbegin(); it != changesIn.cend(); ++it)
+        if (read.contains(it.key())) asRead.insert(it.key(), read.value(it.key()));
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
         if (!billSettingColumns().contains(it.key())) return Outcome::refused(S("【%1】不能在帐单中修改。").arg(it.key()));
     if (changes.isEmpty()) return Outcome::ok();
@@ -670,6 +675,10 @@ Outcome saveBillSettings(const QSqlDatabase &connection, const QString &accountN
         result = Outcome::ok();
         if (!lockOpenBill(db, accountNo)) {
             result = Outcome::refused(S("帐单不存在或已经结帐。"));
+            return;
+        }
+        if (!changedSinceRead(db, S("T_帐单库"), S("帐单号"), accountNo, asRead).isEmpty()) {
+            result = Outcome::refused(staleRecordText(), kStaleBillSettings);
             return;
         }
         Dataset old(db);

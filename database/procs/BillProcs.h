@@ -91,7 +91,11 @@ const QStringList &billSettingColumns();
 // be allowed to discount; a currency must have a usable rate, which is
 // written with it. Refused with the reason otherwise, or when the bill is
 // no longer open. Run usp_AccountTotal afterwards.
+// `read` holds the settings as the editor read them: a changed column that
+// no longer holds its value there refuses the whole save with
+// staleRecordText() and code kStaleBillSettings, writing nothing.
+constexpr int kStaleBillSettings = 5;
 Outcome saveBillSettings(const QSqlDatabase &db, const QString &accountNo, const QVariantMap &changes,
-                         const QString &userName, const QString &userId);
+                         const QString &userName, const QString &userId, const QVariantMap &read = {});
 
 } // namespace ktv::procs

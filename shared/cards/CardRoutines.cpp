@@ -79,36 +79,6 @@ CardReaderSettings CardReaderSettings::load()
     return r;
 }
 
-QString CardSerialText(quint32 serial) { return QString::number(serial); }
-
-bool CardSerialMatches(const QString &storedSerial, quint32 serial)
-{
-    const QString stored = storedSerial.trimmed();
-    return stored.isEmpty() || stored == CardSerialText(serial);
-}
-
-bool CardHolderMatches(const QSqlDatabase &db, TICCardKind kind, const QString &cardNo, quint32 serial)
-{
-    const QString number = cardNo.trimmed();
-    if (number.isEmpty()) return false;
-    QString sql;
-    switch (kind) {
-    case ickStaff:
-        sql = QStringLiteral("SELECT COALESCE(cardserial, '') FROM T_点单员 WHERE 启用状态 = 1 AND 员工代码 = :code");
-        break;
-    case ickMember:
-        sql = QStringLiteral("SELECT COALESCE(cardserial, '') FROM T_会员卡信息 WHERE 状态代码 = 0 AND 会员卡编号 = :code");
-        break;
-    case ickManager:
-    default:
-        sql = QStringLiteral("SELECT COALESCE(cardserial, '') FROM T_高级经营权限人 WHERE 启用状态 = 1 AND 员工代码 = :code");
-        break;
-    }
-    const QVariant stored = scalar(db, sql, {{QStringLiteral("code"), number}});
-    if (!stored.isValid()) return false;   // no such holder
-    return CardSerialMatches(stored.toString(), serial);
-}
-
 THolderCardRead ReadHolderCard(const QSqlDatabase &db, const CardReaderSettings &reader, TICCardKind kind, bool beep,
                                QString &cardNo, quint32 &cardSerial)
 {

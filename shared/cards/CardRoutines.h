@@ -7,18 +7,12 @@
 // call; the sector key and the device access code come from
 // etc/CardKeys.ini (see ktvcards::CardKeys). Every failure gives -1 and
 // shows nothing; the caller decides what to tell the user.
+#include "shared/CardHolders.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
 
 namespace ktv::shared {
-
-// The kind of card asked for.
-enum TICCardKind : quint8 {
-    ickStaff = 0,     // T_点单员
-    ickManager = 1,   // T_高级经营权限人
-    ickMember = 2,    // T_会员卡信息
-};
 
 // The reader settings of etc/Device.config, section LocalRunCfg, shared by
 // the cashier, the lobby terminal and the configuration tool.
@@ -42,21 +36,6 @@ int ReadCardNoByType(int readerType, quint16 port, quint32 baud, bool beep, QStr
 // Writes the first six characters of cardNo (at least six are needed).
 int WriteCardNo(quint16 port, quint32 baud, bool beep, const QString &cardNo, quint32 &cardSerial);
 int WriteCardNoByType(int readerType, quint16 port, quint32 baud, bool beep, const QString &cardNo, quint32 &cardSerial);
-
-// A card serial as it is stored and compared: unsigned decimal text.
-QString CardSerialText(quint32 serial);
-// Whether a card with this serial is the person's whose row stores
-// `storedSerial` (cardserial): a row without one takes any card of its
-// number; a number copied onto another card is not the person's.
-bool CardSerialMatches(const QString &storedSerial, quint32 serial);
-
-// Whether the card read (number and serial) is the card of a holder of that
-// kind: an enabled staff member (T_点单员), an enabled manager
-// (T_高级经营权限人) or a member card in use (T_会员卡信息, state 0) of that
-// number, whose cardserial, where one is stored, is this card's. Every card
-// check goes through here, so a number copied onto another card is refused
-// alike everywhere. A failed look-up throws DbError.
-bool CardHolderMatches(const QSqlDatabase &db, TICCardKind kind, const QString &cardNo, quint32 serial);
 
 // The card on the reader, read and checked with CardHolderMatches.
 enum THolderCardRead : int {

@@ -8,6 +8,7 @@
 #include "database/procs/Procs.h"
 #include "database/procs/RoomProcs.h"
 #include "platform/Clock.h"
+#include "platform/CompareAndSet.h"
 #include "platform/Db.h"
 #include "shared/FormCancelOrderMenuQuery.h"
 #include "shared/FormInput.h"
@@ -224,6 +225,52 @@ private slots:
         QCOMPARE(Money::fromVariant(scalar(db, S("SELECT 应收金额 FROM T_帐单库 WHERE 帐单号 = :b"), {{S("b"), bill}})),
                  Money::fromYuan(680));
         execSql(db, S("UPDATE T_高级经营权限人 SET 最低打折率 = 70 WHERE 员工代码 = '000011'"));
+    }
+
+    // Two cashiers change one bill: a save over a setting the other changed
+    // meanwhile is refused and shows the bill as it is now; a setting only
+    // this cashier changed saves. The amount boxes take money only.
+    void billSettingsComparedWithWhatWasRead()
+    {
+        KTV_REQUIRE_ENGINE();
+        reopen();
+        QSqlDatabase other = tdb->openAnother(S("cashier2"));
+        auto stored = [&](const char *column) {
+            return scalar(db, S("SELECT %1 FROM T_帐单库 WHERE 帐单号 = :b").arg(S(column)), {{S("b"), bill}});
+        };
+        auto elsewhere = [&](const QString &fee) {
+            QVERIFY(procs::saveBillSettings(other, bill, {{S("房台费"), fee}}, S("李红"), S("000002")).done());
+        };
+        TfrmAccountMagr w(nullptr, bill, kRoom, S("202"));
+        dlg::Script script;
+        w.BtnChangeAccountUnit->click();
+        elsewhere(S("200"));
+        w.DBEdit9->setText(S("150"));
+        w.BtnChangeAccountUnit->click();
+        QCOMPARE(script.lastMessage(), staleRecordText());
+        QCOMPARE(Money::fromVariant(stored("房台费")), Money::fromYuan(200));
+        QVERIFY(w.Changing());
+        QCOMPARE(w.DBEdit9->text(), Money::fromYuan(200).toString());
+        // Saved again over what is shown now.
+        w.DBEdit9->setText(S("150"));
+        w.BtnChangeAccountUnit->click();
+        QVERIFY(!w.Changing());
+        QCOMPARE(Money::fromVariant(stored("房台费")), Money::fromYuan(150));
+
+        script.clear();
+        w.BtnChangeAccountUnit->click();
+        elsewhere(S("180"));
+        w.DBAdvSpinEdit->setValue(6);
+        w.DBEdit10->clear();
+        QTest::keyClicks(w.DBEdit10, S("1a2.345"));
+        QCOMPARE(w.DBEdit10->text(), S("12.34"));
+        w.BtnChangeAccountUnit->click();
+        QCOMPARE(script.messages(), QStringList());
+        QVERIFY(!w.Changing());
+        QCOMPARE(Money::fromVariant(stored("房台费")), Money::fromYuan(180));
+        QCOMPARE(Money::fromVariant(stored("小时费单价")), Money::fromString(S("12.34")));
+        QCOMPARE(stored("消费人数").toInt(), 6);
+        reopen();
     }
 
     // A bad setting is refused with its reason and the change stays open;

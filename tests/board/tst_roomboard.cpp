@@ -650,6 +650,40 @@ private slots:
                 {{QStringLiteral("c"), room}});
         execSql(db, QStringLiteral("UPDATE T_房台库 SET 帐单号 = '' WHERE 房台代码 = :c"), {{QStringLiteral("c"), room}});
     }
+
+    // An opening declined, or refused because another station opened the
+    // table first, leads to no collection.
+    void unopenedTableOffersNoMinimum_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("declined") << false;
+        QTest::newRow("opened by another station") << true;
+    }
+    void unopenedTableOffersNoMinimum()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(bool, elsewhere);
+        const QString room = QStringLiteral("000011");
+        auto b = board();
+        pressRoom(b.get(), room, Qt::RightButton);
+        b->PopupMenuPopup();
+        QVERIFY(b->O1->isEnabled());
+        if (elsewhere)
+            QCOMPARE((procs::OpenRoom{.roomId = room, .userName = QStringLiteral("李红"), .userId = QStringLiteral("000002"),
+                                      .consumerCount = 2}
+                          .call(tdb->db())
+                          .code),
+                     0);
+        dlg::Script s;
+        if (!elsewhere) s.answerNo();
+        s.modalResult(mrOk);
+        b->O1->trigger();
+        QCOMPARE(payDialogs(s), 0);
+        QVERIFY(!s.messages().contains(QStringLiteral("当前房台是即付款低消房台，按【确定】进行预收低消操作!!!")));
+        if (elsewhere) QCOMPARE(s.messages(), QStringList{QStringLiteral("此房台并非【空闲】状态，不能开台。")});
+        QCOMPARE(roomState(tdb->db(), room), elsewhere ? 3 : 0);
+        QCOMPARE(collectedFlag(tdb->db(), room), 0);
+    }
 };
 
 // A cashier station of its own on the test database (named by the

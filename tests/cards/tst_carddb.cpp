@@ -47,6 +47,8 @@ class TstCardDb : public test::VenueTest<TDModCore> {
              {QStringLiteral("000102"), QStringLiteral("停用"), 0, QVariant(QMetaType::fromType<QString>())});
         exec(db, QStringLiteral("INSERT INTO T_点单员 (员工代码, 员工姓名, 启用状态, cardserial) VALUES (?, ?, ?, ?)"),
              {QStringLiteral("000201"), QStringLiteral("李点单"), 1, QVariant(QMetaType::fromType<QString>())});
+        exec(db, QStringLiteral("INSERT INTO T_点单员 (员工代码, 员工姓名, 启用状态, cardserial) VALUES (?, ?, ?, ?)"),
+             {QStringLiteral("000202"), QStringLiteral("赵点单"), 1, QStringLiteral("3000000202")});
         exec(db, QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 状态代码) VALUES (?, ?)"), {QStringLiteral("800001"), 0});
         exec(db, QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 状态代码) VALUES (?, ?)"), {QStringLiteral("800002"), 3});
         exec(db, QStringLiteral("INSERT INTO T_会员卡信息 (会员卡编号, 状态代码, cardserial) VALUES (?, ?, ?)"),
@@ -83,8 +85,11 @@ private slots:
         QTest::newRow("manager's number copied to another card") << 1 << QByteArray("000101") << 77u << false;
         QTest::newRow("disabled manager") << 1 << QByteArray("000102") << 5u << false;
         QTest::newRow("staff card at the manager prompt") << 1 << QByteArray("000201") << 5u << false;
-        QTest::newRow("staff without a stored serial") << 0 << QByteArray("000201") << 5u << true;
-        QTest::newRow("member in use") << 2 << QByteArray("800001") << 9u << true;
+        // A row that stores no serial has had no card made: no card is its.
+        QTest::newRow("staff without a stored serial") << 0 << QByteArray("000201") << 5u << false;
+        QTest::newRow("staff without a stored serial, serial 0") << 0 << QByteArray("000201") << 0u << false;
+        QTest::newRow("staff's own card") << 0 << QByteArray("000202") << 3000000202u << true;
+        QTest::newRow("member without a stored serial") << 2 << QByteArray("800001") << 9u << false;
         QTest::newRow("cancelled member card") << 2 << QByteArray("800002") << 9u << false;
         QTest::newRow("member's own card") << 2 << QByteArray("800003") << 4000000003u << true;
         QTest::newRow("member's number copied to another card") << 2 << QByteArray("800003") << 9u << false;

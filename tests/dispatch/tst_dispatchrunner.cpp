@@ -32,8 +32,9 @@ void setFlowMode(const QSqlDatabase &db, int mode)
 
 void setRunner(const QSqlDatabase &db, const QString &limit, const QString &current)
 {
-    execSql(db, U("UPDATE T_点单员 SET 落单金额上限 = :l, 当前落单金额 = :c, cardserial = NULL WHERE 员工代码 = :r"),
-            {{U("l"), Money::fromString(limit).toVariant()}, {U("c"), Money::fromString(current).toVariant()}, {U("r"), kRunner}});
+    execSql(db, U("UPDATE T_点单员 SET 落单金额上限 = :l, 当前落单金额 = :c, cardserial = :s WHERE 员工代码 = :r"),
+            {{U("l"), Money::fromString(limit).toVariant()}, {U("c"), Money::fromString(current).toVariant()},
+             {U("s"), QString::number(kSerial)}, {U("r"), kRunner}});
 }
 
 QString current(const QSqlDatabase &db)
@@ -155,8 +156,9 @@ private slots:
         QVERIFY(w->Timer1->isActive());
     }
 
-    // Cards that take nothing out: not a runner, a disabled runner, or a
-    // number copied onto another card than the runner's stored one.
+    // Cards that take nothing out: not a runner, a disabled runner, a
+    // number copied onto another card than the runner's stored one, or a
+    // runner for whom no card was made.
     void refusedCards_data()
     {
         QTest::addColumn<QByteArray>("number");
@@ -165,6 +167,7 @@ private slots:
         QTest::newRow("clerk who may not run") << QByteArray("000009") << U("UPDATE T_点单员 SET 启用传菜 = 0 WHERE 员工代码 = '000009'");
         QTest::newRow("disabled runner") << QByteArray("000009") << U("UPDATE T_点单员 SET 启用状态 = 0 WHERE 员工代码 = '000009'");
         QTest::newRow("another card's serial") << QByteArray("000009") << U("UPDATE T_点单员 SET cardserial = '99' WHERE 员工代码 = '000009'");
+        QTest::newRow("no serial stored") << QByteArray("000009") << U("UPDATE T_点单员 SET cardserial = NULL WHERE 员工代码 = '000009'");
     }
     void refusedCards()
     {
@@ -172,7 +175,8 @@ private slots:
         QFETCH(QString, update);
         if (!update.isEmpty()) execSql(db, update);
         const auto restore = qScopeGuard([&] {
-            execSql(db, U("UPDATE T_点单员 SET 启用传菜 = 1, 启用状态 = 1, cardserial = NULL WHERE 员工代码 = '000009'"));
+            execSql(db, U("UPDATE T_点单员 SET 启用传菜 = 1, 启用状态 = 1, cardserial = :s WHERE 员工代码 = '000009'"),
+                    {{U("s"), QString::number(kSerial)}});
         });
         auto w = test::stationWindow();
         const QList<qint64> ids = listed(*w, kRoom, {{.item = U("0101")}});

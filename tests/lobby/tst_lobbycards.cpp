@@ -236,7 +236,7 @@ private slots:
             QVERIFY(!static_cast<TfrmRoomList *>(d)->SwappingCards);
         });
         script.onModal([&](QDialog *d) {   // the member's card
-            card("100001", 5, U("member"));
+            card("100001", 2000100001u, U("member"));   // the demo card's own serial
             main.Timer2Timer();   // another card: the turn goes on meanwhile
             QVERIFY(main.frmRoomList);
             static_cast<shared::TfrmInsertICWait *>(d)->TimerTimer();

@@ -247,6 +247,11 @@ private slots:
         // His number on another card is not his card.
         const auto copied = shared::exchangePoints(db, S("200010"), 10, S("000011"), 4242u, S("张明"), S("000001"));
         QCOMPARE(copied.outcome.reason, shared::noExchangeRightText());
+        // Nor is any card his while no card was made for him.
+        execSql(db, S("UPDATE T_高级经营权限人 SET cardserial = NULL WHERE 员工代码 = '000011'"));
+        const auto noCard = shared::exchangePoints(db, S("200010"), 10, S("000011"), 0, S("张明"), S("000001"));
+        execSql(db, S("UPDATE T_高级经营权限人 SET cardserial = '1000000011' WHERE 员工代码 = '000011'"));
+        QCOMPARE(noCard.outcome.reason, shared::noExchangeRightText());
         // A manager no longer enabled approves nothing, with his own card too.
         execSql(db, S("UPDATE T_高级经营权限人 SET 启用状态 = 0 WHERE 员工代码 = '000011'"));
         const auto disabled = shared::exchangePoints(db, S("200010"), 10, S("000011"), 1000000011u, S("张明"), S("000001"));

@@ -542,6 +542,7 @@ private slots:
         setProgramDirForTests(inst.dir());
         test::CardReaders readers;
         readers.put("rf", readers.newRfCard(S("blank"), 5151));
+        execSql(db, S("UPDATE T_会员卡信息 SET cardserial = NULL WHERE 会员卡编号 = '100003'"));   // no card made yet
         TfrmMemCardInfo w(nullptr, S("100003"), true);
         dlg::Script script;
         w.BtnMarkICCard->click();
@@ -585,7 +586,7 @@ private slots:
         QCOMPARE(script.lastMessage(), S("视窗卡执行制卡失败。"));
         dm->UseSCCardDrv = false;
         setProgramDirForTests(QString());
-        execSql(db, S("UPDATE T_会员卡信息 SET cardserial = NULL WHERE 会员卡编号 = '100003'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET cardserial = '2000100003' WHERE 会员卡编号 = '100003'"));
     }
 
     // "制卡" in the member window stores the serial of the card written, so
@@ -636,7 +637,7 @@ private slots:
         QCOMPARE(serial(), QStringList{S("8282")});
         IniFile(cfg).writeBool(S("LocalRunCfg"), S("UseICCardDrv"), false);
         setProgramDirForTests(QString());
-        execSql(db, S("UPDATE T_会员卡信息 SET cardserial = NULL WHERE 会员卡编号 = '100002'"));
+        execSql(db, S("UPDATE T_会员卡信息 SET cardserial = '2000100002' WHERE 会员卡编号 = '100002'"));
     }
 
     // Exchanges of 30 and 150 of 100 points, approved by the manager's own card.

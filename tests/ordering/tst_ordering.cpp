@@ -670,7 +670,11 @@ private slots:
         addByEnter(f.get(), S("0701"));
         QCOMPARE(pending(), 5);
         if (how == QLatin1String("cancel")) f->ToolBtnCancelClick();
-        else if (how == QLatin1String("close")) f->reject();
+        else if (how == QLatin1String("close")) {
+            script.answerYes();
+            f->reject();
+            QCOMPARE(script.lastMessage(), S("有未落单的菜品，确定放弃吗？"));
+        }
         else {
             script.onModal([](QDialog *d) { d->done(mrCancel); });
             QCOMPARE(dlg::showModal(f.get()), int(mrCancel));
@@ -678,6 +682,65 @@ private slots:
         QCOMPARE(f->result(), int(mrCancel));
         QCOMPARE(pending(), 0);
         QCOMPARE(pending(S("000002")), 2);
+    }
+
+    // Esc with unplaced lines asks first: No (the answer Enter gives) keeps
+    // the screen and the lines. Without lines it closes at once.
+    void escapeAsksBeforeDropping()
+    {
+        KTV_REQUIRE_ENGINE();
+        dlg::Script script;
+        {
+            auto empty = screen();
+            empty->show();
+            QTest::keyClick(empty->focusWidget(), Qt::Key_Escape);
+            QCOMPARE(empty->result(), int(mrCancel));
+            QCOMPARE(script.messages(), QStringList());
+        }
+        auto f = screen();
+        f->show();
+        addByEnter(f.get(), S("0101"));
+        addByEnter(f.get(), S("0501"));
+        script.answerNo();
+        QTest::keyClick(f->focusWidget(), Qt::Key_Escape);
+        QCOMPARE(script.messages(), QStringList{S("有未落单的菜品，确定放弃吗？")});
+        QVERIFY(f->isVisible());
+        QCOMPARE(pending(), 2);
+        script.answerYes();
+        QTest::keyClick(f->focusWidget(), Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->result(), int(mrCancel));
+        QCOMPARE(pending(), 0);
+    }
+
+    // By keyboard alone: the screen opens in the code box, an item goes in
+    // with Enter in each box, and the key on " 落单 " places the order.
+    void keyboardOrdering()
+    {
+        KTV_REQUIRE_ENGINE();
+        dlg::Script script;
+        auto f = screen();
+        f->show();
+        QCOMPARE(f->focusWidget(), f->EditMenuID);
+        // The first two digits choose the category (and clear the box).
+        QTest::keyClicks(f->focusWidget(), S("01"));
+        QCOMPARE(f->focusWidget(), f->EditMenuID);
+        for (const QString &typed : {S("0101"), S("0"), S("2")}) {
+            QTest::keyClicks(f->focusWidget(), typed);
+            QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(script.messages(), QStringList());
+        QCOMPARE(pending(), 1);
+        QCOMPARE(f->focusWidget(), f->EditMenuID);
+        QVERIFY(f->ToolButton1->text().contains(S("F12")));
+        if (qEnvironmentVariableIsSet("KTV_SCREENSHOT_DIR"))
+            f->grab().save(qEnvironmentVariable("KTV_SCREENSHOT_DIR") + S("/ordering-keyboard.png"));
+        script.answerYes();
+        QTest::keyClick(f->focusWidget(), Qt::Key_F12);
+        QCOMPARE(script.lastMessage(), S("是否【确认】落单？"));
+        QCOMPARE(f->result(), int(mrOk));
+        QCOMPARE(pending(), 0);
+        QCOMPARE(lines(S("出品状态 = '刚落单' AND 数量 = 2")), 1);
     }
 
     void totalsByMode()

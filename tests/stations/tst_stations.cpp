@@ -470,8 +470,8 @@ private slots:
             box->done(mrCancel);          // closing the box does not unlock
         });
         s.onModal(typeAndOk(QStringLiteral("")));
-        s.onModal(typeAndOk(QStringLiteral("1234 ")));     // the text is checked as typed
-        s.onModal(typeAndOk(QStringLiteral("1234")));
+        s.onModal(typeAndOk(QStringLiteral("12345")));
+        s.onModal(typeAndOk(QStringLiteral(" 1234 ")));    // blanks around it are not part of it
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
