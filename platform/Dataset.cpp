@@ -630,7 +630,10 @@ void Dataset::setValue(const QString &name, const QVariant &value)
     QString refusal;
     if (!checkFieldInput(*this, m_fields[i], value, &typed, &refusal)) throw InputRefused(refusal);
     if (m_state != Edit && m_state != Insert) edit();
-    m_editBuffer[i] = typed;
+    // Text is kept as the typed value it stands for; a value the program
+    // set as a number or flag stays as it was read or made.
+    const bool textual = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+    m_editBuffer[i] = textual ? typed : value;
     m_editChanged[i] = true;
     if (onFieldChange) onFieldChange(*this, m_fields[i]);
     emit fieldChanged(m_fields[i]);
