@@ -150,6 +150,11 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
     linkDetail(ADOTableAutoOrderPlan, ADOTableAutoOrderDetail, S("自动落单方案代码"));
     linkDetail(ADOTableLargessPlan, ADOTableLargessPlanList, S("赠送方案代码"));
     linkDetail(ADOTableConsumeLargessTime, ADOTableConsumeLargessCondition, code);
+    // Plans are typed into a grid or an input box: code and name on one line, both given.
+    ADOTableAutoOrderPlan->setFieldRule(S("自动落单方案代码"), {S("方案代码"), true, true});
+    ADOTableAutoOrderPlan->setFieldRule(S("自动落单方案名称"), {S("方案名称"), true, true});
+    ADOTableLargessPlan->setFieldRule(S("赠送方案代码"), {S("赠送方案代码"), true, true});
+    ADOTableLargessPlan->setFieldRule(S("赠送方案名称"), {S("赠送方案名称"), true, true});
 
     ADOQueryMenuType->addDetail(ADOQueryMenu);
     ADOQueryMenuType->afterScroll = [this](Dataset &ds) { ADOQueryMenuTypeAfterScroll(ds); };

@@ -153,22 +153,24 @@ void TfrmConsumeLargessConditionSet::BtnGiverClick()
     }
 }
 
+ConditionCheck checkCondition(const Dataset &ds)
+{
+    for (const char *f : {"消费数量", "赠送数量", "赠送人姓名", "菜品代码", "菜品名称", "赠送菜品代码", "赠送菜品名称"})
+        if (ds.field(S(f)).asTrimmed().isEmpty()) return {S(f), ConditionIncompleteText};
+    for (const char *f : {"消费数量", "赠送数量"})
+        if (ds.field(S(f)).asInt() < 1) return {S(f), ConditionQuantityText};
+    return {};
+}
+
 bool TfrmConsumeLargessConditionSet::BtnSaveClick()
 {
     if (!m_ds->isModified()) return true;
-    // Every field filled, in this order; the first empty one gets the focus.
-    for (DBEdit *e : {EditCount, EditGiftCount, EditGiver, EditMenuCode, EditMenuName, EditGiftCode, EditGiftName})
-        if (e->text().trimmed().isEmpty()) {
-            dlg::showMessage(this, ConditionIncompleteText, MasterTitle, MsgIcon::Error);
-            e->setFocus();
-            return false;
-        }
-    for (DBEdit *e : {EditCount, EditGiftCount})
-        if (e->text().trimmed().toInt() < 1) {
-            dlg::showMessage(this, ConditionQuantityText, MasterTitle, MsgIcon::Error);
-            e->setFocus();
-            return false;
-        }
+    if (const ConditionCheck bad = checkCondition(*m_ds); !bad.field.isEmpty()) {
+        dlg::showMessage(this, bad.message, MasterTitle, MsgIcon::Error);
+        for (DBEdit *e : {EditCount, EditGiftCount, EditGiver, EditMenuCode, EditMenuName, EditGiftCode, EditGiftName})
+            if (e->binding()->field() == bad.field) e->setFocus();
+        return false;
+    }
     try {
         m_ds->post();
         return true;
@@ -189,10 +191,12 @@ void TfrmConsumeLargessConditionSet::BtnAddClick()
     }
 }
 
-void TfrmConsumeLargessConditionSet::BtnCancelClick()
+void TfrmConsumeLargessConditionSet::BtnCancelClick() { done(mrCancel); }
+
+void TfrmConsumeLargessConditionSet::done(int r)
 {
     m_ds->cancel();
-    done(mrCancel);
+    KDialog::done(r);
 }
 
 } // namespace ktv::config

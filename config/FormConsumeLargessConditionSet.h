@@ -29,6 +29,9 @@ public slots:
     void BtnAddClick();
     void BtnCancelClick();
 
+    // Any close (取消, Esc, the close box) drops an unsaved condition.
+    void done(int r) override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
 
@@ -40,5 +43,15 @@ private:
 
 inline const QString ConditionIncompleteText = QStringLiteral("赠送条件不完整。消费赠送条件必须填写完整。");
 inline const QString ConditionQuantityText = QStringLiteral("消费数量和赠送数量必须是大于0的整数。");
+
+// The check of a pending condition before any post, whoever triggers it:
+// the first field (quantity, gift quantity, giver, item code, item name,
+// gift code, gift name) that is blank, then a quantity below 1; an empty
+// field name when the condition may be saved.
+struct ConditionCheck {
+    QString field;
+    QString message;
+};
+ConditionCheck checkCondition(const Dataset &ds);
 
 } // namespace ktv::config

@@ -97,6 +97,14 @@ void TfrmConsumeLargessSet::newRecord()
     dlg::showModal(&f);
 }
 
+bool TfrmConsumeLargessSet::canSave()
+{
+    const ConditionCheck bad = checkCondition(*m_ds);
+    if (bad.field.isEmpty()) return true;
+    dlg::showMessage(this, bad.message, MasterTitle, MsgIcon::Error);
+    return false;
+}
+
 void TfrmConsumeLargessSet::BtnModifyClick()
 {
     if (!m_ds->isActive() || (m_ds->isEmpty() && !m_ds->isModified())) return;

@@ -20,6 +20,8 @@ public slots:
 
 protected:
     void newRecord() override;
+    // A pending condition is complete, whoever posts it (确定 → 是, a move to another period).
+    bool canSave() override;
 };
 
 } // namespace ktv::config

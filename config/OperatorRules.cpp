@@ -130,12 +130,16 @@ Outcome saveOperatorRow(QSqlDatabase db, Dataset &row, const QString &table, con
     if (row.state() == Dataset::Browse) row.edit();
     const QString code = row.value(S("员工代码")).toString().trimmed();
     if (!isOperatorCode(code)) return Outcome::refused(OperatorCodeText);
+    const bool inserting = row.state() == Dataset::Insert;
+    const Outcome taken = Outcome::refused(table.compare(ManagerTable, Qt::CaseInsensitive) == 0 ? ManagerDuplicateText
+                                                                                                : OperatorTakenText);
     QVector<QVariant> written;
     try {
         runInTransaction(db, [&] {
             lockRulesOf(db, table);
             const Outcome excluded = exclusionOf(db, table, code);
             if (!excluded.done()) throw Refusal{excluded};
+            if (inserting && codeInTable(db, table, code)) throw Refusal{taken};
             written = row.writePending();
             if (!password.isEmpty()) {
                 shared::setOperatorPassword(db, table, code, password);
@@ -150,6 +154,10 @@ Outcome saveOperatorRow(QSqlDatabase db, Dataset &row, const QString &table, con
         });
     } catch (const Refusal &r) {
         return r.outcome;
+    } catch (const DbError &e) {
+        // Another station added the code meanwhile: its key refused this one.
+        if (inserting && !e.isOutcomeUnknown() && !e.isConnectionLost() && codeInTable(db, table, code)) return taken;
+        throw;
     }
     row.acceptWritten(written);
     return Outcome::ok();

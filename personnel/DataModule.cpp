@@ -32,6 +32,8 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
     ADOQueryPersonnalAdjust_Exit = query("ADOQueryPersonnalAdjust_Exit", "E_人员离职登记明细", {id});
     ADOQueryRewardPunish = query("ADOQueryRewardPunish", "E_考核奖惩明细", {id});
     ADOQueryCheckWork_Day = query("ADOQueryCheckWork_Day", "E_日考勤表", {id});
+    // The approver's name is typed into an input box: one line.
+    ADOQueryCheckWork_Day->setFieldRule(QStringLiteral("特例核准人姓名"), {QString(), true, false});
     ADOQueryCheckWork_Month = query("ADOQueryCheckWork_Month", "E_月考勤明细", {QStringLiteral("员工代码"), QStringLiteral("月份")});
     ADOQueryPlanWork = query("ADOQueryPlanWork", "E_月排班表", {QStringLiteral("员工代码"), QStringLiteral("月份")});
     ADOTableWorkState->setSql(QStringLiteral("SELECT 人事状态代码, 人事状态描述 FROM E_人事状态 ORDER BY 人事状态代码"));

@@ -4,6 +4,7 @@
 #include "personnel/FormSetWorkState.h"
 #include "personnel/Rules.h"
 #include "platform/Clock.h"
+#include "platform/DataControls.h"
 #include "shared/FormInput.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -169,9 +170,15 @@ void TfrmCheckWork::BtnApproveClick()
     box.Label->clear();
     box.Edit->setEditText(QString());
     if (dlg::showModal(&box) != mrOk) return;
-    ds->setValue(QStringLiteral("特例核准否"), 1);
-    ds->setValue(QStringLiteral("特例核准人姓名"), box.text());
-    ds->post();
+    try {
+        ds->setValue(QStringLiteral("特例核准人姓名"), box.text());
+        ds->setValue(QStringLiteral("特例核准否"), 1);
+        ds->post();
+    } catch (...) {
+        // A refused name leaves the record as it was.
+        ds->cancel();
+        showCaughtException();
+    }
 }
 
 void TfrmCheckWork::MonthClick(int month)

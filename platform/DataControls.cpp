@@ -142,25 +142,15 @@ void FieldBinding::refreshNow()
 void FieldBinding::write(const QVariant &value)
 {
     if (!hasRecord()) return;
-    QVariant typed;
-    QString refusal;
-    bool checked = false;
-    try {
-        checked = checkFieldInput(*m_ds, m_field, value, &typed, &refusal);
-    } catch (...) {
-        showCaughtException();
-        refreshNow();
-        return;
-    }
-    if (!checked) {
-        // Nothing is written: the control shows the record's value again.
-        dlg::showMessage(m_control->window(), refusal, m_control->window()->windowTitle(), MsgIcon::Warning);
-        refreshNow();
-        return;
-    }
     m_writing = true;
     try {
-        m_ds->setValue(m_field, typed);
+        m_ds->setValue(m_field, value);
+    } catch (const InputRefused &refused) {
+        m_writing = false;
+        // Nothing is written: the control shows the record's value again.
+        dlg::showMessage(m_control->window(), refused.message(), m_control->window()->windowTitle(), MsgIcon::Warning);
+        refreshNow();
+        return;
     } catch (...) {
         m_writing = false;
         showCaughtException();

@@ -1,5 +1,6 @@
 #include "platform/Dataset.h"
 #include "platform/Db.h"
+#include "platform/InputRules.h"
 #include "platform/Log.h"
 #include "platform/Statements.h"
 #include <QSqlDriver>
@@ -597,6 +598,8 @@ void Dataset::setUpdateTable(const QString &table, const QStringList &keyFields)
     m_keys = keyFields;
 }
 
+void Dataset::setFieldRule(const QString &field, const FieldRule &rule) { m_fieldRules.insert(field.toLower(), rule); }
+
 void Dataset::edit()
 {
     if (m_state == Edit || m_state == Insert) return;
@@ -621,10 +624,16 @@ void Dataset::append()
 
 void Dataset::setValue(const QString &name, const QVariant &value)
 {
-    if (m_state != Edit && m_state != Insert) edit();
     const int i = fieldIndex(name);
     if (i < 0) throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(objectName(), name));
-    m_editBuffer[i] = value;
+    QVariant typed;
+    QString refusal;
+    if (!checkFieldInput(*this, m_fields[i], value, &typed, &refusal)) throw InputRefused(refusal);
+    if (m_state != Edit && m_state != Insert) edit();
+    // Text is kept as the typed value it stands for; a value the program
+    // set as a number or flag stays as it was read or made.
+    const bool textual = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+    m_editBuffer[i] = textual ? typed : value;
     m_editChanged[i] = true;
     if (onFieldChange) onFieldChange(*this, m_fields[i]);
     emit fieldChanged(m_fields[i]);
@@ -641,6 +650,14 @@ QVector<QVariant> Dataset::writePending()
     if (m_state != Edit && m_state != Insert) throw DbError(QStringLiteral("%1: 没有待保存的记录").arg(objectName()));
     if (m_table.isEmpty()) throw DbError(QStringLiteral("%1: 数据集不可更新").arg(objectName()));
     if (beforePost) beforePost(*this);
+    // A new row has every value its editor requires.
+    if (m_state == Insert && !m_fieldRules.isEmpty())
+        for (int i = 0; i < m_fields.size(); ++i) {
+            QVariant typed;
+            QString refusal;
+            if (fieldRule(m_fields[i]).required && !checkFieldInput(*this, m_fields[i], m_editBuffer[i], &typed, &refusal))
+                throw InputRefused(refusal);
+        }
     QVariantMap params;
     QStringList cols, vals, sets, where;
     for (int i = 0; i < m_fields.size(); ++i) {

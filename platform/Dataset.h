@@ -4,7 +4,9 @@
 // fields by name (ASCII case ignored, as PostgreSQL folds names), and
 // edit/insert/post/cancel against one table with before-post and
 // after-scroll hooks.
+#include "platform/Db.h"
 #include "platform/Money.h"
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -27,6 +29,22 @@ inline const QString StaleRecordText = QStringLiteral("此记录已被其他站�
 class PostRefused : public std::exception {
 public:
     const char *what() const noexcept override { return "post refused"; }
+};
+
+// A value refused by the input rules of the field it was set for: nothing
+// was set or written, and the message names the field.
+class InputRefused : public UserError {
+public:
+    using UserError::UserError;
+};
+
+// What an editor adds to a column's own rule for the values set into it:
+// the caption that names it in a refusal, text on one line only (no tab,
+// line break or other control character), and a value a new row must have.
+struct FieldRule {
+    QString caption;
+    bool oneLine = false;
+    bool required = false;
 };
 
 // A field of the current record.
@@ -119,7 +137,13 @@ public:
     QStringList keyFields() const { return m_keys; }
     void edit();
     void append();
+    // Sets a field of the pending row (edit state first when browsing). The
+    // value passes the input rules of the field's column in the update table
+    // (and its FieldRule) and is stored as the typed value they give; a
+    // refused value throws InputRefused and changes nothing.
     void setValue(const QString &name, const QVariant &value);
+    void setFieldRule(const QString &field, const FieldRule &rule);
+    FieldRule fieldRule(const QString &field) const { return m_fieldRules.value(field.toLower()); }
     // Writes the pending row as it stands (the editor's own save calls it).
     // An edit writes only the changed columns, and only where each still
     // holds what was read (else StaleRecordText, nothing written).
@@ -206,6 +230,7 @@ private:
     };
     QVector<SaveHook> m_saveHooks;
     QVector<QPointer<Dataset>> m_details;
+    QHash<QString, FieldRule> m_fieldRules;   // by lower-case field name
 };
 
 // Runs one statement with parameters; returns rows affected (exec) or

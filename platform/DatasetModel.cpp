@@ -1,5 +1,7 @@
 #include "platform/DatasetModel.h"
+#include "platform/Dialogs.h"
 #include "platform/Money.h"
+#include <QWidget>
 
 namespace ktv {
 
@@ -52,8 +54,16 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (!m_ds || !m_editable || role != Qt::EditRole || !index.isValid()) return false;
     const bool insertRow = m_inserting && index.row() == m_ds->recordCount();
-    if (!insertRow && m_ds->recNo() - 1 != index.row()) m_ds->setRecNo(index.row() + 1);
-    m_ds->setValue(fieldAt(index.column()), value);
+    try {
+        if (!insertRow && m_ds->recNo() - 1 != index.row()) m_ds->setRecNo(index.row() + 1);
+        m_ds->setValue(fieldAt(index.column()), value);
+    } catch (const InputRefused &refused) {
+        // The cell shows the record's value again.
+        const auto *view = qobject_cast<const QWidget *>(QObject::parent());
+        QWidget *window = view ? view->window() : nullptr;
+        dlg::showMessage(window, refused.message(), window ? window->windowTitle() : QString(), MsgIcon::Warning);
+        return false;
+    }
     return true;
 }
 

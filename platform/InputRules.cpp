@@ -195,12 +195,15 @@ bool checkInput(const InputRule &r, const QVariant &in, QVariant *out, QString *
     return refuse(refusal, QStringLiteral("%1的类型未知。").arg(field(r)));
 }
 
-InputRule columnRule(const QSqlDatabase &db, const QString &table, const QString &column)
+namespace {
+// The column's type as the schema declares it; empty for no such column.
+QString declaredType(const QSqlDatabase &db, const QString &table, const QString &column, bool *known)
 {
     thread_local QHash<QString, QString> declared;
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(db.driverName(), db.hostName(), QString::number(db.port()), db.databaseName(),
                                  table.toLower(), column.toLower());
+    *known = true;
     auto it = declared.constFind(key);
     if (it == declared.cend()) {
         QVariant t;
@@ -215,12 +218,20 @@ InputRule columnRule(const QSqlDatabase &db, const QString &table, const QString
             t = scalar(db, QStringLiteral("SELECT type FROM pragma_table_info(:t) WHERE lower(name) = lower(:c)"),
                        {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}});
         } catch (const DbError &) {
-            return InputRule::text(column, 0);   // not known now: the text rules only, asked again next time
+            *known = false;   // not known now: asked again next time
+            return QString();
         }
         if (declared.size() > 4096) declared.clear();
-        it = declared.insert(key, t.toString());
+        it = declared.insert(key, t.isValid() ? t.toString() : QString());
     }
-    return ruleOfType(column, *it);
+    return *it;
+}
+} // namespace
+
+InputRule columnRule(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    bool known = false;
+    return ruleOfType(column, declaredType(db, table, column, &known));
 }
 
 Outcome checkColumns(const QSqlDatabase &db, const QString &table, QVariantMap &values,
@@ -239,8 +250,29 @@ Outcome checkColumns(const QSqlDatabase &db, const QString &table, QVariantMap &
 
 bool checkFieldInput(const Dataset &ds, const QString &name, const QVariant &in, QVariant *out, QString *refusal)
 {
-    const InputRule r = ds.updateTable().isEmpty() ? InputRule::text(name, 0)
-                                                   : columnRule(ds.database(), ds.updateTable(), name);
+    const FieldRule narrowed = ds.fieldRule(name);
+    InputRule r;
+    if (ds.updateTable().isEmpty()) {
+        // Nothing of it reaches the database.
+        if (!narrowed.oneLine && !narrowed.required) {
+            *out = in;
+            return true;
+        }
+        r = InputRule::text(name, 0);
+    } else {
+        bool known = false;
+        const QString type = declaredType(ds.database(), ds.updateTable(), name, &known);
+        // Binary columns and fields of other tables (a joined name) are the database's to refuse.
+        if (known && (type.isEmpty() || type.contains(QLatin1String("BLOB"), Qt::CaseInsensitive)
+                      || type.contains(QLatin1String("bytea"), Qt::CaseInsensitive))) {
+            *out = in;
+            return true;
+        }
+        r = ruleOfType(name, type);
+    }
+    if (!narrowed.caption.isEmpty()) r.caption = narrowed.caption;
+    r.oneLine = r.oneLine || narrowed.oneLine;
+    r.required = r.required || narrowed.required;
     return checkInput(r, in, out, refusal);
 }
 

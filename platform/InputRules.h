@@ -65,9 +65,10 @@ InputRule columnRule(const QSqlDatabase &db, const QString &table, const QString
 Outcome checkColumns(const QSqlDatabase &db, const QString &table, QVariantMap &values,
                      const QHash<QString, InputRule> &rules = {});
 
-// The value a data-aware control writes into a field of the dataset's
-// current record, checked by the column of its update table (only the text
-// rules when it has none).
+// A value set into a field of the dataset's pending row, checked by the
+// rule of its column in the update table with the dataset's FieldRule for
+// it. A dataset without an update table, a binary column and a field that
+// is no column of the table take the value as it is.
 bool checkFieldInput(const Dataset &ds, const QString &field, const QVariant &in, QVariant *out, QString *refusal);
 
 } // namespace ktv

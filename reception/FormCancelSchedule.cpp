@@ -66,7 +66,8 @@ TfrmCancelSchedule::TfrmCancelSchedule(QWidget *owner, const QString &reserveNo)
     LabelGuest->setText(row.field(QStringLiteral("客户姓名")).asTrimmed() + row.field(QStringLiteral("称谓")).asTrimmed());
     LabelTaken->setText(row.field(QStringLiteral("受理日期")).asTrimmed());
     LabelReserved->setText(row.field(QStringLiteral("预留日期")).asTrimmed());
-    EditCancelTime->setText(DMod->DateTimeText(Clock::now()));
+    m_cancelAt = Clock::now();
+    EditCancelTime->setText(DMod->DateTimeText(m_cancelAt));
 }
 
 void TfrmCancelSchedule::BitBtn1Click()
@@ -74,7 +75,13 @@ void TfrmCancelSchedule::BitBtn1Click()
     // A reservation that arrived, or whose room was led in, opened or given
     // to another meanwhile, stays as it is; the caller's refresh shows it.
     const Outcome cancelled = procs::cancelReservation(DMod->ADOConnection, m_reserveNo, CBoxReason->currentText(),
-                                                       EditCancelTime->text(), DMod->UserName, DMod->UserID);
+                                                       m_cancelAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                       DMod->UserName, DMod->UserID);
+    if (cancelled.code == 3) {
+        // A reason the input rules refuse: said, and the dialog stays for another.
+        dlg::showMessage(this, cancelled.reason, windowTitle(), MsgIcon::Warning);
+        return;
+    }
     done(cancelled.done() ? mrOk : mrCancel);
 }
 

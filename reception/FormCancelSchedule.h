@@ -3,6 +3,7 @@
 // cancel time and a reason to type or choose; "确定" frees the room that
 // still holds it and marks it cancelled in one step.
 #include "platform/Dialogs.h"
+#include <QDateTime>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@ public slots:
 private:
     QString m_reserveNo;
     bool m_found = false;
+    QDateTime m_cancelAt;   // the time shown, stored as "yyyy-MM-dd HH:mm:ss"
 };
 
 } // namespace ktv::reception

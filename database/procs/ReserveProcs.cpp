@@ -298,6 +298,16 @@ Outcome cancelReservation(const QSqlDatabase &connection, const QString &reserve
                           const QString &cancelTime, const QString &userName, const QString &userId)
 {
     const QSqlDatabase db = connection;
+    static const QHash<QString, InputRule> rules = [] {
+        InputRule at = InputRule::dateTime(S("取消时间"));
+        at.required = true;
+        return QHash<QString, InputRule>{{S("取消预订原因"), InputRule::line(S("取消原因"), 100)}, {S("取消预订日期"), at}};
+    }();
+    QVariantMap typed{{S("取消预订原因"), reason}, {S("取消预订日期"), cancelTime}};
+    if (Outcome bad = checkColumns(db, S("T_预订事务"), typed, rules); !bad.done()) {
+        bad.code = 3;
+        return bad;
+    }
     Outcome result;
     QSqlDatabase tx = connection;
     try {
@@ -332,7 +342,7 @@ Outcome cancelReservation(const QSqlDatabase &connection, const QString &reserve
         if (execSql(db,
                     S("UPDATE T_预订事务 SET 取消预订否 = 1, 取消预订日期 = :t, 取消预订原因 = :r WHERE 预订服务号 = :n "
                       "AND 取消预订否 = 0 AND 预订受理否 = 0"),
-                    {{S("t"), cancelTime}, {S("r"), reason.left(100)}, {S("n"), reserveNo}})
+                    {{S("t"), typed.value(S("取消预订日期"))}, {S("r"), typed.value(S("取消预订原因"))}, {S("n"), reserveNo}})
             != 1)
             throw Refused{Outcome::refused(S("预订不存在、已取消或已到位。"), 1)};
         writeOperationLog(db, userName, userId, S("取消预订"), S("预订服务号：") + reserveNo);

@@ -69,7 +69,8 @@ QString reservationDay(const QString &reservedTime);
 // cancelled at `cancelTime` with `reason`, logged as "取消预订". A
 // reservation naming a room that does not exist has no room to free.
 // Refusals write nothing: 1 the reservation is missing, cancelled or
-// arrived; 2 its room no longer holds it.
+// arrived; 2 its room no longer holds it; 3 the reason (one line of at most
+// 100 characters) or the cancel time (a date and time) is refused.
 Outcome cancelReservation(const QSqlDatabase &db, const QString &reserveNo, const QString &reason,
                           const QString &cancelTime, const QString &userName, const QString &userId);
 

@@ -2,10 +2,13 @@
 // Small helpers of the configuration program's tests: reading a value back,
 // and typing into a window as the user would.
 #include "platform/Dataset.h"
+#include "platform/Dialogs.h"
 #include "platform/Money.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QtTest>
 
 namespace ktv::test {
@@ -40,6 +43,24 @@ inline void retype(QLineEdit *e, const QString &t)
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
     type(e, t);
+}
+
+// The window with the message it showed beside it, as one picture.
+inline void screenshot(QWidget *window, const dlg::Record &message, const QString &file)
+{
+    const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    auto box = dlg::makeMessageBox(window, message.text, message.title, message.icon, false);
+    box->show();
+    QApplication::processEvents();
+    const QPixmap w = window->grab(), b = box->grab();
+    QPixmap both(w.width() + b.width() + 20, qMax(w.height(), b.height()));
+    both.fill(Qt::darkGray);
+    QPainter p(&both);
+    p.drawPixmap(0, 0, w);
+    p.drawPixmap(w.width() + 20, (both.height() - b.height()) / 2, b);
+    p.end();
+    both.save(dir + QLatin1Char('/') + file);
 }
 
 } // namespace ktv::test

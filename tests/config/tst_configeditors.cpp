@@ -28,6 +28,7 @@ using namespace ktv::config;
 using ktv::test::count;
 using ktv::test::retype;
 using ktv::test::S;
+using ktv::test::screenshot;
 using ktv::test::text;
 using ktv::test::type;
 
@@ -52,24 +53,6 @@ void clickRow(DBGrid *grid, int row)
     const QRect r = grid->visualRect(grid->model()->index(row, 0));
     QVERIFY(r.isValid());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-}
-
-// The window with the message it showed beside it, as one picture.
-void screenshot(QWidget *window, const dlg::Record &message, const QString &file)
-{
-    const QString dir = qEnvironmentVariable("KTV_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    auto box = dlg::makeMessageBox(window, message.text, message.title, message.icon, false);
-    box->show();
-    QApplication::processEvents();
-    const QPixmap w = window->grab(), b = box->grab();
-    QPixmap both(w.width() + b.width() + 20, qMax(w.height(), b.height()));
-    both.fill(Qt::darkGray);
-    QPainter p(&both);
-    p.drawPixmap(0, 0, w);
-    p.drawPixmap(w.width() + 20, (both.height() - b.height()) / 2, b);
-    p.end();
-    both.save(dir + QLatin1Char('/') + file);
 }
 
 int openRoom(const QSqlDatabase &db, const QString &room)

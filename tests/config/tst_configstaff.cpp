@@ -380,6 +380,41 @@ private slots:
         f->reject();
     }
 
+    // A code retyped to one the table holds already is refused in words,
+    // never with the database's key error; nothing is added.
+    void codeAlreadyListed_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("privileged person") << true << "000012";
+        QTest::newRow("cashier") << false << "000002";
+    }
+    void codeAlreadyListed()
+    {
+        QFETCH(bool, manager);
+        QFETCH(QString, code);
+        openAdminVenue();
+        dm->NewOperMode = 0;
+        const QString table = manager ? ManagerTable : S("T_收银员");
+        const int before = count(db, S("SELECT COUNT(*) FROM %1").arg(table));
+        dlg::Script script;
+        std::unique_ptr<TfrmMasterData> f;
+        if (manager) f = std::make_unique<TfrmULCSet>(nullptr);
+        else f = std::make_unique<TfrmOperUserSet>(nullptr, 1);
+        auto *codeEdit = manager ? static_cast<TfrmULCSet *>(f.get())->EditCode : static_cast<TfrmOperUserSet *>(f.get())->EditCode;
+        if (manager) pickPerson(script, dm.get(), S("000001"));
+        f->BtnAdd->click();
+        QCOMPARE(f->dataset()->state(), Dataset::Insert);
+        retype(codeEdit, code);
+        script.clear();
+        f->BtnSave->click();
+        QCOMPARE(f->dataset()->state(), Dataset::Insert);
+        QCOMPARE(script.lastMessage(), manager ? ManagerDuplicateText : OperatorTakenText);
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM %1").arg(table)), before);
+        script.answerNo();
+        f->reject();
+    }
+
     // The giftable items follow the person; a plan is copied once per item.
     void giftableItems()
     {

@@ -403,6 +403,62 @@ private slots:
         QCOMPARE(script.records.first().icon, MsgIcon::Error);
     }
 
+    // An unfinished condition is never stored: Esc or the close box of the
+    // condition editor drops it, and a pending one is checked before any
+    // post the list makes (确定 → 是, a click on another period).
+    void unfinishedCondition_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        for (const char *t : {"Esc", "close box", "OK, Yes", "other period"}) QTest::newRow(t) << S(t);
+    }
+    void unfinishedCondition()
+    {
+        QFETCH(QString, trigger);
+        openAdminVenue();
+        execSql(db, S("INSERT INTO T_消费赠送时间段 (代码, 开始时间, 截止时间) VALUES ('02', '20:00:00', '23:00:00')"));
+        const int before = count(db, S("SELECT COUNT(*) FROM T_消费赠送条件"));
+        dlg::Script script;
+        TfrmConsumeLargessSet f(nullptr);
+        f.show();
+        Dataset *conditions = dm->ADOTableConsumeLargessCondition;
+        const auto typeItemOnly = [&](TfrmConsumeLargessConditionSet *c) {
+            type(c->EditMenuCode, S("0102"));
+            c->EditMenuCodeExit();
+            QCOMPARE(c->EditMenuName->text(), S("百威啤酒"));
+        };
+        if (trigger == S("Esc") || trigger == S("close box")) {
+            script.onModal([&](QDialog *d) {
+                auto *c = static_cast<TfrmConsumeLargessConditionSet *>(d);
+                typeItemOnly(c);
+                if (trigger == S("Esc")) QTest::keyClick(c, Qt::Key_Escape);
+                else c->close();
+            });
+            f.BtnAdd->click();
+            QCOMPARE(conditions->state(), Dataset::Browse);
+            script.answerYes();
+            f.BtnOK->click();
+        } else {
+            // The condition left pending by the editor (as before Esc dropped it).
+            conditions->append();
+            conditions->setValue(S("菜品代码"), S("0102"));
+            conditions->setValue(S("消费数量"), 1);
+            conditions->setValue(S("赠送数量"), 1);
+            if (trigger == S("OK, Yes")) {
+                script.answerYes();
+                f.BtnOK->click();
+                QVERIFY(f.isVisible());
+            } else {
+                QTest::mouseClick(f.DBGridTime->viewport(), Qt::LeftButton, {},
+                                  f.DBGridTime->visualRect(f.DBGridTime->model()->index(1, 0)).center());
+                QCOMPARE(dm->ADOTableConsumeLargessTime->field(S("代码")).asTrimmed(), S("01"));
+            }
+            QCOMPARE(script.lastMessage(), ConditionIncompleteText);
+            QCOMPARE(conditions->state(), Dataset::Insert);
+            conditions->cancel();
+        }
+        QCOMPARE(count(db, S("SELECT COUNT(*) FROM T_消费赠送条件")), before);
+    }
+
     // Every entry of the main window opens its dialog.
     void mainWindowEntries()
     {

@@ -74,6 +74,43 @@ private slots:
     // amount a column holds, cents added in SQL (read back through Money:
     // SQLite adds them in binary floating point), a stored amount found by
     // equality.
+    // Every value set is checked by its column's rule, whoever sets it; a
+    // refusal names the field (its caption where the editor gives one) and
+    // changes nothing, not even the state.
+    void setValueChecksAtTheWrite()
+    {
+        KTV_REQUIRE_ENGINE();
+        const auto refusal = [](const std::function<void()> &fn) {
+            try {
+                fn();
+            } catch (const InputRefused &e) {
+                return e.message();
+            }
+            return QString();
+        };
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('可乐')"));
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT * FROM t_probe ORDER BY ID"));
+        ds.setUpdateTable(QStringLiteral("t_probe"), {QStringLiteral("ID")});
+        ds.open();
+        QVERIFY(refusal([&] { ds.setValue(QStringLiteral("名称"), QString(11, QLatin1Char('x'))); }).contains(QStringLiteral("【名称】")));
+        QVERIFY(refusal([&] { ds.setValue(QStringLiteral("启用状态"), QStringLiteral("1.5")); }).contains(QStringLiteral("【启用状态】")));
+        QVERIFY(refusal([&] { ds.setValue(QStringLiteral("金额"), QStringLiteral("１２")); }).contains(QStringLiteral("【金额】")));
+        QCOMPARE(ds.state(), Dataset::Browse);
+        // What the editor adds: a caption, one line, a value a new row must have.
+        ds.setFieldRule(QStringLiteral("名称"), {QStringLiteral("品名"), true, true});
+        QCOMPARE(refusal([&] { ds.setValue(QStringLiteral("名称"), QStringLiteral("雪\t碧")); }),
+                 QStringLiteral("【品名】不能含有制表符、换行等控制字符。"));
+        ds.append();
+        ds.setValue(QStringLiteral("金额"), QStringLiteral("2.50"));
+        QCOMPARE(refusal([&] { ds.post(); }), QStringLiteral("请输入【品名】。"));
+        QCOMPARE(ds.state(), Dataset::Insert);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+        ds.setValue(QStringLiteral("名称"), QStringLiteral("雪碧"));
+        ds.post();
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 2);
+    }
+
     void moneyAndRatesBindExactly()
     {
         KTV_REQUIRE_ENGINE();

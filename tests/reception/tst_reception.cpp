@@ -1046,7 +1046,8 @@ private slots:
     }
 
     // The board's cancel: the dialog shows the reservation and "确定"
-    // frees the room; a reservation no longer open shows no dialog.
+    // frees the room; a refused reason keeps the dialog; a reservation no
+    // longer open shows no dialog.
     void cancelFromTheBoard()
     {
         KTV_REQUIRE_ENGINE();
@@ -1059,6 +1060,12 @@ private slots:
             auto *w = static_cast<TfrmCancelSchedule *>(d);
             summary = w->LabelReserveNo->text() + QLatin1Char(' ') + w->LabelGuest->text();
             QVERIFY(w->EditCancelTime->isReadOnly() && !w->EditCancelTime->text().isEmpty());
+            // A reason the input rules refuse is said, and the dialog stays.
+            w->CBoxReason->setEditText(QStringLiteral("客人") + QChar(0x1B));
+            w->BitBtn1->click();
+            QVERIFY2(s.lastMessage().contains(QStringLiteral("【取消原因】")), qPrintable(s.lastMessage()));
+            QCOMPARE(w->result(), 0);
+            QCOMPARE(roomState(db, room), 1);
             w->CBoxReason->setCurrentIndex(1);
             w->BitBtn1->click();
         });
@@ -1068,6 +1075,9 @@ private slots:
         QCOMPARE(summary, no + QStringLiteral(" 吴先生"));
         QCOMPARE(roomState(db, room), 0);
         QCOMPARE(scalar(db, QStringLiteral("SELECT 取消预订原因 FROM T_预订事务")).toString(), QStringLiteral("客户电话取消。"));
+        QVERIFY(QDateTime::fromString(scalar(db, QStringLiteral("SELECT 取消预订日期 FROM T_预订事务")).toString(),
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                    .isValid());
         QCOMPARE(sent, QStringList{MsgRoomStateChanged});
 
         // The room still names a reservation that arrived meanwhile: no
