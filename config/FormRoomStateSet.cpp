@@ -95,7 +95,7 @@ void TfrmRoomStateSet::FormCreate()
 {
     Dataset *ds = m_dm->ADOQueryRoomState;
     try {
-        if (!ds->isActive()) ds->open();
+        ds->refresh();
         for (int state = 0; state < RoomStateCount; ++state)
             for (bool second : {false, true}) {
                 const int r = [&] {
