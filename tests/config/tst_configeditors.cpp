@@ -12,6 +12,7 @@
 #include "config/FormRoomClassSet.h"
 #include "config/FormRoomPlace.h"
 #include "config/FormRoomSet.h"
+#include "config/FormRoomStateSet.h"
 #include "config/FormSysParameter.h"
 #include "config/FormTimePriceSet.h"
 #include "config/FromMemberCardClass.h"
@@ -28,6 +29,7 @@
 #include "tests/config/ConfigFixture.h"
 #include "tests/support/TestVenue.h"
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -484,6 +486,46 @@ private slots:
         QCOMPARE(ds->state(), Dataset::Browse);
         QCOMPARE(shown(), values[2]);
         f->reject();
+    }
+
+    // The state colours, the same way: reopened, the dialog shows the colour
+    // another station stored; a colour picked over that station's newer one
+    // is refused, the swatch shows the stored colour, and picking again stores it.
+    void stateColoursShowWhatTheDatabaseHolds()
+    {
+        openAdminVenue();
+        tdb->applyEnvironment();
+        test::Installation inst({S("libAmbrel.so")});
+        setProgramDirForTests(inst.dir());
+        const auto restore = qScopeGuard([] { setProgramDirForTests(QString()); });
+        const auto other = [&](const QString &colour) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(),
+                    {S("--set"), inst.dir(), S("ADOQueryRoomState"), S("3"), S("房台状态颜色"), colour});
+            p.waitForFinished(120000);
+            return p.exitCode();
+        };
+        { TfrmRoomStateSet first(nullptr); }
+        QCOMPARE(other(S("#112233")), 0);
+        TfrmRoomStateSet f(nullptr);
+        QCOMPARE(f.swatchColour(3, false), QColor(0x11, 0x22, 0x33));
+        QCOMPARE(other(S("#445566")), 0);
+        dlg::Script script;
+        const auto pick = [&](const QColor &c) {
+            script.onModal([c](QDialog *d) {
+                auto *box = qobject_cast<QColorDialog *>(d);
+                box->setCurrentColor(c);
+                box->accept();
+            });
+            f.ShapeMouseDown(3, false);
+        };
+        pick(QColor(255, 128, 0));
+        QVERIFY2(script.lastMessage().startsWith(StaleRecordText), qPrintable(script.lastMessage()));
+        QCOMPARE(f.swatchColour(3, false), QColor(0x44, 0x55, 0x66));
+        const QStringList messages = script.messages();
+        pick(QColor(255, 128, 0));
+        QCOMPARE(script.messages(), messages);
+        QCOMPARE(text(db, S("SELECT 房台状态颜色 FROM T_房台状态 WHERE 房台状态代码 = 3")), S("#FF8000"));
     }
 };
 
