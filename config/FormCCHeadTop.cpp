@@ -111,8 +111,7 @@ TfrmCCHeadTop::Box TfrmCCHeadTop::makeBox(QGroupBox *box, Dataset *ds, const QSt
 void TfrmCCHeadTop::FormShow()
 {
     try {
-        for (Dataset *d : {Group.ds, CardType.ds})
-            if (!d->isActive()) d->open();
+        for (Dataset *d : {Group.ds, CardType.ds}) d->refresh();
     } catch (...) {
         showCaughtException();
     }

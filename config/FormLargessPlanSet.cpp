@@ -72,8 +72,7 @@ TfrmLargessPlanSet::TfrmLargessPlanSet(QWidget *owner) : KDialog(owner), m_dm(DM
 void TfrmLargessPlanSet::FormCreate()
 {
     try {
-        for (Dataset *d : {m_dm->ADOTableLargessPlan, m_dm->ADOTableLargessPlanList})
-            if (!d->isActive()) d->open();
+        for (Dataset *d : {m_dm->ADOTableLargessPlan, m_dm->ADOTableLargessPlanList}) d->refresh();
     } catch (...) {
         showCaughtException();
     }

@@ -87,8 +87,7 @@ TfrmMakeICCard::Page TfrmMakeICCard::makePage(Dataset *ds, const QString &table,
 void TfrmMakeICCard::FormCreate()
 {
     try {
-        for (Dataset *d : {Clerks.ds, Managers.ds})
-            if (!d->isActive()) d->open();
+        for (Dataset *d : {Clerks.ds, Managers.ds}) d->refresh();
     } catch (...) {
         showCaughtException();
     }

@@ -187,7 +187,8 @@ QString TfrmMasterData::tableMax(const QString &table, const QString &column) co
 
 void TfrmMasterData::ensureOpen(Dataset *ds)
 {
-    if (!ds->isActive()) ds->open();
+    // What another station changed since the last dialog shows on opening.
+    ds->refresh();
 }
 
 std::optional<QString> TfrmMasterData::takeCode(const CodeOutcome &c, const QString &limitText,

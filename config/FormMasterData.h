@@ -109,7 +109,7 @@ protected:
     bool guarded(const std::function<void()> &fn);
     // The highest value of a code column ("" for an empty table).
     QString tableMax(const QString &table, const QString &column) const;
-    // Opens the dataset unless it is open already.
+    // Opens the dataset, or reads an open one again (no edit pending).
     static void ensureOpen(Dataset *ds);
     // The generated code, or nothing after telling why (limit text, title and icon).
     std::optional<QString> takeCode(const CodeOutcome &c, const QString &limitText,

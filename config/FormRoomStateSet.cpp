@@ -95,7 +95,7 @@ void TfrmRoomStateSet::FormCreate()
 {
     Dataset *ds = m_dm->ADOQueryRoomState;
     try {
-        if (!ds->isActive()) ds->open();
+        ds->refresh();
         for (int state = 0; state < RoomStateCount; ++state)
             for (bool second : {false, true}) {
                 const int r = [&] {
@@ -132,13 +132,17 @@ void TfrmRoomStateSet::ShapeMouseDown(int state, bool second)
     const QColor c = dialog.currentColor();
     paint(swatch(state, second), c);
     Dataset *ds = m_dm->ADOQueryRoomState;
+    const QString field = second ? S("房台状态颜色1") : S("房台状态颜色");
     try {
         if (!ds->locate(S("房台状态代码"), state)) return;
         ds->edit();
-        ds->setValue(second ? S("房台状态颜色1") : S("房台状态颜色"), colourText(c));
+        ds->setValue(field, colourText(c));
         ds->post();
     } catch (...) {
         ds->cancel();
+        // The swatch shows what is stored (a refused save has read it again).
+        if (!ds->isEmpty() && ds->field(S("房台状态代码")).asInt() == state)
+            paint(swatch(state, second), colourOfText(ds->field(field).asString()));
         showCaughtException();
     }
 }

@@ -263,8 +263,8 @@ DBCheckBox *TfrmSysParameter::checkBox(const QString &column) const
 void TfrmSysParameter::FormCreate()
 {
     try {
-        if (!m_dm->ADOQueryRoomState1->isActive()) m_dm->ADOQueryRoomState1->open();
-        if (!m_ds->isActive()) m_ds->open();
+        m_dm->ADOQueryRoomState1->refresh();
+        m_ds->refresh();
         m_ds->first();
     } catch (...) {
         showCaughtException();

@@ -1,4 +1,5 @@
 #include "platform/Dataset.h"
+#include "platform/CompareAndSet.h"
 #include "platform/Db.h"
 #include "platform/InputRules.h"
 #include "platform/Log.h"
@@ -7,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
 #include <cmath>
 #include <list>
 #include <unordered_map>
@@ -427,6 +429,8 @@ void Dataset::close()
     m_row = -1;
     m_eof = m_bof = true;
     m_editBuffer.clear();
+    m_postUnsettled = false;
+    m_insertKey.clear();
     if (was) emit closed();
 }
 
@@ -446,6 +450,13 @@ int Dataset::requery()
     if (keep >= 1 && keep <= recordCount()) m_row = keep - 1;
     enableControls();
     return recordCount();
+}
+
+int Dataset::refresh()
+{
+    if (!isActive()) return open();
+    if (isModified()) return recordCount();
+    return requery();
 }
 
 void Dataset::fire()
@@ -617,6 +628,7 @@ void Dataset::append()
     m_editBuffer = QVector<QVariant>(m_fields.size());
     m_editChanged = QVector<bool>(m_fields.size(), false);
     m_rowBeforeInsert = m_row;
+    m_insertKey.clear();
     m_state = Insert;
     if (onNewRecord) onNewRecord(*this);
     emit stateChanged();
@@ -642,7 +654,163 @@ void Dataset::setValue(const QString &name, const QVariant &value)
 void Dataset::post()
 {
     if (m_state != Edit && m_state != Insert) return;
-    acceptWritten(writePending());
+    if (m_postUnsettled) {
+        // What the lost COMMIT did is looked up before anything is written again.
+        settleUnknownPost();
+        if (!isModified()) return;
+    }
+    const bool keyed = insertKeyGenerated();
+    if (keyed && m_insertKey.isEmpty()) m_insertKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QVector<QVariant> row;
+    try {
+        runInTransaction(m_db, [&] {
+            row = writePending();
+            const int k = keyed ? fieldIndex(m_keys.first()) : -1;
+            bool numeric = false;
+            const qint64 id = k >= 0 ? row.value(k).toLongLong(&numeric) : 0;
+            if (numeric) recordOperation(m_db, m_insertKey, QStringLiteral("记录新增"), m_table, id);
+        });
+    } catch (const StaleRecord &e) {
+        bool gone = false;
+        QStringList replaced;
+        try {
+            replaced = readRowAgain(&gone);
+        } catch (const DbError &) {
+            // Unreadable now: the next save or move reads it.
+        }
+        QString message = StaleRecordText;
+        if (gone) message += QStringLiteral("\n此记录已被其他站点删除。");
+        else if (!replaced.isEmpty()) message += QStringLiteral("\n其他站点修改了：%1。").arg(replaced.join(QStringLiteral("、")));
+        throw StaleRecord(message, e.detail(), replaced);
+    } catch (const DbError &e) {
+        if (!e.isOutcomeUnknown()) throw;
+        m_postUnsettled = true;
+        try {
+            settleUnknownPost();
+        } catch (const DbError &) {
+            // The server is still away: the next post looks first.
+        }
+        throw;
+    }
+    acceptWritten(row);
+}
+
+bool Dataset::insertKeyGenerated() const
+{
+    if (m_state != Insert || m_keys.size() != 1) return false;
+    const int k = fieldIndex(m_keys.first());
+    if (k < 0) return false;
+    const QVariant &v = m_editBuffer.value(k);
+    return !m_editChanged.value(k) || !v.isValid() || v.isNull();
+}
+
+void Dataset::settleUnknownPost()
+{
+    if (!isModified() || m_table.isEmpty()) {
+        m_postUnsettled = false;
+        return;
+    }
+    QVariantMap params;
+    QStringList where;
+    if (insertKeyGenerated()) {
+        qint64 id = 0;
+        if (!operationApplied(m_db, m_insertKey, &id)) {
+            m_postUnsettled = false;   // not written: the insert stays pending, with its key
+            return;
+        }
+        params.insert(QStringLiteral(":k0"), id);
+        where << ident(m_keys.first()) + QLatin1String(" = :k0");
+    } else {
+        // The row as this post would have left it: its key, and each
+        // written column holding the value written.
+        for (int k = 0; k < m_keys.size(); ++k) {
+            const QString p = QStringLiteral(":k%1").arg(k);
+            params.insert(p, m_editBuffer.value(fieldIndex(m_keys[k])));
+            where << ident(m_keys[k]) + QLatin1String(" = ") + p;
+        }
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (!m_editChanged[i]) continue;
+            const QVariant &v = m_editBuffer[i];
+            if (!v.isValid() || v.isNull()) {
+                where << ident(m_fields[i]) + QLatin1String(" IS NULL");
+                continue;
+            }
+            const QString p = QStringLiteral(":v%1").arg(i);
+            params.insert(p, v);
+            where << ident(m_fields[i]) + QLatin1String(" = ") + p;
+        }
+    }
+    Dataset stored(m_db);
+    stored.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_table, where.join(QLatin1String(" AND "))));
+    for (auto it = params.cbegin(); it != params.cend(); ++it) stored.bind(it.key(), it.value());
+    const bool written = stored.open() > 0;
+    m_postUnsettled = false;
+    if (!written) return;   // not applied: the edits stay pending
+    QVector<QVariant> row = m_editBuffer;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const int j = stored.fieldIndex(m_fields[i]);
+        if (j >= 0) row[i] = stored.valueAt(0, j);
+    }
+    acceptWritten(row);
+}
+
+QStringList Dataset::readRowAgain(bool *gone)
+{
+    if (gone) *gone = false;
+    if (m_state == Insert || m_row < 0 || m_row >= m_rows.size() || m_table.isEmpty()) return {};
+    QVariantMap params;
+    QStringList where;
+    for (int k = 0; k < m_keys.size(); ++k) {
+        const QString p = QStringLiteral(":k%1").arg(k);
+        params.insert(p, m_rows[m_row].value(fieldIndex(m_keys[k])));
+        where << ident(m_keys[k]) + QLatin1String(" = ") + p;
+    }
+    Dataset stored(m_db);
+    stored.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_table, where.join(QLatin1String(" AND "))));
+    for (auto it = params.cbegin(); it != params.cend(); ++it) stored.bind(it.key(), it.value());
+    if (stored.open() == 0) {
+        if (gone) *gone = true;
+        const bool editing = m_state == Edit;
+        m_state = Browse;
+        m_editBuffer.clear();
+        const int removed = m_row;
+        m_rows.removeAt(m_row);
+        emit rowRemoved(removed);
+        if (m_row >= m_rows.size()) m_row = int(m_rows.size()) - 1;
+        m_eof = m_rows.isEmpty();
+        if (editing) emit stateChanged();
+        fire();
+        return {};
+    }
+    const QVector<QVariant> read = m_rows[m_row];
+    QVector<QVariant> row = read;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const int j = stored.fieldIndex(m_fields[i]);
+        if (j >= 0) row[i] = stored.valueAt(0, j);
+    }
+    QStringList replaced;
+    if (m_state == Edit) {
+        bool pending = false;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (!m_editChanged[i]) {
+                m_editBuffer[i] = row[i];
+            } else if (!sameStoredValue(row[i], read[i])) {
+                replaced << m_fields[i];
+                m_editBuffer[i] = row[i];
+                m_editChanged[i] = false;
+            } else {
+                pending = true;
+            }
+        }
+        if (!pending) {
+            m_state = Browse;
+            m_editBuffer.clear();
+        }
+    }
+    m_rows[m_row] = row;
+    emit rowChanged(m_row);
+    emit stateChanged();
+    return replaced;
 }
 
 QVector<QVariant> Dataset::writePending()
@@ -709,7 +877,7 @@ QVector<QVariant> Dataset::writePending()
     }
     q.finish();
     if (!written && m_state == Edit)
-        throw DbError(StaleRecordText, QString(), QStringLiteral("%1: %2 %3").arg(objectName(), StaleRecordText, sql));
+        throw StaleRecord(StaleRecordText, QStringLiteral("%1: %2 %3").arg(objectName(), StaleRecordText, sql), {});
     return row;
 }
 
@@ -717,6 +885,8 @@ void Dataset::acceptWritten(const QVector<QVariant> &row)
 {
     if (m_state != Edit && m_state != Insert) return;
     const bool changed = m_editChanged.contains(true);
+    m_postUnsettled = false;
+    m_insertKey.clear();
     if (m_state == Edit) {
         m_rows[m_row] = row;
         m_state = Browse;
@@ -740,6 +910,8 @@ void Dataset::acceptWritten(const QVector<QVariant> &row)
 void Dataset::cancel()
 {
     if (m_state == Insert) m_row = m_rowBeforeInsert;
+    m_postUnsettled = false;
+    m_insertKey.clear();
     if (m_state == Edit || m_state == Insert) {
         m_state = Browse;
         m_editBuffer.clear();
@@ -761,8 +933,19 @@ void Dataset::deleteRecord()
         params.insert(p, m_rows[m_row][fieldIndex(m_keys[k])]);
         where << ident(m_keys[k]) + QLatin1String(" = ") + p;
     }
-    runQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QLatin1String(" AND "))),
-             params, {}).finish();
+    try {
+        runInTransaction(m_db, [&] {
+            runQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QLatin1String(" AND "))),
+                     params, {}).finish();
+        });
+    } catch (const DbError &e) {
+        if (!e.isOutcomeUnknown()) throw;
+        try {
+            readRowAgain();   // a row that is gone leaves the buffer
+        } catch (const DbError &) {
+        }
+        throw;
+    }
     const int removed = m_row;
     m_rows.removeAt(m_row);
     emit rowRemoved(removed);

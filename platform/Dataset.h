@@ -23,6 +23,19 @@ class Dataset;
 // read: another station changed the record meanwhile, and nothing was written.
 inline const QString StaleRecordText = QStringLiteral("此记录已被其他站点修改，请关闭后重新打开。");
 
+// Thrown by a save that another station's change refused (message()
+// is StaleRecordText). The dataset has read the row again: it shows what
+// the database holds, with the user's edits kept where the other station
+// left the column as read; `columns` names those where it did not.
+class StaleRecord : public DbError {
+public:
+    StaleRecord(const QString &message, const QString &detail, const QStringList &columns)
+        : DbError(message, QString(), detail), m_columns(columns) {}
+    QStringList columns() const { return m_columns; }
+private:
+    QStringList m_columns;
+};
+
 // Thrown by a move (or an append) whose pending row the editor's save
 // refused: the editor has told the user why, the dataset stays on its row
 // and keeps the edits. The application's error display shows nothing for it.
@@ -101,6 +114,9 @@ public:
     // Re-runs the same SELECT with the same parameters, keeping the record
     // number where it still exists.
     int requery();
+    // Opens the dataset, or reads an open one again (keeping the record)
+    // unless an edit is pending: what a window that opens shows.
+    int refresh();
 
     bool isActive() const { return m_state != Inactive; }
     State state() const { return m_state; }
@@ -139,14 +155,20 @@ public:
     void append();
     // Sets a field of the pending row (edit state first when browsing). The
     // value passes the input rules of the field's column in the update table
-    // (and its FieldRule) and is stored as the typed value they give; a
-    // refused value throws InputRefused and changes nothing.
+    // (and its FieldRule): text is stored as they give it, a number as it was
+    // set; a refused value throws InputRefused and changes nothing.
     void setValue(const QString &name, const QVariant &value);
     void setFieldRule(const QString &field, const FieldRule &rule);
     FieldRule fieldRule(const QString &field) const { return m_fieldRules.value(field.toLower()); }
-    // Writes the pending row as it stands (the editor's own save calls it).
-    // An edit writes only the changed columns, and only where each still
-    // holds what was read (else StaleRecordText, nothing written).
+    // Writes the pending row as it stands (the editor's own save calls it),
+    // as one transaction. An edit writes only the changed columns, and only
+    // where each still holds what was read; else nothing is written, the row
+    // is read again (readRowAgain) and StaleRecord is thrown. A COMMIT whose
+    // answer was lost throws the outcome-unknown DbError after the row was
+    // looked up: found as written, the post is taken as done; not found, the
+    // edits stay pending; unreachable, the next post looks first. An insert
+    // whose key the database makes stores an operation key with it so that
+    // it can be found.
     void post();
     // post() in two steps, for a caller that writes more in the same
     // transaction: writePending() runs the statement and returns the row as
@@ -155,6 +177,12 @@ public:
     QVector<QVariant> writePending();
     void acceptWritten(const QVector<QVariant> &row);
     void cancel();
+    // Reads the current row again from the update table by its key: the
+    // row shows what the database holds, and a pending edit keeps the
+    // columns whose stored value is still the one read. Returns the edited
+    // columns another station changed (their edits give way to its values).
+    // A row no longer stored leaves the buffer and its edit is dropped.
+    QStringList readRowAgain(bool *gone = nullptr);
     void deleteRecord();
     bool isModified() const { return m_state == Edit || m_state == Insert; }
 
@@ -205,6 +233,10 @@ private:
     void fire();
     void startBrowsing();   // the buffer is filled: browse from the first record
     QVariant currentValue(int index) const;
+    // After a COMMIT whose answer was lost: finds whether the pending row
+    // was written and, when it was, takes it as posted.
+    void settleUnknownPost();
+    bool insertKeyGenerated() const;
 
     QSqlDatabase m_db;
     QString m_sql;
@@ -224,6 +256,8 @@ private:
     QVector<QVariant> m_editBuffer;
     QVector<bool> m_editChanged;
     int m_rowBeforeInsert = -1;
+    bool m_postUnsettled = false;   // a post's COMMIT answer was lost
+    QString m_insertKey;            // operation key of a pending insert
     struct SaveHook {
         QPointer<QObject> owner;
         std::function<bool(Dataset &)> save;

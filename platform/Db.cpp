@@ -1,5 +1,7 @@
 #include "platform/Db.h"
+#include "platform/Clock.h"
 #include "platform/Dataset.h"
+#include "platform/Statements.h"
 #include "platform/Log.h"
 #include <QElapsedTimer>
 #include <QHash>
@@ -217,6 +219,34 @@ QString OperationKey::forInput(const QString &input)
         m_input = input;
     }
     return m_key;
+}
+
+QString operationKeyTooLongText()
+{
+    return QStringLiteral("操作键超过%1个字符，操作没有执行。").arg(kOperationKeyLength);
+}
+
+bool operationApplied(const QSqlDatabase &db, const QString &key, qint64 *recordId)
+{
+    if (key.isEmpty()) return false;
+    bool applied = false;
+    forEachRow(db, QStringLiteral("SELECT 记录ID FROM T_操作键 WHERE 操作键 = :k"), {{QStringLiteral("k"), key}},
+               [&](const QSqlQuery &q) {
+                   applied = true;
+                   if (recordId) *recordId = q.value(0).toLongLong();
+               });
+    return applied;
+}
+
+void recordOperation(const QSqlDatabase &db, const QString &key, const QString &kind, const QString &table,
+                     const QVariant &recordId)
+{
+    if (key.isEmpty()) return;
+    execSql(db,
+            QStringLiteral("INSERT INTO T_操作键 (操作键, 操作类型, 记录表, 记录ID, 操作时间) VALUES (:k, :t, :r, :i, :d)"),
+            {{QStringLiteral("k"), key}, {QStringLiteral("t"), kind.left(20)},
+             {QStringLiteral("r"), table.isEmpty() ? QVariant() : QVariant(table.left(40))}, {QStringLiteral("i"), recordId},
+             {QStringLiteral("d"), Clock::nowStamp()}});
 }
 
 QString identityColumnType(Engine e)

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <stdexcept>
 
@@ -119,6 +120,19 @@ private:
     QString m_key;
     QString m_input;
 };
+// Operation keys (T_操作键): a write that may be repeated after its outcome
+// was unknown stores its key in its own transaction, with the row it made
+// (记录表, 记录ID), only when it is applied; a refusal stores nothing.
+constexpr int kOperationKeyLength = 40;
+// What the operator reads for a key longer than the column: refused, never cut.
+QString operationKeyTooLongText();
+// True when the key is stored: the write was applied by an earlier try,
+// *recordId being the row it made. An empty key is never stored.
+bool operationApplied(const QSqlDatabase &db, const QString &key, qint64 *recordId = nullptr);
+// Stores the key of the write being made (nothing for an empty key).
+void recordOperation(const QSqlDatabase &db, const QString &key, const QString &kind, const QString &table = QString(),
+                     const QVariant &recordId = QVariant());
+
 // Inside a transaction: waits for and takes the lock of a rule that spans
 // rows (its name), held to the end of the transaction, so two stations
 // check and write it one after the other. PostgreSQL: an advisory lock;

@@ -26,6 +26,8 @@ TDMod::TDMod(QObject *parent) : TDModCore(parent)
         return d;
     };
     ADOQuerySchedule = query("ADOQuerySchedule", "SELECT * FROM T_预订事务 WHERE 查询日期 = ''");
+    // Saved by the reservation procedures; the table names where its rows are read again.
+    ADOQuerySchedule->setUpdateTable(QStringLiteral("T_预订事务"), {QStringLiteral("预订服务号")});
     ADOQueryV_ScheduleRoomList = query("ADOQueryV_ScheduleRoomList", "SELECT * FROM T_预订事务");
     ADOQueryAccountUnit = query("ADOQueryAccountUnit", "SELECT * FROM T_帐单库 WHERE 帐单号 = 'A'");
     ADOQueryConsume = query("ADOQueryConsume", nullptr);

@@ -317,6 +317,28 @@ void TfrmScheduleEdit::FormCreate()
     BtnSave->setEnabled(DMod->RightReserve);
 }
 
+void TfrmScheduleEdit::showStoredRow()
+{
+    const auto roomEntry = [this](const QVariant &code, const QVariant &name) {
+        return code.toString().trimmed() + QStringLiteral(" | ") + name.toString().trimmed();
+    };
+    const int row = m_ds->recNo() - 1;
+    const QString readRoom = roomEntry(m_ds->valueAt(row, QStringLiteral("预订房台代码")),
+                                       m_ds->valueAt(row, QStringLiteral("预订房台名称")));
+    try {
+        m_ds->readRowAgain();
+    } catch (...) {
+        showCaughtException();
+        return;
+    }
+    if (m_ds->isEmpty()) return;
+    // The room box follows the stored room unless the user chose another.
+    if (CBox_SchedRoom->currentText().trimmed() == readRoom)
+        CBox_SchedRoom->setEditText(roomEntry(m_ds->value(QStringLiteral("预订房台代码")), m_ds->value(QStringLiteral("预订房台名称"))));
+    loadPlan();
+    showNotice();
+}
+
 void TfrmScheduleEdit::fillRoomBox(const QStringList &entries)
 {
     const QString typed = CBox_SchedRoom->currentText();
@@ -580,6 +602,7 @@ void TfrmScheduleEdit::BtnSaveClick()
         CBox_SchedRoom->setFocus();
         return;
     case 5:
+        showStoredRow();
         dlg::showMessage(this, saved.reason, DMod->MessageTitle, MsgIcon::Warning);
         return;
     case 3:

@@ -85,6 +85,9 @@ private:
     void showNotice();
     // The reservation's automatic plan into the check boxes.
     void loadPlan();
+    // After another station changed the reservation: its row read again,
+    // the room box and plan showing what is stored.
+    void showStoredRow();
     // A change of the plan alone is a change of the reservation.
     void planEdited();
     void fillRoomBox(const QStringList &entries);

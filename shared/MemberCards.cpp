@@ -179,10 +179,11 @@ QString topUpSlip(const QSqlDatabase &db, qint64 recordId)
 }
 
 namespace {
-// The history row of a deposit or write-off, noted with the write's
+// The history row of a deposit or write-off, stored with the write's
 // operation key.
 void liquorHistory(const QSqlDatabase &db, const QString &cardNo, const QString &itemCode, qint64 out, qint64 in,
-                   const QString &userName, const QString &userId, const QVariant &witness, const QString &opKey)
+                   const QString &userName, const QString &userId, const QVariant &witness, const QString &opKey,
+                   const QString &kind)
 {
     const qint64 id =
         scalar(db,
@@ -192,7 +193,7 @@ void liquorHistory(const QSqlDatabase &db, const QString &cardNo, const QString 
                {{S("c"), cardNo}, {S("t"), Clock::nowStamp()}, {S("o"), out}, {S("i"), in}, {S("un"), userName.left(8)},
                 {S("ui"), userId.left(6)}, {S("w"), witness}, {S("c2"), cardNo}, {S("d"), itemCode}})
             .toLongLong();
-    procs::keepOperationRecord(db, opKey, S("T_会员卡存取酒记录明细"), id);
+    recordOperation(db, opKey, kind, S("T_会员卡存取酒记录明细"), id);
 }
 } // namespace
 
@@ -203,10 +204,11 @@ Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &ite
     if (item.isEmpty()) return Outcome::refused(S("请在菜品列表中选择要存入的菜品。"));
     if (count < 1 || count > procs::kMaxItemCount)
         return Outcome::refused(S("存入数量须为1至%1的整数。").arg(procs::kMaxItemCount));
+    if (opKey.size() > kOperationKeyLength) return Outcome::refused(operationKeyTooLongText());
     Outcome o = Outcome::ok();
     runInTransaction(db, [&] {
         o = Outcome::ok();
-        if (!procs::claimOperation(db, opKey, S("会员卡存酒"))) {
+        if (operationApplied(db, opKey)) {
             o = Outcome{0, procs::operationDoneText()};
             return;
         }
@@ -223,7 +225,7 @@ Outcome depositLiquor(QSqlDatabase db, const QString &cardNo, const QString &ite
             o = Outcome::refused(S("没有此【代码】的菜品。"));
             return;
         }
-        liquorHistory(db, card, item, 0, count, userName, userId, QVariant(), opKey);
+        liquorHistory(db, card, item, 0, count, userName, userId, QVariant(), opKey, S("会员卡存酒"));
     });
     return o;
 }
@@ -234,10 +236,11 @@ Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &it
 {
     const QString card = cardNo.trimmed(), item = itemCode.trimmed(), manager = managerCode.trimmed();
     if (count < 1) return Outcome::refused(S("冲减数量须为不小于1的整数。"));
+    if (opKey.size() > kOperationKeyLength) return Outcome::refused(operationKeyTooLongText());
     Outcome o = Outcome::ok();
     runInTransaction(db, [&] {
         o = Outcome::ok();
-        if (!procs::claimOperation(db, opKey, S("存酒冲减"))) {
+        if (operationApplied(db, opKey)) {
             o = Outcome{0, procs::operationDoneText()};
             return;
         }
@@ -255,7 +258,7 @@ Outcome writeOffLiquor(QSqlDatabase db, const QString &cardNo, const QString &it
             o = Outcome::refused(S("冲减数量不能大于存酒数量。"));
             return;
         }
-        liquorHistory(db, card, item, count, 0, userName, userId, manager, opKey);
+        liquorHistory(db, card, item, count, 0, userName, userId, manager, opKey, S("存酒冲减"));
         procs::writeOperationLog(db, userName, userId, S("存酒冲减"),
                                  S("会员卡：%1 菜品：%2 冲减数量：%3 证明人：%4").arg(card, item).arg(count).arg(manager));
     });
@@ -279,9 +282,13 @@ PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 poi
         r.outcome = Outcome::refused(S("兑换积分须为不小于1的整数。"));
         return r;
     }
+    if (opKey.size() > kOperationKeyLength) {
+        r.outcome = Outcome::refused(operationKeyTooLongText());
+        return r;
+    }
     runInTransaction(db, [&] {
         r = PointsExchange();
-        if (!procs::claimOperation(db, opKey, S("积分兑换"))) {
+        if (operationApplied(db, opKey)) {
             r.outcome = Outcome{0, procs::operationDoneText()};
             r.left = scalar(db, S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), card}}).toLongLong();
             return;
@@ -298,6 +305,7 @@ PointsExchange exchangePoints(QSqlDatabase db, const QString &cardNo, qint64 poi
             return;
         }
         r.left = scalar(db, S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), card}}).toLongLong();
+        recordOperation(db, opKey, S("积分兑换"));
         procs::writeOperationLog(db, userName, userId, S("积分兑换"),
                                  S("会员卡：%1 兑换积分：%2 剩余积分：%3 批准人：%4").arg(card).arg(points).arg(r.left).arg(approver));
     });

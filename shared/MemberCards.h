@@ -92,8 +92,9 @@ TopUpAmounts parseTopUpAmounts(const QString &plusText, const QString &factText)
 QString topUpSlip(const QSqlDatabase &db, qint64 recordId);
 
 // Deposits, write-offs and points exchanges take an operation key
-// (OperationKey): a repeat of one already applied writes nothing and is
-// done, its reason procs::operationDoneText().
+// (OperationKey), stored only with the write: a repeat of one already
+// applied writes nothing and is done, its reason procs::operationDoneText();
+// a refusal leaves the key free; a key over kOperationKeyLength is refused.
 //
 // Stored liquor deposited on a card in state 0: an enabled item and a whole
 // count of at least 1, added to the card's row of the item by one statement

@@ -8,31 +8,9 @@
 
 namespace ktv::procs {
 
-bool claimOperation(const QSqlDatabase &db, const QString &key, const QString &kind, qint64 *recordId)
-{
-    if (key.isEmpty()) return true;
-    const QVariantMap k{{S("k"), key}};
-    bool applied = false;
-    eachRow(db, S("SELECT 记录ID FROM T_操作键 WHERE 操作键 = :k"), k, [&](const QSqlQuery &q) {
-        applied = true;
-        if (recordId) *recordId = q.value(0).toLongLong();
-    });
-    if (applied) return false;
-    execSql(db, S("INSERT INTO T_操作键 (操作键, 操作类型, 操作时间) VALUES (:k, :t, :d)"),
-            {{S("k"), key}, {S("t"), kind.left(20)}, {S("d"), Clock::nowStamp()}});
-    return true;
-}
-
 QString operationDoneText()
 {
     return S("此项操作在上次提交时已经完成（当时连接中断），没有重复记入。");
-}
-
-void keepOperationRecord(const QSqlDatabase &db, const QString &key, const QString &table, qint64 recordId)
-{
-    if (key.isEmpty()) return;
-    execSql(db, S("UPDATE T_操作键 SET 记录表 = :t, 记录ID = :i WHERE 操作键 = :k"),
-            {{S("t"), table}, {S("i"), recordId}, {S("k"), key}});
 }
 
 void writeOperationLog(const QSqlDatabase &db, const QString &userName, const QString &userId,

@@ -83,9 +83,11 @@ int plusMoneyProc(ProcContext &c)
     const Money fact = c.money(S("@FactMoney"));
     if (plus.cents() <= 0) return c.refuse(1, S("充值金额必须大于0。"));
     if (fact.cents() < 0) return c.refuse(2, S("实收金额不能小于0。"));
-    const QString key = c.text(S("@OpKey"));
+    // Refused rather than cut: a cut key could match another write's.
+    const QString key = c.value(S("@OpKey")).toString().trimmed();
+    if (key.size() > kOperationKeyLength) return c.refuse(kProcBadParameter, operationKeyTooLongText());
     qint64 earlier = 0;
-    if (!claimOperation(db, key, S("会员卡充值"), &earlier)) {
+    if (operationApplied(db, key, &earlier)) {
         c.setOut(S("@RecordID"), earlier);
         c.setOut(S("@Repeated"), 1);
         return 0;
@@ -106,7 +108,7 @@ int plusMoneyProc(ProcContext &c)
                               {S("b"), card.balance.toVariant()}, {S("a"), after.toVariant()}, {S("v"), added.toVariant()},
                               {S("f"), fact.toVariant()}, {S("un"), user}, {S("ui"), userId}, {S("day"), businessDay(db)}})
                           .toLongLong();
-    keepOperationRecord(db, key, S("T_会员卡充值记录明细"), id);
+    recordOperation(db, key, S("会员卡充值"), S("T_会员卡充值记录明细"), id);
     writeOperationLog(db, user, userId, S("会员卡充值"),
                       S("会员卡：%1 充值金额：%2 实收金额：%3 存前金额：%4 存后金额：%5")
                           .arg(cardNo, plus.toString(), fact.toString(), card.balance.toString(), after.toString()));

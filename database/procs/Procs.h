@@ -10,14 +10,6 @@ namespace ktv::procs {
 void registerCoreProcedures();     // operation log and counters
 void registerRoomProcedures();     // opening rooms, ceilings, price rule
 
-// Operation keys of the writes that add money or stock (T_操作键). Claims
-// the key in the write's transaction: true for a write not applied before
-// (and for an empty key); false when the key is already stored, the write
-// having been applied by an earlier try whose COMMIT answer was lost, with
-// *recordId its history row. keepOperationRecord notes the history row a
-// claimed key's write made.
-bool claimOperation(const QSqlDatabase &db, const QString &key, const QString &kind, qint64 *recordId = nullptr);
-void keepOperationRecord(const QSqlDatabase &db, const QString &key, const QString &table, qint64 recordId);
 // What the operator reads when a repeat found its write already applied.
 QString operationDoneText();
 

@@ -5,6 +5,17 @@
 // changed meanwhile writes nothing and says so.
 #include "config/DataModule.h"
 #include "config/FormAutoOrderPlanSet.h"
+#include "config/FormConsumeLargessSet.h"
+#include "config/FormMenuTypeSet.h"
+#include "config/FormPayType.h"
+#include "config/FormRoomAutoOpenCancel.h"
+#include "config/FormRoomClassSet.h"
+#include "config/FormRoomPlace.h"
+#include "config/FormRoomSet.h"
+#include "config/FormRoomStateSet.h"
+#include "config/FormSysParameter.h"
+#include "config/FormTimePriceSet.h"
+#include "config/FromMemberCardClass.h"
 #include "config/FormMoneySet.h"
 #include "config/FormOperUserSet.h"
 #include "config/FormSelectUser.h"
@@ -18,6 +29,7 @@
 #include "tests/config/ConfigFixture.h"
 #include "tests/support/TestVenue.h"
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -90,6 +102,41 @@ int station(const QString &step, const QString &room)
         ulc->post();
     }
     return 0;
+}
+// Another configuration station: sets a column of the row of the data
+// module's dataset whose key is `key`, through that dataset. Returns the
+// process exit code.
+int setColumn(const QString &dataset, const QString &key, const QString &column, const QString &value)
+{
+    registerAllProcedures();
+    TDMod dm;
+    if (!dm.ConnectDatabase()) return 3;
+    Dataset *ds = dm.findChild<Dataset *>(dataset);
+    if (!ds) return 4;
+    ds->open();
+    // A detail shows the rows of its master's current row.
+    if (ds == dm.ADOTableConsumeLargessCondition) dm.ADOTableConsumeLargessTime->open();
+    if (!ds->locate(ds->keyFields().first(), key)) return 5;
+    ds->setValue(column, value);
+    ds->post();
+    return 0;
+}
+
+// The configuration dialog of that name, as the main window makes it.
+std::unique_ptr<QDialog> configDialog(const QString &name)
+{
+    if (name == QLatin1String("rooms")) return std::make_unique<TfrmRoomSet>(nullptr);
+    if (name == QLatin1String("areas")) return std::make_unique<TfrmRoomPlace>(nullptr);
+    if (name == QLatin1String("types")) return std::make_unique<TfrmRoomTypeSet>(nullptr);
+    if (name == QLatin1String("categories")) return std::make_unique<TfrmMenuTypeSet>(nullptr);
+    if (name == QLatin1String("time prices")) return std::make_unique<TfrmTimePriceSet>(nullptr);
+    if (name == QLatin1String("pay types")) return std::make_unique<TfrmPayType>(nullptr);
+    if (name == QLatin1String("rates")) return std::make_unique<TfrmMoneySet>(nullptr);
+    if (name == QLatin1String("card classes")) return std::make_unique<TfrmMemberCardClass>(nullptr);
+    if (name == QLatin1String("plans")) return std::make_unique<TfrmRoomAutoOpenCancel>(nullptr);
+    if (name == QLatin1String("promotions")) return std::make_unique<TfrmConsumeLargessSet>(nullptr);
+    if (name == QLatin1String("business parameters")) return std::make_unique<TfrmSysParameter>(nullptr);
+    return nullptr;
 }
 } // namespace
 
@@ -339,6 +386,130 @@ private slots:
         f.reject();
         setProgramDirForTests(QString());
     }
+
+    // Another station (another process) changes a row the dialog showed:
+    // opening the dialog again shows its value; a save of the same column in
+    // the open dialog is refused, names the column and shows the current
+    // value, and the next save is accepted.
+    void dialogsShowWhatTheDatabaseHolds_data()
+    {
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("button");      // the save
+        QTest::addColumn<QStringList>("values");  // there, there again, typed here
+        const QStringList names{S("甲"), S("乙"), S("丙")};
+        QTest::newRow("rooms") << "ADOQueryRoom" << S("房台名称") << "BtnSave" << names;
+        QTest::newRow("areas") << "ADOQueryRoomPlace" << S("房台区域描述") << "BtnSave" << names;
+        QTest::newRow("types") << "ADOTableRoomType" << S("房台类型描述") << "BtnSave" << names;
+        QTest::newRow("categories") << "ADOQueryMenuType" << S("菜类名称") << "BtnSave" << names;
+        QTest::newRow("time prices") << "ADOQueryTimePrice" << S("星期几列表") << "BtnSave" << QStringList{"1", "12", "123"};
+        QTest::newRow("pay types") << "ADOTablePayType" << S("付款方式名称") << "BtnSave" << names;
+        QTest::newRow("rates") << "ADOTableMoneySet" << S("汇率") << "BtnSave" << QStringList{"1.5", "2.5", "3.5"};
+        QTest::newRow("card classes") << "ADOTableMemberCardClass" << S("类别名称") << "BtnSave" << names;
+        QTest::newRow("plans") << "ADOTableAutoOpenCloseRoom" << S("方案名称") << "BtnSave" << names;
+        QTest::newRow("promotions") << "ADOTableConsumeLargessCondition" << S("消费数量") << "BtnSave"
+                                    << QStringList{"2", "3", "4"};
+        QTest::newRow("business parameters") << "ADOTableSysPare" << S("场收名称") << "BtnOK" << names;
+    }
+    void dialogsShowWhatTheDatabaseHolds()
+    {
+        QFETCH(QString, dataset);
+        QFETCH(QString, column);
+        QFETCH(QString, button);
+        QFETCH(QStringList, values);
+        openAdminVenue();
+        tdb->applyEnvironment();
+        test::Installation inst({S("libAmbrel.so")});
+        setProgramDirForTests(inst.dir());
+        const auto restore = qScopeGuard([] { setProgramDirForTests(QString()); });
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        Dataset *ds = dm->findChild<Dataset *>(dataset);
+        QVERIFY(ds);
+        const auto shown = [&] {
+            const QString v = ds->field(column).asTrimmed();
+            bool number = false;
+            const double d = v.toDouble(&number);
+            return number && v.contains(QLatin1Char('.')) ? QString::number(d) : v;
+        };
+        const auto other = [&](const QString &key, const QString &value) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(), {S("--set"), inst.dir(), dataset, key, column, value});
+            p.waitForFinished(120000);
+            return p.exitCode() == 0 ? QString() : QString::number(p.exitCode()) + QLatin1Char(' ') + QString::fromLocal8Bit(p.readAllStandardError());
+        };
+        dlg::Script script;
+        QString key;
+        {
+            std::unique_ptr<QDialog> f = configDialog(tag);
+            f->show();
+            QVERIFY2(!ds->isEmpty(), "the demo table has a row");
+            key = ds->field(ds->keyFields().first()).asString();
+            f->reject();
+        }
+        QCOMPARE(other(key, values[0]), QString());
+        std::unique_ptr<QDialog> f = configDialog(tag);
+        f->show();
+        QCOMPARE(ds->field(ds->keyFields().first()).asString(), key);
+        QCOMPARE(shown(), values[0]);
+
+        QCOMPARE(other(key, values[1]), QString());
+        auto *save = f->findChild<QPushButton *>(button);
+        QVERIFY(save);
+        ds->setValue(column, values[2]);
+        save->click();
+        QVERIFY2(script.lastMessage().startsWith(StaleRecordText), qPrintable(script.lastMessage()));
+        QVERIFY2(script.lastMessage().contains(column), qPrintable(script.lastMessage()));
+        QCOMPARE(shown(), values[1]);
+        if (tag == QLatin1String("rooms")) screenshot(f.get(), script.records.last(), S("stale-dialog.png"));
+
+        ds->setValue(column, values[2]);
+        const int messages = int(script.records.size());
+        save->click();
+        QCOMPARE(int(script.records.size()), messages);
+        QCOMPARE(ds->state(), Dataset::Browse);
+        QCOMPARE(shown(), values[2]);
+        f->reject();
+    }
+
+    // The state colours, the same way: reopened, the dialog shows the colour
+    // another station stored; a colour picked over that station's newer one
+    // is refused, the swatch shows the stored colour, and picking again stores it.
+    void stateColoursShowWhatTheDatabaseHolds()
+    {
+        openAdminVenue();
+        tdb->applyEnvironment();
+        test::Installation inst({S("libAmbrel.so")});
+        setProgramDirForTests(inst.dir());
+        const auto restore = qScopeGuard([] { setProgramDirForTests(QString()); });
+        const auto other = [&](const QString &colour) {
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(),
+                    {S("--set"), inst.dir(), S("ADOQueryRoomState"), S("3"), S("房台状态颜色"), colour});
+            p.waitForFinished(120000);
+            return p.exitCode();
+        };
+        { TfrmRoomStateSet first(nullptr); }
+        QCOMPARE(other(S("#112233")), 0);
+        TfrmRoomStateSet f(nullptr);
+        QCOMPARE(f.swatchColour(3, false), QColor(0x11, 0x22, 0x33));
+        QCOMPARE(other(S("#445566")), 0);
+        dlg::Script script;
+        const auto pick = [&](const QColor &c) {
+            script.onModal([c](QDialog *d) {
+                auto *box = qobject_cast<QColorDialog *>(d);
+                box->setCurrentColor(c);
+                box->accept();
+            });
+            f.ShapeMouseDown(3, false);
+        };
+        pick(QColor(255, 128, 0));
+        QVERIFY2(script.lastMessage().startsWith(StaleRecordText), qPrintable(script.lastMessage()));
+        QCOMPARE(f.swatchColour(3, false), QColor(0x44, 0x55, 0x66));
+        const QStringList messages = script.messages();
+        pick(QColor(255, 128, 0));
+        QCOMPARE(script.messages(), messages);
+        QCOMPARE(text(db, S("SELECT 房台状态颜色 FROM T_房台状态 WHERE 房台状态代码 = 3")), S("#FF8000"));
+    }
 };
 
 int main(int argc, char **argv)
@@ -348,6 +519,10 @@ int main(int argc, char **argv)
     if (args.size() == 5 && args[1] == QLatin1String("--station")) {
         setProgramDirForTests(args[2]);
         return station(args[3], args[4]);
+    }
+    if (args.size() == 7 && args[1] == QLatin1String("--set")) {
+        setProgramDirForTests(args[2]);
+        return setColumn(args[3], args[4], args[5], args[6]);
     }
     TstConfigEditors t;
     return QTest::qExec(&t, argc, argv);

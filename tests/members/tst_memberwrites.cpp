@@ -285,6 +285,78 @@ private slots:
         }
     }
 
+    // A refused top-up, deposit, write-off or points exchange leaves its key
+    // free: the next genuine try with that key is applied, not taken for a
+    // repeat. A key longer than its column is refused, never cut.
+    void refusalLeavesTheKeyFree_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("top-up") << "topup";
+        QTest::newRow("liquor deposit") << "deposit";
+        QTest::newRow("liquor write-off") << "writeoff";
+        QTest::newRow("points exchange") << "exchange";
+    }
+    void refusalLeavesTheKeyFree()
+    {
+        QFETCH(QString, write);
+        setStock(5);
+        execSql(db, S("UPDATE T_会员卡信息 SET 余额 = 1500, 积分 = 12 WHERE 会员卡编号 = :c"), {{S("c"), kCard}});
+        execSql(db, S("UPDATE T_高级经营权限人 SET 启用允许积分兑换 = 1 WHERE 员工代码 = :m"), {{S("m"), kManager}});
+        auto state = [&] {
+            return QStringList{balance().toString(), QString::number(stock()),
+                               scalar(db, S("SELECT 积分 FROM T_会员卡信息 WHERE 会员卡编号 = :c"), {{S("c"), kCard}}).toString()}
+                .join(QLatin1Char('|'));
+        };
+        // refuse: the try the write refuses; the outcome and whether it was
+        // taken for a repeat.
+        std::function<Outcome(const QString &key, bool refuse)> run;
+        QString expected;
+        if (write == S("topup")) {
+            expected = S("2000.00|5|12");
+            run = [&](const QString &key, bool refuse) {
+                procs::PlusMoney p{.cardNo = refuse ? S("999999") : kCard, .plusMoney = Money::fromYuan(500),
+                                   .factMoney = Money::fromYuan(500), .userName = S("张明"), .userId = S("000001"),
+                                   .opKey = key};
+                const Outcome o = p.call(db);
+                return p.repeated ? Outcome{0, procs::operationDoneText()} : o;
+            };
+        } else if (write == S("deposit")) {
+            expected = S("1500.00|8|12");
+            run = [&](const QString &key, bool refuse) {
+                return shared::depositLiquor(db, refuse ? S("999999") : kCard, kItem, 3, S("张明"), S("000001"), key);
+            };
+        } else if (write == S("writeoff")) {
+            expected = S("1500.00|3|12");
+            run = [&](const QString &key, bool refuse) {
+                return shared::writeOffLiquor(db, kCard, kItem, refuse ? 9 : 2, kManager, S("张明"), S("000001"), key);
+            };
+        } else {
+            expected = S("1500.00|5|7");
+            run = [&](const QString &key, bool refuse) {
+                return shared::exchangePoints(db, kCard, refuse ? 50 : 5, kManager, 1000000011u, S("张明"), S("000001"), key)
+                    .outcome;
+            };
+        }
+        const QString before = state();
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QVERIFY(!run(key, true).done());
+        QCOMPARE(state(), before);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_操作键 WHERE 操作键 = :k"), {{S("k"), key}}).toInt(), 0);
+        const Outcome genuine = run(key, false);
+        QVERIFY2(genuine.done() && genuine.reason.isEmpty(), qPrintable(genuine.reason));
+        QCOMPARE(state(), expected);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_操作键 WHERE 操作键 = :k"), {{S("k"), key}}).toInt(), 1);
+
+        // Over 40 characters: refused, nothing applied, nothing stored.
+        const QString longKey = key + S("-0123");
+        QCOMPARE(longKey.size(), kOperationKeyLength + 1);
+        const Outcome tooLong = run(longKey, false);
+        QVERIFY(!tooLong.done());
+        QCOMPARE(tooLong.reason, operationKeyTooLongText());
+        QCOMPARE(state(), expected);
+        QCOMPARE(scalar(db, S("SELECT COUNT(*) FROM T_操作键 WHERE 操作键 LIKE :k"), {{S("k"), key.left(30) + S("%")}}).toInt(), 1);
+    }
+
     // The operator's key: the same while the same write is tried again, a
     // new one once the outcome was known or the input changed.
     void operationKeyFollowsTheInput()

@@ -193,6 +193,36 @@ private slots:
         execSql(tdb->db(), QStringLiteral("DELETE FROM E_人事档案 WHERE 人事档案编号 = 'RSCLASH'"));
     }
 
+    // Another station changed the file shown in the editor: the save of the
+    // same column is refused and names it, the editor shows the stored
+    // values with the edit of a column that station left alone, and the
+    // next save is accepted.
+    void staleFileShowsTheStoredValues()
+    {
+        KTV_REQUIRE_ENGINE();
+        TfrmPersonnelLib lib(nullptr);
+        Dataset *ds = dm->ADOQueryPersonnelLib;
+        QVERIFY(ds->locate(QStringLiteral("人事档案编号"), QStringLiteral("RS2401010015")));
+        TfrmPersonnelEdit edit(nullptr, 0);
+        ds->setValue(QStringLiteral("职务"), QStringLiteral("领班"));
+        ds->setValue(QStringLiteral("联系电话"), QStringLiteral("13900139000"));
+        QSqlDatabase other = tdb->openAnother(QStringLiteral("personnel station"));
+        execSql(other, QStringLiteral("UPDATE E_人事档案 SET 职务 = '主管' WHERE 人事档案编号 = 'RS2401010015'"));
+        try {
+            edit.Save();
+            QFAIL("written over another station's change");
+        } catch (const StaleRecord &e) {
+            QCOMPARE(e.message(), StaleRecordText + QStringLiteral("\n其他站点修改了：职务。"));
+        }
+        QCOMPARE(ds->field(QStringLiteral("职务")).asTrimmed(), QStringLiteral("主管"));
+        QCOMPARE(ds->field(QStringLiteral("联系电话")).asTrimmed(), QStringLiteral("13900139000"));
+        QVERIFY(edit.Save());
+        QCOMPARE(one(QStringLiteral("SELECT 职务 FROM E_人事档案 WHERE 人事档案编号 = 'RS2401010015'")).toString().trimmed(),
+                 QStringLiteral("主管"));
+        QCOMPARE(one(QStringLiteral("SELECT 联系电话 FROM E_人事档案 WHERE 人事档案编号 = 'RS2401010015'")).toString().trimmed(),
+                 QStringLiteral("13900139000"));
+    }
+
     void missingPostRefusesTheSave()
     {
         KTV_REQUIRE_ENGINE();

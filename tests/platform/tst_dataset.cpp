@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 using namespace ktv;
 
@@ -473,9 +474,10 @@ private slots:
                 ds.post();
                 QFAIL("written over another station's change");
             } catch (const DbError &e) {
-                QCOMPARE(e.message(), StaleRecordText);
+                QVERIFY(e.message().startsWith(StaleRecordText));
             }
-            QCOMPARE(ds.state(), Dataset::Edit);
+            // The row read again: the edits another station left alone stay.
+            QCOMPARE(ds.state(), there.startsWith(QLatin1String("DELETE")) ? Dataset::Browse : Dataset::Edit);
             QCOMPARE(row(), before);
         } else {
             ds.post();
@@ -483,6 +485,164 @@ private slots:
             QCOMPARE(scalar(db, QStringLiteral("SELECT 启用状态 FROM t_probe")).toInt(), there.contains(QStringLiteral("启用状态")) ? 1 : 0);
             QCOMPARE(ds.field(QStringLiteral("启用状态")).asInt(), there.contains(QStringLiteral("启用状态")) ? 1 : 0);
         }
+    }
+
+    // A post whose COMMIT answer was lost: the user reads that the outcome is
+    // unknown, and the dataset looks the row up before anything is written
+    // again (at once, or at the next save while the server is away), so the
+    // user's save again leaves one row (an insert whose ID the database
+    // makes is found by its key).
+    void lostCommitNeverDoubles_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<bool>("awayAtFirstLook");
+        QTest::newRow("insert") << true << false;
+        QTest::newRow("insert, server away at the first look") << true << true;
+        QTest::newRow("edit") << false << false;
+        QTest::newRow("edit, server away at the first look") << false << true;
+    }
+    void lostCommitNeverDoubles()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(bool, insert);
+        QFETCH(bool, awayAtFirstLook);
+        if (!insert) execSql(db, QStringLiteral("INSERT INTO t_probe (名称, 金额) VALUES ('奖励', 100)"));
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT * FROM t_probe ORDER BY ID"));
+        ds.setUpdateTable(QStringLiteral("t_probe"), {QStringLiteral("ID")});
+        ds.open();
+        if (insert) {
+            ds.append();
+            ds.setValue(QStringLiteral("名称"), QStringLiteral("奖励"));
+        }
+        ds.setValue(QStringLiteral("金额"), Money::fromYuan(500).toVariant());
+        bool lost = false;
+        int looks = 0;
+        setCommitAnswerLostForTests([&] { return !std::exchange(lost, true); });
+        setStatementHookForTests([&](const QString &sql) {
+            if (lost && awayAtFirstLook && sql.startsWith(QLatin1String("SELECT")) && looks++ == 0)
+                throw DbError(connectionLostMessage(), QString(), QStringLiteral("away (test)"), true);
+        });
+        const auto restore = qScopeGuard([] {
+            setCommitAnswerLostForTests({});
+            setStatementHookForTests({});
+        });
+        try {
+            ds.post();
+            QFAIL("the lost COMMIT was not reported");
+        } catch (const DbError &e) {
+            QVERIFY(e.isOutcomeUnknown());
+            QCOMPARE(e.message(), outcomeUnknownMessage());
+        }
+        QCOMPARE(ds.state(), awayAtFirstLook ? (insert ? Dataset::Insert : Dataset::Edit) : Dataset::Browse);
+        ds.save();   // the user saves again
+        QCOMPARE(ds.state(), Dataset::Browse);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+        QCOMPARE(Money::fromVariant(scalar(db, QStringLiteral("SELECT 金额 FROM t_probe"))), Money::fromYuan(500));
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.field(QStringLiteral("ID")).asInt(), scalar(db, QStringLiteral("SELECT ID FROM t_probe")).toInt());
+    }
+
+    // A post cut off before its COMMIT (the server ended the session) runs
+    // again whole on a new connection: one row, and the dataset has it.
+    void postCutOffRunsAgain()
+    {
+        KTV_REQUIRE_ENGINE();
+        if (!isPostgres(db)) QSKIP("a server session cut off: PostgreSQL");
+        QSqlDatabase other = tdb->openAnother(QStringLiteral("cutter"));
+        const QVariant pid = scalar(db, QStringLiteral("SELECT pg_backend_pid()"));
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT * FROM t_probe ORDER BY ID"));
+        ds.setUpdateTable(QStringLiteral("t_probe"), {QStringLiteral("ID")});
+        ds.open();
+        ds.append();
+        ds.setValue(QStringLiteral("名称"), QStringLiteral("奖励"));
+        int inserts = 0;
+        setStatementHookForTests([&](const QString &sql) {
+            if (sql.startsWith(QLatin1String("INSERT INTO t_probe")) && ++inserts == 1)
+                scalar(other, QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
+        });
+        const auto restore = qScopeGuard([] { setStatementHookForTests({}); });
+        ds.post();
+        QCOMPARE(inserts, 2);
+        QCOMPARE(ds.state(), Dataset::Browse);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
+    }
+
+    // A save refused because another station changed the row reads the row
+    // again: every column shows what the database holds, an edit survives
+    // where that station left its column as read and gives way (named in the
+    // message) where it did not; the next save is accepted. A row deleted
+    // there leaves the dataset.
+    void staleSaveReadsTheRowAgain_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");   // 名称|金额|启用状态 after the refusal
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("the same column changed") << "UPDATE t_probe SET 金额 = 9, 启用状态 = 1"
+                                                 << QStringLiteral("\n其他站点修改了：金额。") << "新|9.00|1" << true;
+        QTest::newRow("every edited column changed") << "UPDATE t_probe SET 金额 = 9, 名称 = '他'"
+                                                     << QStringLiteral("\n其他站点修改了：名称、金额。") << "他|9.00|0" << false;
+        QTest::newRow("the row deleted") << "DELETE FROM t_probe" << QStringLiteral("\n此记录已被其他站点删除。") << "" << false;
+    }
+    void staleSaveReadsTheRowAgain()
+    {
+        KTV_REQUIRE_ENGINE();
+        QFETCH(QString, there);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QFETCH(bool, pending);
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称, 金额) VALUES ('a', 1.5)"));
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT * FROM t_probe"));
+        ds.setUpdateTable(QStringLiteral("t_probe"), {QStringLiteral("ID")});
+        ds.open();
+        ds.setValue(QStringLiteral("名称"), QStringLiteral("新"));
+        ds.setValue(QStringLiteral("金额"), Money::fromYuan(7).toVariant());
+        QSqlDatabase other = tdb->openAnother(QStringLiteral("rereader ") + QString::fromUtf8(QTest::currentDataTag()));
+        execSql(other, there);
+        try {
+            ds.post();
+            QFAIL("written over another station's change");
+        } catch (const StaleRecord &e) {
+            QCOMPARE(e.message(), StaleRecordText + message);
+        }
+        const auto row = [&] {
+            return ds.isEmpty() ? QString()
+                                : QStringList{ds.field(QStringLiteral("名称")).asTrimmed(), ds.field(QStringLiteral("金额")).asMoney().toString(),
+                                              ds.field(QStringLiteral("启用状态")).asString()}
+                                      .join(QLatin1Char('|'));
+        };
+        QCOMPARE(row(), shown);
+        QCOMPARE(ds.state(), pending ? Dataset::Edit : Dataset::Browse);
+        if (ds.isEmpty()) return;
+        ds.setValue(QStringLiteral("金额"), Money::fromYuan(8).toVariant());
+        ds.post();
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 名称 FROM t_probe")).toString().trimmed(), shown.section(QLatin1Char('|'), 0, 0));
+        QCOMPARE(Money::fromVariant(scalar(db, QStringLiteral("SELECT 金额 FROM t_probe"))), Money::fromYuan(8));
+    }
+
+    // Opening what a window shows reads an open dataset again, keeping the
+    // record; a pending edit is kept as it is.
+    void refreshReadsAgain()
+    {
+        KTV_REQUIRE_ENGINE();
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('a')"));
+        execSql(db, QStringLiteral("INSERT INTO t_probe (名称) VALUES ('b')"));
+        Dataset ds(db);
+        ds.setSql(QStringLiteral("SELECT * FROM t_probe ORDER BY ID"));
+        ds.setUpdateTable(QStringLiteral("t_probe"), {QStringLiteral("ID")});
+        QCOMPARE(ds.refresh(), 2);
+        ds.last();
+        execSql(tdb->openAnother(QStringLiteral("refresher")), QStringLiteral("UPDATE t_probe SET 名称 = 'c' WHERE 名称 = 'b'"));
+        QCOMPARE(ds.refresh(), 2);
+        QCOMPARE(ds.recNo(), 2);
+        QCOMPARE(ds.field(QStringLiteral("名称")).asTrimmed(), QStringLiteral("c"));
+        ds.setValue(QStringLiteral("名称"), QStringLiteral("d"));
+        ds.refresh();
+        QCOMPARE(ds.state(), Dataset::Edit);
+        QCOMPARE(ds.field(QStringLiteral("名称")).asTrimmed(), QStringLiteral("d"));
     }
 };
 

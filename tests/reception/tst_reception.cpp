@@ -635,6 +635,19 @@ private slots:
         QCOMPARE(roomState(db, r207), 0);
         QCOMPARE(roomState(db, r208), 1);
         QCOMPARE(roomValue(db, r208, "预订服务号").toString().trimmed(), no);
+        // The editor shows the reservation as stored, the typed telephone
+        // kept: saved again, it is accepted and the move stays.
+        QCOMPARE(w.CBox_SchedRoom->currentText(), QStringLiteral("000020 | 208"));
+        QCOMPARE(w.DBEditPhone->text(), QStringLiteral("0379-1234567"));
+        const int shown = int(s.records.size());
+        w.BtnSave->click();
+        QCOMPARE(int(s.records.size()), shown);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT 电话 FROM T_预订事务 WHERE 预订服务号 = :n"), {{QStringLiteral("n"), no}})
+                     .toString()
+                     .trimmed(),
+                 QStringLiteral("0379-1234567"));
+        QCOMPARE(roomState(db, r208), 1);
+        QCOMPARE(roomState(db, r207), 0);
         w.BitBtn1->click();
         QVERIFY(procs::cancelReservation(db, no, QStringLiteral("客人未赴约。"), QStringLiteral("2026-03-14 21:00:00"),
                                          dm->UserName, dm->UserID)

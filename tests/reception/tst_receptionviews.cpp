@@ -381,6 +381,41 @@ private slots:
         QCOMPARE(scalar(db, u("SELECT 房台名称 FROM T_走客登记明细")).toString().trimmed(), u("305"));
     }
 
+    // Another station changed the walk-out shown in the editor: the save of
+    // the same column is refused and names it, the editor shows the stored
+    // value with the edit of a column that station left alone, and the next
+    // save is accepted.
+    void escapeStaleShowsTheStoredValues()
+    {
+        KTV_REQUIRE_ENGINE();
+        execSql(db, u("INSERT INTO T_走客登记明细 (登记日期, 走客时间, 查询日期, 客户名称, 走客人数, 房台代码, 房台名称) "
+                      "VALUES (:t, :t, :d, '王先生', 2, '', '')"),
+                {{u("t"), businessDay() + u(" 22:00:00")}, {u("d"), businessDay()}});
+        QSqlDatabase other = tdb->openAnother(u("walk-out station"));
+        TfrmEscape w(nullptr);
+        dlg::Script s;
+        QString refusal;
+        s.onModal([&](QDialog *d) {
+            auto *e = static_cast<TfrmEscapeEdit *>(d);
+            Dataset *ds = dm->ADOQueryEscape;
+            ds->setValue(u("客户名称"), u("李先生"));
+            ds->setValue(u("走客人数"), 3);
+            execSql(other, u("UPDATE T_走客登记明细 SET 客户名称 = '赵先生'"));
+            try {
+                e->BtnOKClick();
+            } catch (const StaleRecord &x) {
+                refusal = x.message();
+            }
+            QCOMPARE(e->DBEditCustomer->text(), u("赵先生"));
+            QCOMPARE(ds->field(u("走客人数")).asInt(), 3);
+            e->BtnOKClick();
+        });
+        w.ToolBtnModifiedClick();
+        QCOMPARE(refusal, StaleRecordText + u("\n其他站点修改了：客户名称。"));
+        QCOMPARE(scalar(db, u("SELECT 客户名称 FROM T_走客登记明细")).toString().trimmed(), u("赵先生"));
+        QCOMPARE(scalar(db, u("SELECT 走客人数 FROM T_走客登记明细")).toInt(), 3);
+    }
+
     // Closing the entry dialog with changes: Cancel stays, No drops them.
     void escapeCloseQuestion()
     {
