@@ -723,11 +723,7 @@ void Dataset::settleUnknownPost()
     } else {
         // The row as this post would have left it: its key, and each
         // written column holding the value written.
-        for (int k = 0; k < m_keys.size(); ++k) {
-            const QString p = QStringLiteral(":k%1").arg(k);
-            params.insert(p, m_editBuffer.value(fieldIndex(m_keys[k])));
-            where << ident(m_keys[k]) + QLatin1String(" = ") + p;
-        }
+        keyCondition(m_editBuffer, params, where);
         for (int i = 0; i < m_fields.size(); ++i) {
             if (!m_editChanged[i]) continue;
             const QVariant &v = m_editBuffer[i];
@@ -740,18 +736,32 @@ void Dataset::settleUnknownPost()
             where << ident(m_fields[i]) + QLatin1String(" = ") + p;
         }
     }
+    QVector<QVariant> row = m_editBuffer;
+    const bool written = readStored(params, where, row);
+    m_postUnsettled = false;
+    if (written) acceptWritten(row);   // else not applied: the edits stay pending
+}
+
+void Dataset::keyCondition(const QVector<QVariant> &row, QVariantMap &params, QStringList &where) const
+{
+    for (int k = 0; k < m_keys.size(); ++k) {
+        const QString p = QStringLiteral(":k%1").arg(k);
+        params.insert(p, row.value(fieldIndex(m_keys[k])));
+        where << ident(m_keys[k]) + QLatin1String(" = ") + p;
+    }
+}
+
+bool Dataset::readStored(const QVariantMap &params, const QStringList &where, QVector<QVariant> &row) const
+{
     Dataset stored(m_db);
     stored.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_table, where.join(QLatin1String(" AND "))));
     for (auto it = params.cbegin(); it != params.cend(); ++it) stored.bind(it.key(), it.value());
-    const bool written = stored.open() > 0;
-    m_postUnsettled = false;
-    if (!written) return;   // not applied: the edits stay pending
-    QVector<QVariant> row = m_editBuffer;
+    if (stored.open() == 0) return false;
     for (int i = 0; i < m_fields.size(); ++i) {
         const int j = stored.fieldIndex(m_fields[i]);
         if (j >= 0) row[i] = stored.valueAt(0, j);
     }
-    acceptWritten(row);
+    return true;
 }
 
 QStringList Dataset::readRowAgain(bool *gone)
@@ -760,15 +770,10 @@ QStringList Dataset::readRowAgain(bool *gone)
     if (m_state == Insert || m_row < 0 || m_row >= m_rows.size() || m_table.isEmpty()) return {};
     QVariantMap params;
     QStringList where;
-    for (int k = 0; k < m_keys.size(); ++k) {
-        const QString p = QStringLiteral(":k%1").arg(k);
-        params.insert(p, m_rows[m_row].value(fieldIndex(m_keys[k])));
-        where << ident(m_keys[k]) + QLatin1String(" = ") + p;
-    }
-    Dataset stored(m_db);
-    stored.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_table, where.join(QLatin1String(" AND "))));
-    for (auto it = params.cbegin(); it != params.cend(); ++it) stored.bind(it.key(), it.value());
-    if (stored.open() == 0) {
+    keyCondition(m_rows[m_row], params, where);
+    const QVector<QVariant> read = m_rows[m_row];
+    QVector<QVariant> row = read;
+    if (!readStored(params, where, row)) {
         if (gone) *gone = true;
         const bool editing = m_state == Edit;
         m_state = Browse;
@@ -781,12 +786,6 @@ QStringList Dataset::readRowAgain(bool *gone)
         if (editing) emit stateChanged();
         fire();
         return {};
-    }
-    const QVector<QVariant> read = m_rows[m_row];
-    QVector<QVariant> row = read;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        const int j = stored.fieldIndex(m_fields[i]);
-        if (j >= 0) row[i] = stored.valueAt(0, j);
     }
     QStringList replaced;
     if (m_state == Edit) {
@@ -839,12 +838,7 @@ QVector<QVariant> Dataset::writePending()
     if (m_state == Edit && sets.isEmpty()) return m_editBuffer;
     QString sql;
     if (m_state == Edit) {
-        for (int k = 0; k < m_keys.size(); ++k) {
-            const int i = fieldIndex(m_keys[k]);
-            const QString p = QStringLiteral(":k%1").arg(k);
-            params.insert(p, m_rows[m_row][i]);
-            where << ident(m_keys[k]) + QLatin1String(" = ") + p;
-        }
+        keyCondition(m_rows[m_row], params, where);
         // Each written column still holds what was read.
         for (int i = 0; i < m_fields.size(); ++i) {
             if (!m_editChanged[i]) continue;
@@ -928,11 +922,7 @@ void Dataset::deleteRecord()
     m_state = Browse;
     QVariantMap params;
     QStringList where;
-    for (int k = 0; k < m_keys.size(); ++k) {
-        const QString p = QStringLiteral(":k%1").arg(k);
-        params.insert(p, m_rows[m_row][fieldIndex(m_keys[k])]);
-        where << ident(m_keys[k]) + QLatin1String(" = ") + p;
-    }
+    keyCondition(m_rows[m_row], params, where);
     try {
         runInTransaction(m_db, [&] {
             runQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QLatin1String(" AND "))),

@@ -236,6 +236,11 @@ private:
     // After a COMMIT whose answer was lost: finds whether the pending row
     // was written and, when it was, takes it as posted.
     void settleUnknownPost();
+    // The key columns of `row` as a condition (":k0"...), added to params and where.
+    void keyCondition(const QVector<QVariant> &row, QVariantMap &params, QStringList &where) const;
+    // The stored row matching the condition laid over `row` (by field
+    // name); false when there is none.
+    bool readStored(const QVariantMap &params, const QStringList &where, QVector<QVariant> &row) const;
     bool insertKeyGenerated() const;
 
     QSqlDatabase m_db;
